@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs every Debian and npm package the build, the demo and the tests need. Safe to rerun.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libsqlite3-dev zlib1g-dev libsimdjson-dev qt6-base-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  sqlite3 chromium nodejs npm
+)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The browser tests' own packages (a headless-browser driver and the page's image library).
+if [ -f "$here/tests/browser/package.json" ]; then
+  (cd "$here/tests/browser" && if [ -f package-lock.json ]; then npm ci --no-audit --no-fund; else npm install --no-audit --no-fund; fi)
+fi

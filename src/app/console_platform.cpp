@@ -1,0 +1,73 @@
+#include "app/console_platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+bool environmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// The first executable named `program` on PATH.
+std::string findOnPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return {};
+    std::string folders = path;
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        std::string candidate = folders.substr(start, end - start);
+        if (!candidate.empty()) {
+            candidate += '/';
+            candidate += program;
+            if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+}  // namespace
+
+bool displayUnavailable() {
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    if (qpa != nullptr && std::strcmp(qpa, "offscreen") == 0) return true;
+    return !environmentSet("DISPLAY") && !environmentSet("WAYLAND_DISPLAY");
+}
+
+MessageResult ConsolePlatform::showMessage(const MessageBoxRequest& request) {
+    // stdio's stderr is never redirected into the log, so this reaches the terminal.
+    const std::string line = "[" + request.caption + "] " + request.text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    return request.defaultButton;
+}
+
+std::optional<std::filesystem::path> ConsolePlatform::pickFolder(const std::string&) { return std::nullopt; }
+
+OpenResult ConsolePlatform::openWithAssociatedProgram(const std::filesystem::path& file) {
+    const std::string opener = findOnPath("xdg-open");
+    if (opener.empty()) return {false, ENOENT};
+
+    // The path is passed as one argument vector entry: no shell ever sees it.
+    std::string fileText = file.string();
+    char* argv[] = {const_cast<char*>(opener.c_str()), fileText.data(), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, opener.c_str(), nullptr, nullptr, argv, environ);
+    if (spawned != 0) return {false, spawned};
+    int status = 0;
+    if (waitpid(child, &status, 0) < 0) return {false, errno};
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {true, 0};
+    return {false, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}

@@ -1,0 +1,42 @@
+#include "app/log.h"
+
+#include <iostream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A second descriptor on the log, opened for appending, so a signal handler can add its line
+// after whatever the stream buffer already wrote without touching the buffer.
+volatile int g_crashDescriptor = -1;
+
+}  // namespace
+
+int logFileDescriptor() { return g_crashDescriptor; }
+
+LogSession::LogSession(const std::filesystem::path& file) {
+    m_file.open(file, std::ios::out | std::ios::trunc | std::ios::binary);
+    // Both lines go to the inherited streams, before the redirection, as the user sees them.
+    if (m_file.is_open()) {
+        std::cout << "[INFO] Successfully opened log file.\n" << std::flush;
+    } else {
+        std::cerr << "[INFO] Failed to open log file.\n";
+        return;
+    }
+    m_previousOut = std::cout.rdbuf(m_file.rdbuf());
+    m_previousErr = std::cerr.rdbuf(m_file.rdbuf());
+    g_crashDescriptor = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+}
+
+LogSession::~LogSession() {
+    if (!m_file.is_open()) return;
+    std::cout.flush();
+    std::cerr.flush();
+    std::cout.rdbuf(m_previousOut);
+    std::cerr.rdbuf(m_previousErr);
+    const int descriptor = g_crashDescriptor;
+    g_crashDescriptor = -1;
+    if (descriptor >= 0) ::close(descriptor);
+    m_file.close();
+}

@@ -1,0 +1,34 @@
+#include "app/platform.h"
+
+#include "app/console_platform.h"
+
+namespace {
+
+Platform* g_installed = nullptr;
+
+}  // namespace
+
+Platform& platform() {
+    static ConsolePlatform console;
+    return g_installed != nullptr ? *g_installed : console;
+}
+
+void setPlatform(Platform* implementation) { g_installed = implementation; }
+
+MessageResult showError(const std::string& text, MessageOwner owner) {
+    MessageBoxRequest request;
+    request.text = text;
+    request.caption = "エラー";
+    request.icon = MessageIcon::Error;
+    request.owner = owner;
+    return platform().showMessage(request);
+}
+
+MessageResult showWarning(const std::string& text, const std::string& caption, MessageOwner owner) {
+    MessageBoxRequest request;
+    request.text = text;
+    request.caption = caption;
+    request.icon = MessageIcon::Warning;
+    request.owner = owner;
+    return platform().showMessage(request);
+}

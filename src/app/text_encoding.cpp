@@ -1,0 +1,140 @@
+#include "app/text_encoding.h"
+
+#include <cerrno>
+#include <memory>
+
+#include <iconv.h>
+
+namespace {
+
+struct IconvCloser {
+    void operator()(void* cd) const noexcept { iconv_close(static_cast<iconv_t>(cd)); }
+};
+
+// Converts the whole input in one go; any invalid or incomplete sequence is a failure.
+std::optional<std::string> convert(const char* to, const char* from, std::string_view input) {
+    iconv_t raw = iconv_open(to, from);
+    if (raw == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::unique_ptr<void, IconvCloser> cd(raw);
+
+    std::string output(input.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    std::size_t written = 0;
+    while (true) {
+        char* out = output.data() + written;
+        std::size_t outLeft = output.size() - written;
+        std::size_t result = iconv(raw, inLeft > 0 ? &in : nullptr, &inLeft, &out, &outLeft);
+        written = output.size() - outLeft;
+        if (result != static_cast<std::size_t>(-1)) {
+            if (inLeft == 0) break;
+            continue;
+        }
+        if (errno != E2BIG) return std::nullopt;
+        output.resize(output.size() * 2);
+    }
+    output.resize(written);
+    return output;
+}
+
+std::u16string toU16(const std::string& bytes) {
+    std::u16string text(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                        (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    }
+    return text;
+}
+
+std::string fromU16(std::u16string_view text) {
+    std::string bytes(text.size() * 2, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    return bytes;
+}
+
+// Length of the valid UTF-8 sequence at the start of text, or 0 when it is invalid
+// (overlong forms, surrogates and code points above U+10FFFF included).
+std::size_t validSequenceLength(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    if (byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    }
+    return length;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t length = validSequenceLength(text);
+        if (length == 0) return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
+std::optional<std::u16string> utf8ToUtf16(std::string_view utf8) {
+    if (!isValidUtf8(utf8)) return std::nullopt;
+    auto bytes = convert("UTF-16LE", "UTF-8", utf8);
+    if (!bytes) return std::nullopt;
+    return toU16(*bytes);
+}
+
+std::optional<std::string> utf16ToUtf8(std::u16string_view utf16) {
+    return convert("UTF-8", "UTF-16LE", fromU16(utf16));
+}
+
+std::optional<std::u16string> cp932ToUtf16(std::string_view cp932) {
+    auto bytes = convert("UTF-16LE", "CP932", cp932);
+    if (!bytes) return std::nullopt;
+    return toU16(*bytes);
+}
+
+std::optional<std::string> utf16ToCp932(std::u16string_view utf16) {
+    return convert("CP932", "UTF-16LE", fromU16(utf16));
+}
+
+std::optional<std::string> cp932ToUtf8(std::string_view cp932) { return convert("UTF-8", "CP932", cp932); }
+
+std::optional<std::string> utf8ToCp932(std::string_view utf8) {
+    if (!isValidUtf8(utf8)) return std::nullopt;
+    return convert("CP932", "UTF-8", utf8);
+}
+
+std::string utf8Lossy(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t length = validSequenceLength(text);
+        if (length == 0) {
+            result.append("\xEF\xBF\xBD");
+            text.remove_prefix(1);
+        } else {
+            result.append(text.substr(0, length));
+            text.remove_prefix(length);
+        }
+    }
+    return result;
+}

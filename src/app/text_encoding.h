@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Conversions between the program's UTF-8 text, UTF-16 (what the Windows side of the settings
+// format calls wide text) and CP932, the ANSI code page of the Japanese systems whose settings
+// files we read back. Every function reports failure with nullopt.
+
+bool isValidUtf8(std::string_view text);
+
+std::optional<std::u16string> utf8ToUtf16(std::string_view utf8);
+std::optional<std::string> utf16ToUtf8(std::u16string_view utf16);
+std::optional<std::u16string> cp932ToUtf16(std::string_view cp932);
+std::optional<std::string> utf16ToCp932(std::u16string_view utf16);
+
+std::optional<std::string> cp932ToUtf8(std::string_view cp932);
+std::optional<std::string> utf8ToCp932(std::string_view utf8);
+
+// UTF-8 with every invalid sequence replaced by U+FFFD.
+std::string utf8Lossy(std::string_view text);

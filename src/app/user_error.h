@@ -1,0 +1,11 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A failure that stops an operation. what() is the complete user message (UTF-8); only the
+// top of an operation (instant mode, a button handler) catches it and shows it.
+class UserError : public std::runtime_error {
+public:
+    explicit UserError(const std::string& message) : std::runtime_error(message) {}
+};

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tables/difficulty_table.h"
+
+enum class Backend : std::int32_t { beatoraja = 0, BMZ = 1 };
+
+// Where the reported period starts. Any integer read from settings.cfg is kept as it is, so
+// values outside the three named ones occur and mean "no period".
+enum class ReferenceMode : std::int32_t { Midnight = 0, LastLaunch = 1, Range = 2 };
+
+// The report choices of the options page.
+struct ReportOptions {
+    bool lampMax = true;
+    bool lampPerfect = true;
+    bool lampFullCombo = true;
+    bool lampExHard = true;
+    bool lampHard = true;
+    bool lampNormal = true;
+    bool lampEasy = true;
+    bool lampAssistEasy = false;
+    bool lampFailed = false;
+    bool bpSection = true;
+    bool scoreSection = true;
+    bool mergeFcAndAbove = false;
+    bool showTotalNotes = true;
+    bool showPlayTime = true;
+    bool rankMaxMinus = false;
+    bool rankAaa = true;
+    bool rankAa = false;
+    bool rankA = false;
+    bool showLampTransition = true;
+    bool showBestScore = false;
+    bool showMinBp = false;
+    bool diffTimeline = true;
+    bool historyTimeline = true;
+
+    bool operator==(const ReportOptions&) const = default;
+};
+
+struct Settings {
+    std::string playerFolder;  // beatoraja player folder, or BMZ data/profiles/<name>
+    std::vector<DifficultyTable> tables;
+    ReferenceMode referenceMode = ReferenceMode::Midnight;
+    bool openOutput = true;
+    // Start of the reported period in seconds since the epoch; set during a run, never stored.
+    std::int32_t referenceTime = 0;
+    ReportOptions report;
+    std::int64_t rangeStart = 0;      // startDate's day at 00:00:00 local time
+    std::int64_t rangeEnd = 0;        // endDate's day at 23:59:59 local time
+    std::int64_t rangeEndPicked = 0;  // endDate as picked
+    std::int64_t startDate = 0;       // seconds since the epoch
+    std::int64_t endDate = 0;
+    std::string outputName = "latest";  // template; placeholders allowed, ".html" appended by writers
+    std::string resolvedOutputName;
+    bool autoClose = false;
+};
+
+// Everything that exists once per process beside the settings record.
+struct ProcessSettings {
+    Settings current;
+    Backend backend = Backend::beatoraja;
+    int autoCloseOverride = -1;  // "autoclose" of common.cfg; -1 when absent
+    std::vector<DifficultyTable> selectedTables;
+    std::vector<DifficultyTable> foundTables;
+    std::string savedSettingsText;
+};
+
+ProcessSettings& processSettings();
+inline Settings& settings() { return processSettings().current; }
+inline Backend currentBackend() { return processSettings().backend; }
+inline const char* backendName(Backend backend) { return backend == Backend::BMZ ? "BMZ" : "beatoraja"; }
+
+// A settings.cfg whose dates cannot be taken: the year, month or day is out of range
+// (kInvalidDate), or the day cannot be represented as local time (kUnrepresentableDate).
+class SettingsDateError : public std::runtime_error {
+public:
+    enum Code { kInvalidDate, kUnrepresentableDate };
+    SettingsDateError(Code code, const std::string& message) : std::runtime_error(message), m_code(code) {}
+    Code code() const { return m_code; }
+
+private:
+    Code m_code;
+};
+
+// What the dialog's controls hold when the user saves; absent members are missing controls.
+struct SettingsForm {
+    bool openOutput = true;
+    std::optional<std::int64_t> startDate;  // both present or both absent
+    std::optional<std::int64_t> endDate;
+    ReportOptions report;
+    bool autoClose = false;
+    std::optional<std::string> playerFolder;
+    std::string outputName;
+    std::optional<ReferenceMode> checkedReference;  // none when no radio is checked
+};
+
+Settings defaultSettings();
+void loadCommonConfig();
+bool saveCommonConfig();
+// Where a per-backend data file lies: the working folder for beatoraja, "bmz/" for BMZ.
+std::filesystem::path dataFilePath(const std::string& fileName);
+// 0 on success, else the errno of the failed open. Throws SettingsDateError for bad dates.
+int loadSettings();
+void reloadSettings();
+std::string serializeSettings(const Settings& record);
+// True when the form was taken over. `sanitizedName` receives the output name when sanitizing
+// changed it, for the dialog to show.
+bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitizedName = nullptr);

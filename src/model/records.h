@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The clear-lamp scale shared by both backends: a higher value is a better lamp.
+enum ClearLamp : std::int32_t {
+    NoPlay = 0,
+    Failed = 1,
+    AssistEasy = 2,
+    LightAssistEasy = 3,
+    Easy = 4,
+    Normal = 5,
+    Hard = 6,
+    ExHard = 7,
+    FullCombo = 8,
+    Perfect = 9,
+    Max = 10,
+};
+
+// Stands for "no earlier BP known" (BMZ rows whose old value is NULL, beatoraja first plays).
+inline constexpr std::int32_t kUnknownBp = std::numeric_limits<std::int32_t>::max();
+
+// One play-log row that improved a chart or a course.
+struct UpdateRecord {
+    // Chart: SHA-256 hex. beatoraja course: member SHA-256s concatenated (64 each).
+    // BMZ course: "course:" + course_hash.
+    std::string chartHash;
+    std::int32_t clear = -1;
+    std::int32_t oldClear = -1;
+    std::int32_t bp = kUnknownBp;
+    std::int32_t oldBp = kUnknownBp;
+    std::int32_t score = -1;
+    std::int32_t oldScore = -1;
+    std::int32_t mode = -1;
+    std::int32_t date = -1;  // seconds since the Unix epoch (UTC)
+};
+
+// Chart (or course) data looked up by hash.
+struct SongInfo {
+    std::string sha256;  // for a course: the course's chartHash as in its UpdateRecord
+    std::string md5;
+    std::string title;
+    std::string subtitle;
+    std::int32_t notes = -1;
+};
+
+// One line of the update report.
+struct ReportEntry {
+    std::string title;
+    std::vector<std::string> levels;  // one label per selected table once level matching ran
+    std::int32_t clear = -1;
+    std::int32_t oldClear = -1;
+    std::int32_t bp = kUnknownBp;
+    std::int32_t oldBp = kUnknownBp;
+    std::int32_t score = -1;
+    std::int32_t oldScore = -1;
+    std::int32_t notes = -1;
+    std::int32_t mode = -1;
+    std::int32_t date = -1;  // set for timeline items only
+};
+
+// Key: the chart's MD5, or for a course its chartHash.
+using ReportMap = std::unordered_map<std::string, ReportEntry>;
+
+struct TimelineItem {
+    std::string key;
+    ReportEntry entry;
+};
+
+// Play statistics of the report header; never negative for the period fields.
+struct PlayerTotals {
+    std::int32_t periodNotes = 0;
+    std::int32_t totalNotes = 0;
+    std::int32_t periodPlaytime = 0;  // seconds
+    std::int32_t totalPlaytime = 0;   // seconds
+};
+
+// The one answer to "is this a course?". beatoraja logs course plays with many modes besides
+// 10000-10002 (10010 for MIRROR dans, 1000/1010, 100/110, 0/10/20 for other constraints), but a
+// course hash always chains several 64-character chart hashes, and a BMZ course key begins with
+// "course:", so the length settles what the mode alone cannot.
+bool isCourseMode(std::int32_t mode);
+bool isCourse(std::int32_t mode, std::string_view hashKey);
+inline bool isCourse(const UpdateRecord& record) { return isCourse(record.mode, record.chartHash); }
+
+// "title" or "title subtitle".
+std::string entryTitle(const SongInfo& song);

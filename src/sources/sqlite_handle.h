@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The one owner of SQLite connections and statements. Declare a statement after its connection
+// so it is finalized first.
+struct SqliteCloser {
+    void operator()(sqlite3* db) const noexcept;
+};
+struct SqliteFinalizer {
+    void operator()(sqlite3_stmt* statement) const noexcept;
+};
+using SqliteConnection = std::unique_ptr<sqlite3, SqliteCloser>;
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
+
+enum class OpenMode {
+    ReadOnly,         // the outside player's files: never written, never created
+    ReadWrite,        // an existing file of our own
+    ReadWriteCreate,  // our own file, created when missing
+};
+
+// Opens `path` into `connection` and returns SQLite's result code. The handle is kept even when
+// the open fails, so its error message can still be read.
+int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnection& connection);
+
+// Prepares one statement; returns SQLite's result code. `statement` stays empty for a text
+// without a statement.
+int prepareSqlite(sqlite3* db, std::string_view sql, SqliteStatement& statement);
+
+// Runs SQL text without results; returns SQLite's result code.
+int executeSqlite(sqlite3* db, const char* sql);
+
+// SQLite's current error message for the connection ("" without one).
+std::string sqliteErrorMessage(sqlite3* db);
+
+// Column `index` of the current row as UTF-8 text; NULL gives "".
+std::string columnText(sqlite3_stmt* statement, int index);
+std::int32_t columnInt(sqlite3_stmt* statement, int index);
+std::int64_t columnInt64(sqlite3_stmt* statement, int index);
+bool columnIsNull(sqlite3_stmt* statement, int index);
+
+// The busy time-out used on every database the program reads.
+inline constexpr int kBusyTimeoutMs = 5000;
