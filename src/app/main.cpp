@@ -1,1 +1,41 @@
-int main() { return 0; }
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "app/application.h"
+#include "app/console_platform.h"
+#include "app/platform.h"
+#include "ui/main_dialog.h"
+#include "ui/qt_platform.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+
+    // Without a display every box goes to the terminal; the dialog itself still needs Qt, which
+    // can draw offscreen when told to.
+    const bool console = displayUnavailable();
+    const bool canRunDialog = !console || qEnvironmentVariable("QT_QPA_PLATFORM") == "offscreen";
+    std::unique_ptr<QApplication> application;
+    QtPlatform qtPlatform;
+    if (!console) {
+        application = std::make_unique<QApplication>(argc, argv);
+        setPlatform(&qtPlatform);
+    }
+
+    const auto runDialog = [&] {
+        if (!canRunDialog) {
+            showError("画面を表示できる環境がありません。-instant を付けて起動してください。");
+            return;
+        }
+        if (!application) application = std::make_unique<QApplication>(argc, argv);
+        CLampwrightDlg dialog;
+        qtPlatform.setDialog(&dialog);
+        dialog.exec();
+        qtPlatform.setDialog(nullptr);
+    };
+    const int exitCode = runApplication(arguments, runDialog);
+    setPlatform(nullptr);
+    return exitCode;
+}

@@ -1,6 +1,236 @@
 #include "config/settings.h"
 
+#include <array>
+#include <cerrno>
+#include <charconv>
 #include <ctime>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <sstream>
+
+#include "app/atomic_file.h"
+#include "app/platform.h"
+#include "app/text_encoding.h"
+#include "app/warnings.h"
+#include "config/output_name.h"
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+void removeTrailingCr(std::string& line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
+std::string asciiLower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// Text from the ANSI-code-page side of settings.cfg. A line that is not CP932 was most likely
+// written as UTF-8 by hand; keep it readable rather than dropping it.
+std::string fromAnsi(const std::string& bytes) {
+    if (auto decoded = cp932ToUtf8(bytes)) return *decoded;
+    return utf8Lossy(bytes);
+}
+
+// CP932 for the ANSI-code-page side of settings.cfg; a character CP932 cannot hold becomes
+// `replacement`, as the Windows conversion does.
+std::string toAnsi(const std::string& utf8, char replacement) {
+    if (auto encoded = utf8ToCp932(utf8)) return *encoded;
+    std::string result;
+    const std::string text = utf8Lossy(utf8);
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xF0) length = 4;
+        else if (lead >= 0xE0) length = 3;
+        else if (lead >= 0xC0) length = 2;
+        const auto encoded = utf8ToCp932(std::string_view(text).substr(i, length));
+        result += encoded ? *encoded : std::string(1, replacement);
+        i += length;
+    }
+    return result;
+}
+
+// Seconds of a local time of day on a calendar day, after the range checks settings.cfg dates
+// get; the calendar normalizes a day past the month's end (2024-02-30 is 1 March).
+std::int64_t localDayTime(int year, int month, int day, int hour, int minute, int second,
+                          const std::string& shown) {
+    if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31) {
+        throw SettingsDateError(SettingsDateError::kInvalidDate,
+                                "設定ファイル(settings.cfg)の日付が不正です: " + shown);
+    }
+    std::tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
+    parts.tm_isdst = -1;
+    const std::time_t time = std::mktime(&parts);
+    if (time == static_cast<std::time_t>(-1)) {
+        throw SettingsDateError(SettingsDateError::kUnrepresentableDate,
+                                "設定ファイル(settings.cfg)の日付を扱えません: " + shown);
+    }
+    return static_cast<std::int64_t>(time);
+}
+
+std::tm localCalendar(std::int64_t time) {
+    const auto value = static_cast<std::time_t>(time);
+    std::tm local{};
+    if (localtime_r(&value, &local) == nullptr) {
+        throw SettingsDateError(SettingsDateError::kUnrepresentableDate,
+                                "設定ファイル(settings.cfg)の日付を扱えません: " + std::to_string(time));
+    }
+    return local;
+}
+
+// The three numbers of a "%d-%d-%d" date item; fewer than three found means "no date".
+std::optional<std::array<int, 3>> parseDateItem(const std::string& item) {
+    std::array<int, 3> numbers{};
+    const char* position = item.data();
+    const char* end = item.data() + item.size();
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) {
+            if (position == end || *position != '-') return std::nullopt;
+            ++position;
+        }
+        const auto [next, error] = std::from_chars(position, end, numbers[i]);
+        if (error != std::errc()) return std::nullopt;
+        position = next;
+    }
+    return numbers;
+}
+
+void readDate(std::istream& values, std::int64_t& field) {
+    std::string item;
+    if (!(values >> item)) return;
+    if (const auto date = parseDateItem(item)) field = localDayTime((*date)[0], (*date)[1], (*date)[2], 0, 0, 0, item);
+}
+
+// The same local calendar day as `time`, at the given time of day.
+std::int64_t sameDayAt(std::int64_t time, int hour, int minute, int second) {
+    const std::tm day = localCalendar(time);
+    return localDayTime(day.tm_year + 1900, day.tm_mon + 1, day.tm_mday, hour, minute, second,
+                        std::to_string(time));
+}
+
+void computeRange(Settings& record) {
+    record.rangeStart = sameDayAt(record.startDate, 0, 0, 0);
+    record.rangeEnd = sameDayAt(record.endDate, 23, 59, 59);
+    record.rangeEndPicked = record.endDate;
+}
+
+bool readFlag(std::istream& values, bool& flag) {
+    int value = 0;
+    if (!(values >> value)) return false;
+    flag = value != 0;
+    return true;
+}
+
+// The flags in the order settings.cfg stores them; works on a const record too.
+template <class Record>
+auto firstFlagGroup(Record& record) {
+    auto& r = record.report;
+    return std::array{&record.openOutput, &r.lampMax, &r.lampPerfect, &r.lampFullCombo, &r.lampExHard,
+            &r.lampHard, &r.lampNormal, &r.lampEasy, &r.lampAssistEasy, &r.lampFailed,
+            &r.bpSection, &r.scoreSection, &r.mergeFcAndAbove, &r.showTotalNotes, &r.showPlayTime};
+}
+
+template <class Record>
+auto secondFlagGroup(Record& record) {
+    auto& r = record.report;
+    return std::array{&r.rankMaxMinus, &r.rankAaa, &r.rankAa, &r.rankA, &r.showLampTransition,
+            &r.showMinBp, &r.showBestScore, &r.diffTimeline, &record.autoClose};
+}
+
+void applyAutoCloseOverride() {
+    const int override = processSettings().autoCloseOverride;
+    if (override >= 0) settings().autoClose = override != 0;
+}
+
+bool tableFileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::path(path), error) && !error;
+}
+
+// The table lines at the top of settings.cfg; returns the line that ended the list.
+std::string readTableLines(std::istream& in) {
+    ProcessSettings& process = processSettings();
+    Settings& live = process.current;
+    std::size_t counted = 0;
+    std::string line;
+    std::string listEnd;
+    while (std::getline(in, line)) {
+        removeTrailingCr(line);
+        const std::size_t tab = line.find('\t');
+        if (line.empty() || tab == std::string::npos) {
+            listEnd = line;
+            break;
+        }
+        ++counted;
+        DifficultyTable table{fromAnsi(line.substr(0, tab)), utf8Lossy(line.substr(tab + 1))};
+        if (process.backend == Backend::beatoraja && !tableFileExists(table.path)) {
+            std::cout << "[INFO] Table file not found, excluded: " << line.substr(tab + 1) << "\n";
+            continue;
+        }
+        live.tables.push_back(table);
+        process.selectedTables.push_back(table);
+    }
+    if (counted > 0 && live.tables.empty()) {
+        addWarning(
+            "設定されていた難易度表ファイルがすべて見つかりませんでした。難易度表なしで処理します。\n"
+            "  表の設定を確認してください(exeの「難易度表」一覧)。");
+    }
+    return listEnd;
+}
+
+void readValues(std::istream& values, Settings& live) {
+    int mode = 0;
+    if (!(values >> mode)) return;
+    live.referenceMode = static_cast<ReferenceMode>(mode);
+    for (bool* flag : firstFlagGroup(live)) {
+        if (!readFlag(values, *flag)) return;
+    }
+    readDate(values, live.startDate);
+    readDate(values, live.endDate);
+    for (bool* flag : secondFlagGroup(live)) readFlag(values, *flag);
+    values.clear();
+    values.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    std::string name;
+    if (std::getline(values, name)) {
+        removeTrailingCr(name);
+        live.outputName = fromAnsi(name);
+    }
+    readFlag(values, live.report.historyTimeline);
+}
+
+std::string localDateText(std::int64_t time) {
+    const std::tm day = localCalendar(time);
+    std::array<char, 32> buffer{};
+    std::strftime(buffer.data(), buffer.size(), "%Y-%m-%d", &day);
+    return buffer.data();
+}
+
+void reportSettingsWriteFailure(AtomicFile::Result result) {
+    if (result == AtomicFile::Result::OpenFailed) {
+        std::cerr << "[ERROR] Failed to open settings.cfg for writing.\n";
+        showWarning(
+            "設定ファイル(settings.cfg)を書き込めませんでした。\nアプリケーションのあるフォルダの書き込み権限を確認"
+            "してください。\n(今回の処理は続行します)",
+            "警告", MessageOwner::Dialog);
+    } else if (result != AtomicFile::Result::Committed) {
+        std::cerr << "[ERROR] Failed to write settings.cfg.\n";
+        showWarning("設定ファイル(settings.cfg)の書き込み中にエラーが発生しました。", "警告", MessageOwner::Dialog);
+    }
+}
+
+}  // namespace
 
 ProcessSettings& processSettings() {
     static ProcessSettings instance = [] {
@@ -16,4 +246,170 @@ Settings defaultSettings() {
     record.startDate = static_cast<std::int64_t>(std::time(nullptr));
     record.endDate = record.startDate;
     return record;
+}
+
+void loadCommonConfig() {
+    ProcessSettings& process = processSettings();
+    std::ifstream in("common.cfg", std::ios::binary);
+    if (!in) {
+        std::cout << "[INFO] common.cfg not found. Using beatoraja.\n";
+        process.backend = Backend::beatoraja;
+        return;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        removeTrailingCr(line);
+        const std::size_t equals = line.find('=');
+        if (line.empty() || equals == std::string::npos) continue;
+        const std::string key = line.substr(0, equals);
+        const std::string value = line.substr(equals + 1);
+        if (key == "backend") {
+            process.backend = asciiLower(value) == "bmz" ? Backend::BMZ : Backend::beatoraja;
+        } else if (key == "autoclose") {
+            process.autoCloseOverride = value == "1" ? 1 : 0;
+        }
+    }
+    std::cout << "[INFO] Backend (common.cfg): " << backendName(process.backend) << "\n";
+}
+
+bool saveCommonConfig() {
+    const ProcessSettings& process = processSettings();
+    std::string text = std::string("backend=") + (process.backend == Backend::BMZ ? "bmz" : "beatoraja") + kCrLf;
+    if (process.autoCloseOverride >= 0) text += "autoclose=" + std::to_string(process.autoCloseOverride) + kCrLf;
+    const AtomicFile::Result result = writeFileAtomically("common.cfg", text);
+    if (result == AtomicFile::Result::OpenFailed) {
+        std::cerr << "[ERROR] Failed to open common.cfg for writing.\n";
+        return false;
+    }
+    return result == AtomicFile::Result::Committed;
+}
+
+std::filesystem::path dataFilePath(const std::string& fileName) {
+    if (currentBackend() != Backend::BMZ) return fileName;
+    std::error_code error;
+    std::filesystem::create_directories("bmz", error);
+    if (error) std::cerr << "[ERROR] Failed to create data folder: bmz (" << error.message() << ")\n";
+    return std::filesystem::path("bmz") / fileName;
+}
+
+int loadSettings() {
+    ProcessSettings& process = processSettings();
+    Settings& live = process.current;
+    const std::filesystem::path path = dataFilePath("settings.cfg");
+    std::cout << "[INFO] Trying to open cfg file: " << path.string() << "\n";
+    if (process.backend == Backend::BMZ) live.outputName = "latest_bmz";
+
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        const int error = errno != 0 ? errno : ENOENT;
+        std::cerr << "[ERROR] Failed to open cfg file.\n";
+        applyAutoCloseOverride();
+        return error;
+    }
+    std::cout << "[INFO] Trying to read settings\n";
+
+    std::string line;
+    if (std::getline(in, line)) {
+        removeTrailingCr(line);
+        live.playerFolder = utf8Lossy(line);
+    }
+    const std::string listEnd = readTableLines(in);
+    std::stringstream values;
+    values << listEnd << '\n' << in.rdbuf();
+    readValues(values, live);
+
+    if (live.referenceMode == ReferenceMode::Range) computeRange(live);
+    applyAutoCloseOverride();
+    std::cout << "[INFO] Done\n";
+    return 0;
+}
+
+void reloadSettings() {
+    ProcessSettings& process = processSettings();
+    process.current = defaultSettings();
+    process.selectedTables.clear();
+    process.foundTables.clear();
+    try {
+        loadSettings();
+    } catch (const SettingsDateError&) {
+        throw;
+    } catch (const std::exception& error) {
+        std::cerr << "[ERROR] Failed to read settings: " << error.what() << "\n";
+        addWarning(std::string("設定ファイル(settings.cfg)の読み込み中にエラーが発生しました。設定は初期値になります。\n  ") +
+                   error.what());
+    }
+}
+
+std::string serializeSettings(const Settings& record) {
+    std::string text;
+    const auto item = [&](const std::string& value) { text.append(value).append(kCrLf); };
+    const auto flag = [&](bool value) { item(value ? "1" : "0"); };
+    item(record.playerFolder);
+    for (const DifficultyTable& table : record.tables) item(toAnsi(table.name, '?') + "\t" + table.path);
+    item(std::to_string(static_cast<std::int32_t>(record.referenceMode)));
+    for (const bool* value : firstFlagGroup(record)) flag(*value);
+    item(localDateText(record.startDate));
+    item(localDateText(record.endDate));
+    for (const bool* value : secondFlagGroup(record)) flag(*value);
+    item(toAnsi(record.outputName, '_'));
+    flag(record.report.historyTimeline);
+    return text;
+}
+
+bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitizedName) {
+    ProcessSettings& process = processSettings();
+    Settings& live = process.current;
+    std::cout << "[INFO] Start saving settings\n";
+    live.tables.clear();
+    live.openOutput = form.openOutput;
+    if (form.startDate && form.endDate) {
+        live.startDate = *form.startDate;
+        live.endDate = *form.endDate;
+    }
+    live.report = form.report;
+    live.autoClose = form.autoClose;
+    if (!form.playerFolder) {
+        std::cerr << "[ERROR] Editbox IDC_EDIT1 Not Found in Tab1.\n";
+        return false;
+    }
+    live.playerFolder = *form.playerFolder;
+    live.outputName = form.outputName;
+    if (sanitizeOutputName(live.outputName, MessageOwner::Dialog) && sanitizedName != nullptr) {
+        *sanitizedName = live.outputName;
+    }
+    if (live.playerFolder.empty() || !std::filesystem::exists(std::filesystem::path(live.playerFolder))) {
+        showError(process.backend == Backend::BMZ
+                      ? "BMZのプロファイルフォルダ(data/profiles/<プロファイル名>)へのパスが設定されていないか、無効です。\n"
+                        "有効なパスを指定してください。"
+                      : "プレイヤーフォルダへのパスが設定されていないか、無効です。\n有効なパスを指定してください。",
+                  MessageOwner::Dialog);
+        return false;
+    }
+    if (form.checkedReference) live.referenceMode = *form.checkedReference;
+    if (live.referenceMode == ReferenceMode::Range) {
+        if (!form.startDate || !form.endDate) {
+            MessageBoxRequest box;
+            box.text = "日付選択コントロールの取得に失敗しました。";
+            box.owner = MessageOwner::Dialog;
+            platform().showMessage(box);
+            return false;
+        }
+        computeRange(live);
+    }
+    live.tables = process.selectedTables;
+
+    reportSettingsWriteFailure(writeFileAtomically(dataFilePath("settings.cfg"), serializeSettings(live)));
+
+    process.autoCloseOverride = live.autoClose ? 1 : 0;
+    if (!saveCommonConfig()) {
+        showWarning(
+            "共通設定(common.cfg)を書き込めませんでした。\n「出力後に自動で終了する」の設定は次回起動時に反映されません。"
+            "\n(今回の処理は続行します)",
+            "警告", MessageOwner::Dialog);
+    }
+    std::cout << "[INFO] Settings saved\n" << "[INFO] Resolving file name...\n";
+    live.resolvedOutputName = resolveOutputName(live.outputName);
+    std::cout << "[INFO] File name resolved\n";
+    return true;
 }

@@ -1,0 +1,164 @@
+#include "config/output_name.h"
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <string_view>
+
+#include <sqlite3.h>
+
+#include "config/settings.h"
+#include "sources/sqlite_handle.h"
+
+namespace {
+
+// Decodes the code point at `position` of valid UTF-8 text and its length; invalid bytes decode
+// as themselves with length 1, which is never white space.
+std::pair<char32_t, std::size_t> codePointAt(std::string_view text, std::size_t position) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[position + i]); };
+    const unsigned char lead = byte(0);
+    const std::size_t left = text.size() - position;
+    if (lead < 0x80) return {lead, 1};
+    if ((lead & 0xE0) == 0xC0 && left >= 2) return {char32_t((lead & 0x1F) << 6 | (byte(1) & 0x3F)), 2};
+    if ((lead & 0xF0) == 0xE0 && left >= 3) {
+        return {char32_t((lead & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F)), 3};
+    }
+    if ((lead & 0xF8) == 0xF0 && left >= 4) {
+        return {char32_t((lead & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F)), 4};
+    }
+    return {lead, 1};
+}
+
+bool isUnicodeSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+std::string trimUnicodeSpace(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto [c, length] = codePointAt(text, start);
+        if (!isUnicodeSpace(c)) break;
+        start += length;
+    }
+    std::size_t end = start;  // one past the last non-space code point
+    for (std::size_t i = start; i < text.size();) {
+        const auto [c, length] = codePointAt(text, i);
+        i += length;
+        if (!isUnicodeSpace(c)) end = i;
+    }
+    return std::string(text.substr(start, end - start));
+}
+
+constexpr std::string_view kForbiddenCharacters = "\\/:*?\"<>|'`";
+
+int replaceForbiddenCharacters(std::string& text) {
+    int count = 0;
+    for (char& c : text) {
+        if (kForbiddenCharacters.find(c) != std::string_view::npos) {
+            c = '_';
+            ++count;
+        }
+    }
+    return count;
+}
+
+void replaceAll(std::string& text, std::string_view placeholder, const std::string& value) {
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size())) {
+        text.replace(at, placeholder.size(), value);
+    }
+}
+
+std::string formatNumber(const char* format, std::int32_t value) {
+    std::array<char, 16> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), format, value);
+    return buffer.data();
+}
+
+// The date of the newest `player` row of the outside player's own score.db, if there is one.
+std::optional<std::int32_t> newestPlayerDate(const std::string& playerFolder) {
+    SqliteConnection db;
+    if (openSqlite(std::filesystem::path(playerFolder) / "score.db", OpenMode::ReadOnly, db) != SQLITE_OK) {
+        return std::nullopt;
+    }
+    SqliteStatement statement;
+    if (prepareSqlite(db.get(), "SELECT date FROM player ORDER BY ROWID DESC LIMIT 1;", statement) != SQLITE_OK ||
+        !statement) {
+        return std::nullopt;
+    }
+    if (sqlite3_step(statement.get()) != SQLITE_ROW || columnIsNull(statement.get(), 0)) return std::nullopt;
+    return columnInt(statement.get(), 0);
+}
+
+void replaceTimeParts(std::string& text, std::string_view prefix, const LocalTimeParts& parts) {
+    const auto name = [&](const char* suffix) { return "{" + std::string(prefix) + suffix + "}"; };
+    replaceAll(text, name("y"), formatNumber("%04d", parts.year));
+    replaceAll(text, name("m"), formatNumber("%02d", parts.month));
+    replaceAll(text, name("d"), formatNumber("%02d", parts.day));
+    replaceAll(text, name("h"), formatNumber("%02d", parts.hour));
+    replaceAll(text, name("min"), formatNumber("%02d", parts.minute));
+    replaceAll(text, name("s"), formatNumber("%02d", parts.second));
+}
+
+}  // namespace
+
+LocalTimeParts localTimeParts(std::int64_t time) {
+    const auto value = static_cast<std::time_t>(time);
+    std::tm local{};
+    if (localtime_r(&value, &local) == nullptr) return {};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+bool sanitizeOutputName(std::string& name, std::optional<MessageOwner> owner) {
+    std::cout << "[INFO] Sanitizing output file name...\n";
+    const std::string original = name;
+    name = trimUnicodeSpace(name);
+    if (name.empty()) {
+        std::cerr << "[WARNING] Output filename was empty. Fallback to default.\n";
+        if (owner) {
+            showWarning("ファイル名が空欄または空白のみであったためデフォルトの名前を設定します。", "警告", *owner);
+        }
+        name = "latest";
+        return name != original;
+    }
+    const int replaced = replaceForbiddenCharacters(name);
+    if (replaced > 0) {
+        std::cerr << "[WARNING] Invalid characters found in filename. Replaced " << replaced << " character(s).\n";
+        if (owner) {
+            showWarning("ファイル名に使用できない不正な文字（計 " + std::to_string(replaced) +
+                            " 文字）が含まれていたため '_' に置換されました。",
+                        "ファイル名の自動修正", *owner);
+        }
+    }
+    std::cout << "[INFO] Sanitizing finished\n";
+    return name != original;
+}
+
+std::string resolveOutputName(const std::string& nameTemplate) {
+    const Settings& live = settings();
+    const auto now = static_cast<std::int64_t>(std::time(nullptr));
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    switch (live.referenceMode) {
+        case ReferenceMode::Midnight:
+            start = live.referenceTime;
+            end = start + 86399;
+            break;
+        case ReferenceMode::LastLaunch:
+            start = newestPlayerDate(live.playerFolder).value_or(live.referenceTime);
+            end = now;
+            break;
+        case ReferenceMode::Range:
+            start = live.rangeStart;
+            end = live.rangeEnd;
+            break;
+    }
+    std::string resolved = nameTemplate;
+    replaceTimeParts(resolved, "", localTimeParts(now));
+    replaceTimeParts(resolved, "s_", localTimeParts(start));
+    replaceTimeParts(resolved, "e_", localTimeParts(end));
+    return resolved;
+}

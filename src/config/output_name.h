@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/platform.h"
+
+// The local-time breakdown of one time value; year, month and day 0 and the rest -1 when the
+// system cannot convert it.
+struct LocalTimeParts {
+    std::int32_t year = 0;
+    std::int32_t month = 0;
+    std::int32_t day = 0;
+    std::int32_t hour = -1;
+    std::int32_t minute = -1;
+    std::int32_t second = -1;
+};
+
+LocalTimeParts localTimeParts(std::int64_t time);
+
+// Cleans a typed output-name template in place: trims Unicode white space, falls back to
+// "latest" when nothing is left, and replaces the characters no file name may hold by "_".
+// With an owner the user is told in a box. True when the text changed.
+bool sanitizeOutputName(std::string& name, std::optional<MessageOwner> owner = std::nullopt);
+
+// The template with its time placeholders ({y} {m} {d} {h} {min} {s}, the same with s_ for the
+// period's start and e_ for its end) replaced, from the live settings and the current time.
+std::string resolveOutputName(const std::string& nameTemplate);

@@ -1,0 +1,81 @@
+#include "ui/qt_platform.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "ui/qt_text.h"
+
+namespace {
+
+QMessageBox::Icon toQtIcon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Error: return QMessageBox::Critical;
+        case MessageIcon::Warning: return QMessageBox::Warning;
+        case MessageIcon::Information: return QMessageBox::Information;
+        case MessageIcon::Question: return QMessageBox::Question;
+        case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton toQtButton(MessageResult result) {
+    switch (result) {
+        case MessageResult::Yes: return QMessageBox::Yes;
+        case MessageResult::No: return QMessageBox::No;
+        case MessageResult::Cancel: return QMessageBox::Cancel;
+        case MessageResult::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
+MessageResult fromQtButton(int button) {
+    switch (button) {
+        case QMessageBox::Yes: return MessageResult::Yes;
+        case QMessageBox::No: return MessageResult::No;
+        case QMessageBox::Cancel: return MessageResult::Cancel;
+        default: return MessageResult::Ok;
+    }
+}
+
+}  // namespace
+
+QWidget* QtPlatform::ownerFor(MessageOwner owner) const {
+    switch (owner) {
+        case MessageOwner::ActiveWindow: return QApplication::activeWindow();
+        case MessageOwner::Dialog: return m_dialog;
+        case MessageOwner::None: break;
+    }
+    return nullptr;
+}
+
+MessageResult QtPlatform::showMessage(const MessageBoxRequest& request) {
+    const QMessageBox::StandardButtons buttons = request.buttons == MessageButtons::YesNoCancel
+                                                     ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                                                     : QMessageBox::StandardButtons(QMessageBox::Ok);
+    QMessageBox box(toQtIcon(request.icon), toQString(request.caption), toQString(request.text), buttons,
+                    ownerFor(request.owner));
+    box.setDefaultButton(toQtButton(request.defaultButton));
+    if (request.topmost) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (request.foreground) {
+        box.show();
+        box.raise();
+        box.activateWindow();
+    }
+    return fromQtButton(box.exec());
+}
+
+std::optional<std::filesystem::path> QtPlatform::pickFolder(const std::string& title) {
+    const QString folder = QFileDialog::getExistingDirectory(nullptr, toQString(title), QString(),
+                                                             QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty()) return std::nullopt;
+    return toPath(folder);
+}
+
+OpenResult QtPlatform::openWithAssociatedProgram(const std::filesystem::path& file) {
+    const QUrl url = QUrl::fromLocalFile(toQString(std::filesystem::absolute(file).string()));
+    if (QDesktopServices::openUrl(url)) return {true, 0};
+    return {false, 0};
+}

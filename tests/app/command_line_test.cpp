@@ -1,0 +1,28 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommandLine, RecognisesOptionsWithEitherPrefixInAnyCase) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool instant;
+        int backend;
+    } cases[] = {
+        {"nothing", {}, false, -1},
+        {"dash upper case", {"-INSTANT"}, true, -1},
+        {"slash", {"/instant"}, true, -1},
+        {"bare word is no option", {"instant"}, false, -1},
+        {"bmz", {"-instant", "-bmz"}, true, 1},
+        {"oraja is beatoraja", {"-oraja"}, false, 0},
+        {"last backend wins", {"-bmz", "/BeatOraja"}, false, 0},
+        {"last backend wins the other way", {"-beatoraja", "-instant", "-BMZ"}, true, 1},
+        {"unknown options ignored", {"-verbose", "file.txt", "-"}, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine result = parseCommandLine(c.arguments);
+        EXPECT_EQ(result.instant, c.instant);
+        EXPECT_EQ(result.backendOverride, c.backend);
+    }
+}

@@ -1,0 +1,285 @@
+#include "config/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "app/text_encoding.h"
+#include "app/warnings.h"
+#include "support/captured_log.h"
+#include "support/fixtures.h"
+#include "support/recording_platform.h"
+#include "support/working_folder.h"
+
+namespace {
+
+// A fresh process state in a fresh working folder for every test.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        processSettings() = ProcessSettings{};
+        settings() = defaultSettings();
+        takeWarnings();
+    }
+    void TearDown() override { processSettings() = ProcessSettings{}; }
+
+    ScopedWorkingFolder folder;
+    RecordingPlatform platform;
+    CapturedLog log;
+};
+
+std::string cfg(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+const std::string kFlags15 = "1\r\n1\r\n0\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n0\r\n1\r\n1\r\n0\r\n1";
+
+SettingsForm formFor(const std::string& playerFolder) {
+    SettingsForm form;
+    form.playerFolder = playerFolder;
+    form.outputName = "latest";
+    form.startDate = localTime(2024, 3, 1, 15, 30);
+    form.endDate = localTime(2024, 3, 3, 9, 0);
+    return form;
+}
+
+}  // namespace
+
+TEST_F(SettingsTest, CommonConfigReadsBackendAndAutoClose) {
+    struct Case {
+        const char* name;
+        std::string text;
+        Backend backend;
+        int autoClose;
+    } cases[] = {
+        {"missing file", "", Backend::beatoraja, -1},
+        {"upper-case value", "backend=BMZ\r\n", Backend::BMZ, -1},
+        {"blanks around equals do not match", "backend = bmz\n", Backend::beatoraja, -1},
+        {"last backend wins, LF ends", "backend=bmz\nbackend=beatoraja\nautoclose=1\n", Backend::beatoraja, 1},
+        {"autoclose true is off", "autoclose=true\r\nnoise\r\n\r\nother=1\r\n", Backend::beatoraja, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        processSettings() = ProcessSettings{};
+        std::filesystem::remove("common.cfg");
+        if (!c.text.empty()) writeFileBytes("common.cfg", c.text);
+        loadCommonConfig();
+        EXPECT_EQ(currentBackend(), c.backend);
+        EXPECT_EQ(processSettings().autoCloseOverride, c.autoClose);
+    }
+}
+
+TEST_F(SettingsTest, CommonConfigWritesAutoCloseOnlyWhenKnown) {
+    processSettings().backend = Backend::BMZ;
+    ASSERT_TRUE(saveCommonConfig());
+    EXPECT_EQ(readFileBytes("common.cfg"), "backend=bmz\r\n");
+    processSettings().autoCloseOverride = 0;
+    ASSERT_TRUE(saveCommonConfig());
+    EXPECT_EQ(readFileBytes("common.cfg"), "backend=bmz\r\nautoclose=0\r\n");
+}
+
+TEST_F(SettingsTest, SerializeThenLoadKeepsEveryStoredField) {
+    std::filesystem::create_directories("player");
+    writeFileBytes("insane.bmt", "x");
+    writeFileBytes("発狂.bmt", "x");
+    Settings& live = settings();
+    live.playerFolder = (folder.path() / "player").string();
+    live.tables = {{"発狂BMS難易度表", (folder.path() / "insane.bmt").string()},
+                   {"Satellite", (folder.path() / "発狂.bmt").string()}};
+    live.referenceMode = ReferenceMode::Range;
+    live.openOutput = false;
+    live.report.lampMax = false;
+    live.report.rankA = true;
+    live.report.showMinBp = true;
+    live.report.historyTimeline = false;
+    live.autoClose = true;
+    live.startDate = localTime(2024, 3, 9, 13, 5);
+    live.endDate = localTime(2024, 3, 10, 22, 0);
+    live.outputName = "記録_{y}{m}{d}";
+    const Settings saved = live;
+    writeFileBytes("settings.cfg", serializeSettings(saved));
+
+    settings() = defaultSettings();
+    ASSERT_EQ(loadSettings(), 0);
+    const Settings& loaded = settings();
+    EXPECT_EQ(loaded.playerFolder, saved.playerFolder);
+    EXPECT_EQ(loaded.tables, saved.tables);
+    EXPECT_EQ(processSettings().selectedTables, saved.tables);
+    EXPECT_EQ(loaded.referenceMode, saved.referenceMode);
+    EXPECT_EQ(loaded.openOutput, saved.openOutput);
+    EXPECT_EQ(loaded.report, saved.report);
+    EXPECT_EQ(loaded.autoClose, saved.autoClose);
+    EXPECT_EQ(loaded.outputName, saved.outputName);
+    EXPECT_EQ(loaded.startDate, localTime(2024, 3, 9));
+    EXPECT_EQ(loaded.endDate, localTime(2024, 3, 10));
+    EXPECT_EQ(loaded.rangeStart, localTime(2024, 3, 9));
+    EXPECT_EQ(loaded.rangeEnd, localTime(2024, 3, 10, 23, 59, 59));
+}
+
+TEST_F(SettingsTest, WritesTheWindowsLayoutWithCp932Names) {
+    Settings record = defaultSettings();
+    record.playerFolder = "C:/beatoraja/player/player1";
+    record.tables = {{"難易度表", "C:/t.bmt"}};
+    record.startDate = localTime(2024, 3, 9, 12);
+    record.endDate = localTime(2024, 3, 9, 12);
+    record.outputName = "表";
+    const std::string expected = "C:/beatoraja/player/player1\r\n" + utf8ToCp932("難易度表").value() +
+                                 "\tC:/t.bmt\r\n0\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n0\r\n0\r\n1\r\n1\r\n0\r\n"
+                                 "1\r\n1\r\n2024-03-09\r\n2024-03-09\r\n0\r\n1\r\n0\r\n0\r\n1\r\n0\r\n0\r\n1\r\n0\r\n" +
+                                 utf8ToCp932("表").value() + "\r\n1\r\n";
+    EXPECT_EQ(serializeSettings(record), expected);
+}
+
+TEST_F(SettingsTest, ValuesAreWhitespaceSeparatedAndOptionalTailKeepsDefaults) {
+    // No table lines: line 2 is the reference mode; the file ends after the dates.
+    writeFileBytes("settings.cfg", "/p\n5 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n2024-02-30\n2024-3-1\n");
+    ASSERT_EQ(loadSettings(), 0);
+    EXPECT_TRUE(settings().tables.empty());
+    EXPECT_EQ(static_cast<int>(settings().referenceMode), 5);
+    EXPECT_EQ(settings().startDate, localTime(2024, 3, 1));
+    EXPECT_EQ(settings().endDate, localTime(2024, 3, 1));
+    EXPECT_EQ(settings().outputName, "latest");
+    EXPECT_EQ(settings().report, ReportOptions{} = [] {
+        ReportOptions options;
+        options.lampAssistEasy = options.lampFailed = options.mergeFcAndAbove = true;
+        return options;
+    }());
+}
+
+TEST_F(SettingsTest, BmzDefaultsToItsOwnOutputNameAndKeepsAnyTablePath) {
+    processSettings().backend = Backend::BMZ;
+    std::filesystem::create_directories("bmz");
+    writeFileBytes("bmz/settings.cfg", "/p\nInsane\thttps://example.com/table.html\n\n1 " +
+                                           std::string(15 * 2, ' ') + "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n");
+    ASSERT_EQ(loadSettings(), 0);
+    ASSERT_EQ(settings().tables.size(), 1u);
+    EXPECT_EQ(settings().tables[0].path, "https://example.com/table.html");
+    EXPECT_EQ(settings().outputName, "latest_bmz");
+    EXPECT_EQ(settings().referenceMode, ReferenceMode::LastLaunch);
+}
+
+TEST_F(SettingsTest, MissingTableFilesAreExcludedAndAllMissingWarns) {
+    writeFileBytes("settings.cfg", cfg({"/p", "A\t/gone/a.bmt", "B\t/gone/b.bmt", "0", kFlags15, "2024-01-01",
+                                        "2024-01-02"}));
+    ASSERT_EQ(loadSettings(), 0);
+    EXPECT_TRUE(settings().tables.empty());
+    EXPECT_TRUE(log.contains("[INFO] Table file not found, excluded: /gone/a.bmt\n"));
+    const auto warnings = takeWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("設定されていた難易度表ファイルがすべて見つかりませんでした。", 0), 0u);
+}
+
+TEST_F(SettingsTest, MissingFileReportsItsErrnoAndAppliesAutoCloseOverride) {
+    processSettings().autoCloseOverride = 1;
+    EXPECT_EQ(loadSettings(), ENOENT);
+    EXPECT_TRUE(settings().autoClose);
+    EXPECT_TRUE(log.contains("[ERROR] Failed to open cfg file.\n"));
+}
+
+TEST_F(SettingsTest, BadDatesStopTheLoadWithTheirOwnError) {
+    struct Case {
+        const char* date;
+        SettingsDateError::Code code;
+    } cases[] = {{"1969-12-31", SettingsDateError::kInvalidDate},
+                 {"2024-13-01", SettingsDateError::kInvalidDate},
+                 {"2024-01-32", SettingsDateError::kInvalidDate}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        writeFileBytes("settings.cfg", cfg({"/p", "0", kFlags15, c.date, "2024-01-01"}));
+        try {
+            loadSettings();
+            ADD_FAILURE() << "no error";
+        } catch (const SettingsDateError& error) {
+            EXPECT_EQ(error.code(), c.code);
+        }
+    }
+}
+
+TEST_F(SettingsTest, DamagedFilesNeverCrashAndLoadWhatTheyCan) {
+    const std::string cases[] = {
+        "",
+        "/only/a/folder",
+        "/p\r\n0\r\n1 1 x 1",
+        "/p\r\n99999999999999999999 1 1",
+        "/p\r\n\xFF\xFE\tpath\r\n0",
+        "\xFF\xFF\r\n0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 99999-99-99 2024-1-1",
+        "/p\r\n0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 2024-01-01 2024-01-01 1 1 1 1 1 1 1 1 1\r\n\x81\r\nzz",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        settings() = defaultSettings();
+        writeFileBytes("settings.cfg", text);
+        try {
+            loadSettings();
+        } catch (const SettingsDateError&) {
+        }
+        EXPECT_TRUE(isValidUtf8(settings().playerFolder));
+        EXPECT_TRUE(isValidUtf8(settings().outputName));
+    }
+}
+
+TEST_F(SettingsTest, SaveWritesBothFilesAndResolvesTheName) {
+    std::filesystem::create_directories("player");
+    processSettings().selectedTables = {{"T", "/t.bmt"}};
+    SettingsForm form = formFor((folder.path() / "player").string());
+    form.outputName = "  a/b:c  ";
+    form.autoClose = true;
+    form.checkedReference = ReferenceMode::Range;
+    std::optional<std::string> shown;
+    ASSERT_TRUE(saveSettings(form, &shown));
+    EXPECT_EQ(shown, "a_b_c");
+    EXPECT_EQ(settings().tables, processSettings().selectedTables);
+    EXPECT_EQ(settings().rangeStart, localTime(2024, 3, 1));
+    EXPECT_EQ(settings().rangeEnd, localTime(2024, 3, 3, 23, 59, 59));
+    EXPECT_EQ(settings().rangeEndPicked, localTime(2024, 3, 3, 9, 0));
+    EXPECT_EQ(settings().resolvedOutputName, "a_b_c");
+    EXPECT_EQ(readFileBytes("settings.cfg"), serializeSettings(settings()));
+    EXPECT_EQ(readFileBytes("common.cfg"), "backend=beatoraja\r\nautoclose=1\r\n");
+    EXPECT_FALSE(std::filesystem::exists("settings.cfg.tmp"));
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].caption, "ファイル名の自動修正");
+}
+
+TEST_F(SettingsTest, SaveRefusesAMissingPlayerFolderWithTheBackendsMessage) {
+    processSettings().backend = Backend::BMZ;
+    ASSERT_FALSE(saveSettings(formFor("/no/such/folder")));
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].caption, "エラー");
+    EXPECT_EQ(platform.boxes[0].text.rfind("BMZのプロファイルフォルダ(data/profiles/<プロファイル名>)へのパス", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists("bmz/settings.cfg"));
+
+    SettingsForm noEdit = formFor("");
+    noEdit.playerFolder.reset();
+    EXPECT_FALSE(saveSettings(noEdit));
+    EXPECT_TRUE(log.contains("[ERROR] Editbox IDC_EDIT1 Not Found in Tab1.\n"));
+}
+
+TEST_F(SettingsTest, UnwritableFolderWarnsAndKeepsTheSavedFile) {
+    std::filesystem::create_directories("player");
+    writeFileBytes("settings.cfg", "previous");
+    std::filesystem::create_directory("settings.cfg.tmp");  // the temporary file cannot be created
+    std::filesystem::create_directory("common.cfg.tmp");
+    ASSERT_TRUE(saveSettings(formFor((folder.path() / "player").string())));
+    EXPECT_EQ(readFileBytes("settings.cfg"), "previous");
+    ASSERT_EQ(platform.boxes.size(), 2u);
+    EXPECT_EQ(platform.boxes[0].text.rfind("設定ファイル(settings.cfg)を書き込めませんでした。", 0), 0u);
+    EXPECT_EQ(platform.boxes[1].text.rfind("共通設定(common.cfg)を書き込めませんでした。", 0), 0u);
+    EXPECT_TRUE(log.contains("[ERROR] Failed to open settings.cfg for writing.\n"));
+    EXPECT_TRUE(log.contains("[ERROR] Failed to open common.cfg for writing.\n"));
+}
+
+TEST_F(SettingsTest, ReferenceModeWithoutCheckedRadioIsWrittenBackUnchanged) {
+    std::filesystem::create_directories("player");
+    settings().referenceMode = static_cast<ReferenceMode>(5);
+    ASSERT_TRUE(saveSettings(formFor((folder.path() / "player").string())));
+    settings() = defaultSettings();
+    ASSERT_EQ(loadSettings(), 0);
+    EXPECT_EQ(static_cast<int>(settings().referenceMode), 5);
+}
+
+TEST_F(SettingsTest, BmzDataFilesLiveInTheirOwnFolder) {
+    EXPECT_EQ(dataFilePath("settings.cfg"), "settings.cfg");
+    processSettings().backend = Backend::BMZ;
+    EXPECT_EQ(dataFilePath("snapshot.db"), std::filesystem::path("bmz") / "snapshot.db");
+    EXPECT_TRUE(std::filesystem::is_directory("bmz"));
+}
