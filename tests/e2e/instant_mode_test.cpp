@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/working_folder.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string terminal;  // what the user sees on standard error
+    std::string log;
+};
+
+// Runs the built program in the current (temporary) folder as a process without a display.
+RunResult runLampwright(const std::string& arguments) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                                std::string(LAMPWRIGHT_EXECUTABLE) + "' " + arguments +
+                                " > stdout.txt 2> stderr.txt < /dev/null";
+    const int status = std::system(command.c_str());
+    RunResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.terminal = readFileBytes("stderr.txt");
+    result.log = readFileBytes("ravelmark.log");
+    return result;
+}
+
+bool contains(const std::string& text, const std::string& fragment) {
+    return text.find(fragment) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(InstantMode, WithoutSettingsTellsWhichBackendsFileIsMissing) {
+    struct Case {
+        const char* arguments;
+        const char* backend;
+    } cases[] = {{"-instant", "beatoraja"}, {"/INSTANT -bmz", "BMZ"}, {"-bmz -instant -oraja", "beatoraja"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ScopedWorkingFolder folder;
+        const RunResult run = runLampwright(c.arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.terminal, std::string("[エラー] ") + c.backend +
+                                    " の設定ファイル(settings.cfg)を読み込めませんでした。\n"
+                                    "先にexeを起動して設定を保存してください。\n");
+        EXPECT_TRUE(contains(run.log, "[INFO] '-instant' option specified.\n"));
+        EXPECT_TRUE(contains(run.log, "[ERROR] Failed to open cfg file.\n"));
+        EXPECT_FALSE(std::filesystem::exists("latest.html"));
+    }
+}
+
+TEST(InstantMode, ReportsARunFailureInAnErrorBoxAndExitsZero) {
+    ScopedWorkingFolder folder;
+    // A player folder that exists but holds no databases.
+    std::filesystem::create_directories("player");
+    writeFileBytes("settings.cfg", (folder.path() / "player").string() +
+                                       "\r\n0\r\n1 1 1 1 1 1 1 1 0 0 1 1 0 1 1\r\n2024-01-01\r\n2024-01-01\r\n"
+                                       "0 1 0 0 1 0 0 1 0\r\nreport_{s_y}\r\n1\r\n");
+    const RunResult run = runLampwright("-instant");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(contains(run.log, "[INFO] Output file name: report_1970.html\n")) << run.log;
+    EXPECT_TRUE(contains(run.terminal, "[エラー] 処理中にエラーが発生しました。\n\nscore.db が見つかりません。"))
+        << run.terminal;
+    EXPECT_TRUE(contains(run.log, "[FATAL ERROR] An exception occurred in instant mode: score.db が見つかりません。"));
+}
