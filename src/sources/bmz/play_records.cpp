@@ -1,0 +1,202 @@
+#include "sources/bmz/play_records.h"
+
+#include <iostream>
+#include <string>
+
+#include <sqlite3.h>
+
+#include "app/warnings.h"
+#include "config/settings.h"
+#include "sources/bmz/database.h"
+#include "sources/sqlite_handle.h"
+
+namespace {
+
+constexpr std::int32_t kChartMode = 0;
+constexpr std::int32_t kCourseMode = 10000;
+
+// played_at is 64 bits; the record keeps the low 32.
+std::int32_t lowBits(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+
+std::int32_t intOr(sqlite3_stmt* statement, int column, std::int32_t nullValue) {
+    return columnIsNull(statement, column) ? nullValue : columnInt(statement, column);
+}
+
+bool improved(const UpdateRecord& record) {
+    return record.oldClear < record.clear || record.oldScore < record.score || record.bp < record.oldBp;
+}
+
+void bindWindow(sqlite3_stmt* statement, const TimeWindow& window) {
+    sqlite3_bind_int64(statement, 1, window.start);
+    if (window.hasEnd) sqlite3_bind_int64(statement, 2, window.end);
+}
+
+// A history record carries no earlier values.
+void clearOldValues(UpdateRecord& record) {
+    record.oldClear = 0;
+    record.oldScore = 0;
+    record.oldBp = kUnknownBp;
+}
+
+// Opens score.db read-only and proves its schema; false when either fails.
+bool openScoreDb(const std::filesystem::path& scoreDb, SqliteConnection& db) {
+    return openDatabase(db, scoreDb) && checkBmzSchema(db.get());
+}
+
+std::string chartDeltaSql(bool hasEnd) {
+    return "SELECT chart_sha256, " + clearTypeExpression("clear_type") + ", " +
+           clearTypeExpression("old_clear_type") +
+           ", bp, old_bp, ex_score, old_ex_score, played_at FROM score_history WHERE " +
+           windowCondition("played_at", hasEnd) + " AND " + localPlayCondition +
+           " AND double_option = 'Off' ORDER BY played_at ASC;";
+}
+
+std::string courseDeltaSql(bool hasEnd) {
+    const std::string previous = previousCourseCondition;
+    const std::string scored = scoredCourseCondition;
+    return "SELECT c.course_hash, " + clearTypeExpression("c.clear_type") +
+           ", c.ex_score, c.bp, c.played_at, (SELECT MAX(" + clearTypeExpression("p.clear_type") +
+           ") FROM course_scores p WHERE " + previous + "), (SELECT MAX(p.ex_score) FROM course_scores p WHERE " +
+           previous + " AND " + scored + "), (SELECT MIN(p.bp) FROM course_scores p WHERE " + previous + " AND " +
+           scored + ") FROM course_scores c WHERE c.replay_only = 0 AND " + windowCondition("c.played_at", hasEnd) +
+           " ORDER BY c.played_at ASC;";
+}
+
+std::string chartHistorySql(bool hasEnd) {
+    return "SELECT chart_sha256, " + clearTypeExpression("clear_type") +
+           ", ex_score, bp, played_at FROM score_history WHERE " + windowCondition("played_at", hasEnd) + " AND " +
+           localPlayCondition + " ORDER BY played_at ASC;";
+}
+
+std::string courseHistorySql(bool hasEnd) {
+    return "SELECT c.course_hash, " + clearTypeExpression("c.clear_type") +
+           ", c.ex_score, c.bp, c.played_at FROM course_scores c WHERE c.replay_only = 0 AND " +
+           windowCondition("c.played_at", hasEnd) + " ORDER BY c.played_at ASC;";
+}
+
+// Prepares `sql` and binds the window; logs a prepare failure. Empty when it failed.
+SqliteStatement prepareWindowed(sqlite3* db, const std::string& sql, const TimeWindow& window) {
+    SqliteStatement statement;
+    if (prepareSqlite(db, sql, statement) != SQLITE_OK) {
+        logPrepareError(db, sql);
+        statement.reset();
+        return statement;
+    }
+    if (statement) bindWindow(statement.get(), window);
+    return statement;
+}
+
+// False when stepping ended with an error rather than "done".
+bool readImprovedCharts(sqlite3_stmt* statement, std::vector<UpdateRecord>& records) {
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+        UpdateRecord record;
+        record.chartHash = columnText(statement, 0);
+        record.clear = columnInt(statement, 1);
+        record.oldClear = columnInt(statement, 2);
+        record.bp = columnInt(statement, 3);
+        record.oldBp = intOr(statement, 4, kUnknownBp);
+        record.score = columnInt(statement, 5);
+        record.oldScore = intOr(statement, 6, 0);
+        record.mode = kChartMode;
+        record.date = lowBits(columnInt64(statement, 7));
+        if (improved(record)) records.push_back(std::move(record));
+    }
+    return result == SQLITE_DONE;
+}
+
+void readImprovedCourses(sqlite3* db, const TimeWindow& window, std::vector<UpdateRecord>& records) {
+    const std::string sql = courseDeltaSql(window.hasEnd);
+    SqliteStatement statement = prepareWindowed(db, sql, window);
+    if (!statement) {
+        addWarning("BMZの段位・コースの記録(course_scores)を読み込めなかったため、段位の更新は表示されません。");
+        return;
+    }
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        UpdateRecord record = courseRecordFromRow(statement.get());
+        record.oldClear = intOr(statement.get(), 5, 0);
+        record.oldScore = intOr(statement.get(), 6, 0);
+        record.oldBp = intOr(statement.get(), 7, kUnknownBp);
+        if (improved(record)) records.push_back(std::move(record));
+    }
+    if (result != SQLITE_DONE) std::cerr << "[ERROR] SQL step error (course_scores)\n";
+}
+
+// The history period comes straight from the settings: the delta run has already fixed it.
+TimeWindow historyWindow() {
+    const Settings& live = settings();
+    if (live.referenceMode == ReferenceMode::Range) return {live.rangeStart, live.rangeEnd, true};
+    return {live.referenceTime, 0, false};
+}
+
+}  // namespace
+
+UpdateRecord courseRecordFromRow(sqlite3_stmt* statement) {
+    UpdateRecord record;
+    record.chartHash = "course:" + columnText(statement, 0);
+    record.clear = columnInt(statement, 1);
+    const std::int32_t score = columnInt(statement, 2);
+    const std::int32_t bp = columnInt(statement, 3);
+    const bool scored = score != 0 || bp != 0;
+    record.score = scored ? score : 0;
+    record.bp = scored ? bp : kUnknownBp;
+    record.mode = kCourseMode;
+    record.date = lowBits(columnInt64(statement, 4));
+    return record;
+}
+
+FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, std::vector<UpdateRecord>& records) {
+    std::cout << "[INFO] Start fetching delta from BMZ score.db\n";
+    SqliteConnection db;
+    if (!openScoreDb(scoreDb, db)) return fetchFailure();
+    TimeWindow window;
+    if (!referenceWindow(db.get(), window)) {
+        std::cout << "[INFO] No local plays in BMZ score.db\n";
+        return fetchSuccess();
+    }
+    {
+        SqliteStatement charts = prepareWindowed(db.get(), chartDeltaSql(window.hasEnd), window);
+        if (!charts) return fetchFailure();
+        if (!readImprovedCharts(charts.get(), records)) {
+            std::cerr << "[ERROR] SQL step error (score_history)\n";
+            return fetchFailure();
+        }
+    }
+    readImprovedCourses(db.get(), window, records);
+    std::cout << "[INFO] BMZ delta rows: " << records.size() << "\n";
+    return fetchSuccess();
+}
+
+FetchStatus readBmzHistory(const std::filesystem::path& scoreDb, std::vector<UpdateRecord>& records) {
+    std::cout << "[INFO] Start fetching full history from BMZ score.db\n";
+    SqliteConnection db;
+    if (!openScoreDb(scoreDb, db)) return fetchFailure();
+    const TimeWindow window = historyWindow();
+    {
+        SqliteStatement charts = prepareWindowed(db.get(), chartHistorySql(window.hasEnd), window);
+        if (!charts) return fetchFailure();
+        int result = SQLITE_ROW;
+        while ((result = sqlite3_step(charts.get())) == SQLITE_ROW) {
+            UpdateRecord record;
+            record.chartHash = columnText(charts.get(), 0);
+            record.clear = columnInt(charts.get(), 1);
+            record.score = columnInt(charts.get(), 2);
+            record.bp = columnInt(charts.get(), 3);
+            record.date = lowBits(columnInt64(charts.get(), 4));
+            record.mode = kChartMode;
+            clearOldValues(record);
+            records.push_back(std::move(record));
+        }
+        if (result != SQLITE_DONE) return fetchFailure();
+    }
+    if (SqliteStatement courses = prepareWindowed(db.get(), courseHistorySql(window.hasEnd), window)) {
+        while (sqlite3_step(courses.get()) == SQLITE_ROW) {
+            UpdateRecord record = courseRecordFromRow(courses.get());
+            clearOldValues(record);
+            records.push_back(std::move(record));
+        }
+    }
+    std::cout << "[INFO] BMZ history rows: " << records.size() << "\n";
+    return fetchSuccess();
+}

@@ -1,0 +1,196 @@
+#include "sources/bmz/statistics.h"
+
+#include <algorithm>
+#include <ctime>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include <sqlite3.h>
+
+#include "app/warnings.h"
+#include "config/settings.h"
+#include "sources/bmz/database.h"
+#include "sources/sqlite_handle.h"
+
+namespace {
+
+constexpr const char* kSnapshotWarning =
+    "前回スナップショット(bmz/snapshot.db)の保存に失敗しました。次回の「前回からの差分」が正しく表示されない可能性があります。\n"
+    "  詳細は ravelmark.log を確認してください。";
+constexpr const char* kCreateSnapshotTable =
+    "CREATE TABLE IF NOT EXISTS snapshot (date INTEGER NOT NULL, total_notes INTEGER NOT NULL, playtime INTEGER NOT "
+    "NULL);";
+constexpr const char* kInsertSnapshot = "INSERT INTO snapshot (date, total_notes, playtime) VALUES (?1, ?2, ?3);";
+constexpr const char* kNewestSnapshot = "SELECT date, total_notes, playtime FROM snapshot ORDER BY rowid DESC LIMIT 1;";
+constexpr const char* kChartLength = "SELECT length_ms FROM charts WHERE sha256 = ?1 LIMIT 1;";
+
+struct Cumulative {
+    std::int64_t notes = 0;
+    std::int64_t playtime = 0;  // seconds
+};
+
+std::int32_t clampToInt32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::string playerStatsSql() {
+    return std::string("SELECT ") + judgeSumExpression + ", playtime_seconds FROM player_stats WHERE id = 1;";
+}
+
+// The cumulative notes and play time of player_stats row 1; nullopt when it cannot be read.
+std::optional<Cumulative> readPlayerStats(sqlite3* db) {
+    const std::string sql = playerStatsSql();
+    SqliteStatement statement;
+    if (prepareSqlite(db, sql, statement) != SQLITE_OK) {
+        logPrepareError(db, sql);
+        return std::nullopt;
+    }
+    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return std::nullopt;
+    return Cumulative{columnInt64(statement.get(), 0), columnInt64(statement.get(), 1)};
+}
+
+// The newest snapshot's totals, setting referenceTime to its date; zeros when there is none.
+Cumulative newestSnapshot() {
+    const std::filesystem::path path = dataFilePath("snapshot.db");
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return {};
+    SqliteConnection db;
+    if (!openDatabase(db, path)) return {};
+    SqliteStatement statement;
+    if (prepareSqlite(db.get(), kNewestSnapshot, statement) != SQLITE_OK) {
+        logPrepareError(db.get(), kNewestSnapshot);
+        return {};
+    }
+    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return {};
+    settings().referenceTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(columnInt64(statement.get(), 0)));
+    return {columnInt64(statement.get(), 1), columnInt64(statement.get(), 2)};
+}
+
+struct PeriodPlays {
+    std::int64_t notes = 0;
+    std::unordered_map<std::string, std::int64_t> playsByChart;
+};
+
+PeriodPlays readPeriodPlays(sqlite3* db, const TimeWindow& window) {
+    const std::string sql = std::string("SELECT chart_sha256, COUNT(*), SUM(") + judgeSumExpression +
+                            ") FROM score_history WHERE " + windowCondition("played_at", window.hasEnd) + " AND " +
+                            localPlayCondition + " GROUP BY chart_sha256;";
+    PeriodPlays plays;
+    SqliteStatement statement;
+    if (prepareSqlite(db, sql, statement) != SQLITE_OK) {
+        logPrepareError(db, sql);
+        return plays;
+    }
+    if (!statement) return plays;
+    sqlite3_bind_int64(statement.get(), 1, window.start);
+    if (window.hasEnd) sqlite3_bind_int64(statement.get(), 2, window.end);
+    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
+        plays.playsByChart.emplace(columnText(statement.get(), 0), columnInt64(statement.get(), 1));
+        plays.notes += columnInt64(statement.get(), 2);
+    }
+    return plays;
+}
+
+// Milliseconds of play: each chart's length times its plays; charts library.db lacks add nothing.
+std::int64_t estimatedPlayMilliseconds(const std::filesystem::path& libraryDb, const PeriodPlays& plays) {
+    if (plays.playsByChart.empty()) return 0;
+    SqliteConnection db;
+    if (!openDatabase(db, libraryDb)) return 0;
+    SqliteStatement statement;
+    if (prepareSqlite(db.get(), kChartLength, statement) != SQLITE_OK || !statement) {
+        logPrepareError(db.get(), kChartLength);
+        return 0;
+    }
+    std::int64_t total = 0;
+    for (const auto& [hash, count] : plays.playsByChart) {
+        sqlite3_bind_text(statement.get(), 1, hash.data(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(statement.get()) == SQLITE_ROW && !columnIsNull(statement.get(), 0)) {
+            total += columnInt64(statement.get(), 0) * count;
+        }
+        sqlite3_reset(statement.get());
+        sqlite3_clear_bindings(statement.get());
+    }
+    return total;
+}
+
+}  // namespace
+
+PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::filesystem::path& libraryDb) {
+    std::cout << "[INFO] Start note count calculation (BMZ)\n";
+    PlayerTotals totals;
+    SqliteConnection db;
+    if (!openDatabase(db, scoreDb)) {
+        addWarning("score.db を開けなかったため、プレイ数・ノーツ数の統計は表示できません。\n  " + scoreDb.string());
+        return totals;
+    }
+    const std::optional<Cumulative> current = readPlayerStats(db.get());
+    if (!current) {
+        addWarning(
+            "BMZのプレイ統計(player_stats)を読み込めなかったため、累計ノーツ数・累計プレイ時間は 0 と表示されます。");
+    }
+    const Cumulative now = current.value_or(Cumulative{});
+    totals.totalNotes = clampToInt32(now.notes);
+    totals.totalPlaytime = clampToInt32(now.playtime);
+
+    if (settings().referenceMode == ReferenceMode::LastLaunch) {
+        const Cumulative earlier = newestSnapshot();
+        totals.periodNotes = clampToInt32(now.notes - earlier.notes);
+        totals.periodPlaytime = clampToInt32(now.playtime - earlier.playtime);
+        return totals;
+    }
+    TimeWindow window;
+    if (!referenceWindow(db.get(), window)) return totals;
+    const PeriodPlays plays = readPeriodPlays(db.get(), window);
+    totals.periodNotes = clampToInt32(plays.notes);
+    db.reset();
+    totals.periodPlaytime = clampToInt32(estimatedPlayMilliseconds(libraryDb, plays) / 1000);
+    return totals;
+}
+
+void saveBmzSnapshot(const std::filesystem::path& playerFolder) {
+    std::optional<Cumulative> current;
+    {
+        SqliteConnection source;
+        if (!openDatabase(source, playerFolder / "score.db")) {
+            addWarning(kSnapshotWarning);
+            return;
+        }
+        current = readPlayerStats(source.get());
+    }
+    if (!current) {
+        addWarning(kSnapshotWarning);
+        return;
+    }
+    const std::filesystem::path path = dataFilePath("snapshot.db");
+    SqliteConnection db;
+    if (openSqlite(path, OpenMode::ReadWriteCreate, db) != SQLITE_OK) {
+        std::cerr << "[ERROR] Failed to open DB: " << path.string() << "\n";
+        addWarning(kSnapshotWarning);
+        return;
+    }
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    if (executeSqlite(db.get(), kCreateSnapshotTable) != SQLITE_OK) {
+        std::cerr << "[ERROR] Failed to create snapshot table: " << sqliteErrorMessage(db.get()) << "\n";
+        addWarning(kSnapshotWarning);
+        return;
+    }
+    SqliteStatement insert;
+    if (prepareSqlite(db.get(), kInsertSnapshot, insert) != SQLITE_OK || !insert) {
+        logPrepareError(db.get(), kInsertSnapshot);
+        addWarning(kSnapshotWarning);
+        return;
+    }
+    sqlite3_bind_int64(insert.get(), 1, static_cast<std::int64_t>(std::time(nullptr)));
+    sqlite3_bind_int64(insert.get(), 2, current->notes);
+    sqlite3_bind_int64(insert.get(), 3, current->playtime);
+    if (sqlite3_step(insert.get()) == SQLITE_DONE) {
+        std::cout << "[INFO] BMZ snapshot saved (notes=" << current->notes << ", playtime=" << current->playtime
+                  << ")\n";
+    } else {
+        std::cerr << "[ERROR] Failed to insert snapshot\n";
+        addWarning(kSnapshotWarning);
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+
+#include "model/records.h"
+
+// The report header's notes and play time from a BMZ profile: totals from player_stats, the
+// period from the newest snapshot (since-last-time) or from score_history with play time
+// estimated from chart lengths in library.db. Every value clamped to 0..2147483647. May set the
+// live settings' referenceTime. Problems become warnings and zeros.
+PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::filesystem::path& libraryDb);
+
+// Appends the profile's current totals to "bmz/snapshot.db" in the working folder, so the next
+// since-last-time period starts now. A failure becomes one warning.
+void saveBmzSnapshot(const std::filesystem::path& playerFolder);

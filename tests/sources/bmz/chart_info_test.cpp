@@ -1,0 +1,92 @@
+#include "sources/bmz/chart_info.h"
+
+#include <gtest/gtest.h>
+
+#include "app/warnings.h"
+#include "support/bmz_fixture.h"
+#include "support/captured_log.h"
+#include "support/fixtures.h"
+#include "support/working_folder.h"
+
+namespace {
+
+UpdateRecord chart(const std::string& hash) {
+    UpdateRecord record;
+    record.chartHash = hash;
+    record.mode = 0;
+    return record;
+}
+
+UpdateRecord course(const std::string& hash) {
+    UpdateRecord record;
+    record.chartHash = "course:" + hash;
+    record.mode = 10000;
+    return record;
+}
+
+class BmzChartInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        takeWarnings();
+        runSql("score.db", kBmzScoreSchema);
+        runSql("library.db", std::string(kBmzLibrarySchema) +
+                                 bmzChartSql(kA, "ABCDEF0123", "曲 & <名>", "[SPA]", 1500, 120000) +
+                                 bmzChartSql(kB, "00ff", "B", "", 800, 90000));
+    }
+
+    ScopedWorkingFolder folder;
+    CapturedLog log;
+    const std::string kA = std::string(64, 'a');
+    const std::string kB = std::string(64, 'b');
+};
+
+}  // namespace
+
+TEST_F(BmzChartInfoTest, OneLookupPerDistinctChartWithLowerCaseMd5) {
+    runSql("score.db", bmzCoursePlaySql({"dan1", "", 100, "Easy", 0, 0, 4000}) +
+                           bmzCoursePlaySql({"dan1", "Old name", 50, "Easy", 0, 0, 4000}) +
+                           bmzCoursePlaySql({"dan2", "★10 段位", 100, "Easy", 0, 0, 2001}));
+    std::vector<SongInfo> songs;
+    const std::vector<UpdateRecord> records = {chart(kA), course("dan1"), chart(kA), chart(std::string(64, 'c')),
+                                               chart(kB), course("dan2"), course("dan3"), chart(kA)};
+    ASSERT_EQ(lookUpBmzSongs("score.db", "library.db", records, songs), fetchSuccess());
+    ASSERT_EQ(songs.size(), 5u);
+    EXPECT_EQ(songs[0].sha256, kA);
+    EXPECT_EQ(songs[0].md5, "abcdef0123");
+    EXPECT_EQ(songs[0].title, "曲 & <名>");
+    EXPECT_EQ(songs[0].notes, 1500);
+    EXPECT_EQ(songs[1].sha256, kB);
+    // The latest row of dan1 has an empty title.
+    EXPECT_EQ(songs[2].title, "Unknown Course");
+    EXPECT_EQ(songs[2].notes, 2000);
+    EXPECT_EQ(songs[2].sha256, "course:dan1");
+    EXPECT_EQ(songs[3].title, "★10 段位");
+    EXPECT_EQ(songs[3].notes, 1000);
+    EXPECT_EQ(songs[4].title, "Unknown Course");
+    EXPECT_EQ(songs[4].notes, -1);
+    EXPECT_TRUE(log.contains("[WARN] 1 chart(s) not found in library.db (deleted or not scanned).\n"));
+    EXPECT_TRUE(takeWarnings().empty());
+}
+
+TEST_F(BmzChartInfoTest, CoursesAloneNeverOpenTheLibrary) {
+    std::filesystem::remove("library.db");
+    std::vector<SongInfo> songs;
+    ASSERT_EQ(lookUpBmzSongs("score.db", "library.db", {course("dan1")}, songs), fetchSuccess());
+    EXPECT_EQ(songs.size(), 1u);
+    EXPECT_FALSE(log.contains("DB not found"));
+}
+
+TEST_F(BmzChartInfoTest, MissingLibraryFailsBeforeTheCourses) {
+    std::filesystem::remove("library.db");
+    std::vector<SongInfo> songs;
+    EXPECT_EQ(lookUpBmzSongs("score.db", "library.db", {chart(kA), course("dan1")}, songs), fetchFailure());
+    EXPECT_TRUE(songs.empty());
+}
+
+TEST_F(BmzChartInfoTest, UnreadableCourseTableWarnsAndStillSucceeds) {
+    std::filesystem::remove("score.db");
+    std::vector<SongInfo> songs;
+    ASSERT_EQ(lookUpBmzSongs("score.db", "library.db", {chart(kA), course("dan1")}, songs), fetchSuccess());
+    EXPECT_EQ(songs.size(), 1u);
+    EXPECT_EQ(takeWarnings(), std::vector<std::string>{"段位・コースの名前を score.db から取得できませんでした。"});
+}

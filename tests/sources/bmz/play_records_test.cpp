@@ -1,0 +1,159 @@
+#include "sources/bmz/play_records.h"
+
+#include <gtest/gtest.h>
+
+#include "app/warnings.h"
+#include "config/settings.h"
+#include "support/bmz_fixture.h"
+#include "support/captured_log.h"
+#include "support/fixtures.h"
+#include "support/working_folder.h"
+
+namespace {
+
+const std::string kChartA(64, 'a');
+const std::string kChartB(64, 'b');
+
+class BmzPlayRecordsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings() = defaultSettings();
+        takeWarnings();
+        runSql("score.db", kBmzScoreSchema);
+    }
+    void TearDown() override { settings() = defaultSettings(); }
+
+    void add(const std::string& sql) { runSql("score.db", sql); }
+
+    std::vector<UpdateRecord> delta(FetchStatus expected = fetchSuccess()) {
+        std::vector<UpdateRecord> records;
+        EXPECT_EQ(readBmzDelta("score.db", records), expected);
+        return records;
+    }
+
+    ScopedWorkingFolder folder;
+    CapturedLog log;
+    const std::int64_t day = localTime(2024, 6, 1);
+};
+
+}  // namespace
+
+TEST_F(BmzPlayRecordsTest, DeltaKeepsImprovingLocalPlaysOfTheLastPlayDay) {
+    BmzPlay before{kChartA, day - 3600, "Hard", 900, 5, "Easy", 800, 10};
+    BmzPlay better{kChartA, day + 3600, "Hard", 1000, 12, "Hard", 900, 5};   // score up, BP worse: kept
+    BmzPlay same{kChartB, day + 7200, "Easy", 500, 20, "Easy", 500, 20};      // nothing improved
+    BmzPlay first{kChartB, day + 9000, "Failed", 100, 80, "", -1, -1};        // first play: BP counts
+    BmzPlay autoplay{kChartA, day + 9500, "Max", 2000, 0};
+    autoplay.autoplay = 1;
+    BmzPlay doublePlay{kChartA, day + 9600, "Max", 2000, 0};
+    doublePlay.doubleOption = "Flip";
+    for (const BmzPlay& play : {before, better, same, first, autoplay, doublePlay}) add(bmzPlaySql(play));
+
+    const auto records = delta();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].chartHash, kChartA);
+    EXPECT_EQ(records[0].score, 1000);
+    EXPECT_EQ(records[0].bp, 12);
+    EXPECT_EQ(records[0].oldClear, ClearLamp::Hard);
+    EXPECT_EQ(records[0].mode, 0);
+    EXPECT_EQ(records[1].oldBp, kUnknownBp);
+    EXPECT_EQ(records[1].oldScore, 0);
+    EXPECT_EQ(records[1].oldClear, ClearLamp::NoPlay);
+    EXPECT_EQ(settings().referenceTime, day);
+    EXPECT_TRUE(log.contains("[INFO] BMZ delta rows: 2\n"));
+}
+
+TEST_F(BmzPlayRecordsTest, CoursesCompareAgainstEarlierAttemptsUnderTheSameRules) {
+    settings().referenceMode = ReferenceMode::Range;
+    settings().rangeStart = day;
+    settings().rangeEnd = day + 86399;
+    // Before the period: a cleared attempt, and an unscored one whose clear still counts.
+    add(bmzCoursePlaySql({"dan1", "発狂皆伝", day - 100, "Normal", 3000, 40, 8000}));
+    add(bmzCoursePlaySql({"dan1", "発狂皆伝", day - 50, "Hard", 0, 0, 8000}));
+    // Two attempts in the same second: the smaller id is the earlier one.
+    add(bmzCoursePlaySql({"dan1", "発狂皆伝", day + 10, "Hard", 3500, 30, 8000}));
+    add(bmzCoursePlaySql({"dan1", "発狂皆伝", day + 10, "Hard", 3400, 35, 8000}));
+    BmzCoursePlay replay{"dan1", "発狂皆伝", day + 20, "Max", 8000, 0, 8000};
+    replay.replayOnly = 1;
+    add(bmzCoursePlaySql(replay));
+    BmzCoursePlay otherRules{"dan1", "発狂皆伝", day + 86399, "Easy", 10, 99, 8000};
+    otherRules.ruleMode = "Mirror";
+    add(bmzCoursePlaySql(otherRules));
+
+    const auto records = delta();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].chartHash, "course:dan1");
+    EXPECT_EQ(records[0].mode, 10000);
+    EXPECT_EQ(records[0].oldClear, ClearLamp::Hard);
+    EXPECT_EQ(records[0].oldScore, 3000);
+    EXPECT_EQ(records[0].oldBp, 40);
+    EXPECT_EQ(records[0].score, 3500);
+    // A first attempt under other rules at the very end of the range (inclusive).
+    EXPECT_EQ(records[1].oldClear, 0);
+    EXPECT_EQ(records[1].date, static_cast<std::int32_t>(day + 86399));
+}
+
+TEST_F(BmzPlayRecordsTest, UnscoredCoursePlayHasNoScoreAndNoBp) {
+    settings().referenceMode = ReferenceMode::LastLaunch;
+    add(bmzCoursePlaySql({"dan2", "", day, "Failed", 0, 0, 100}));
+    const auto records = delta();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].score, 0);
+    EXPECT_EQ(records[0].bp, kUnknownBp);
+}
+
+TEST_F(BmzPlayRecordsTest, OnlyAutoplayMeansNoLocalPlays) {
+    BmzPlay autoplay{kChartA, day, "Max", 2000, 0};
+    autoplay.autoplay = 1;
+    add(bmzPlaySql(autoplay));
+    EXPECT_TRUE(delta().empty());
+    EXPECT_TRUE(log.contains("[INFO] No local plays in BMZ score.db\n"));
+}
+
+TEST_F(BmzPlayRecordsTest, OlderSchemaFailsBeforeReadingAnyRow) {
+    std::filesystem::remove("score.db");
+    runSql("score.db", std::string(kBmzScoreSchema) + "ALTER TABLE course_scores DROP COLUMN rule_mode;");
+    add(bmzPlaySql({kChartA, day, "Hard", 900, 5}));
+    EXPECT_TRUE(delta(fetchFailure()).empty());
+    std::vector<UpdateRecord> history;
+    EXPECT_EQ(readBmzHistory("score.db", history), fetchFailure());
+    EXPECT_TRUE(log.contains("[ERROR] SQL prepare error: no such column: rule_mode"));
+}
+
+TEST_F(BmzPlayRecordsTest, MissingDatabaseFailsAndCreatesNothing) {
+    std::vector<UpdateRecord> records;
+    EXPECT_EQ(readBmzDelta("missing.db", records), fetchFailure());
+    EXPECT_FALSE(std::filesystem::exists("missing.db"));
+}
+
+TEST_F(BmzPlayRecordsTest, HistoryHasEveryLocalPlayWithoutEarlierValues) {
+    settings().referenceTime = static_cast<std::int32_t>(day);
+    BmzPlay doublePlay{kChartA, day + 5, "Hard", 900, 5, "Max", 2000, 0};
+    doublePlay.doubleOption = "Flip";
+    add(bmzPlaySql(doublePlay));
+    add(bmzPlaySql({kChartB, day - 5, "Hard", 900, 5}));
+    add(bmzCoursePlaySql({"dan3", "t", day + 1, "Easy", 0, 0, 10}));
+    std::vector<UpdateRecord> history;
+    ASSERT_EQ(readBmzHistory("score.db", history), fetchSuccess());
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].chartHash, kChartA);
+    EXPECT_EQ(history[0].oldClear, 0);
+    EXPECT_EQ(history[0].oldBp, kUnknownBp);
+    EXPECT_EQ(history[1].chartHash, "course:dan3");
+    EXPECT_EQ(history[1].bp, kUnknownBp);
+    EXPECT_TRUE(log.contains("[INFO] BMZ history rows: 2\n"));
+}
+
+TEST_F(BmzPlayRecordsTest, BrokenCourseTableWarnsAndKeepsTheCharts) {
+    std::filesystem::remove("score.db");
+    // course_scores has every checked column but not the id the earlier-attempt test needs.
+    std::string schema = kBmzScoreSchema;
+    const std::string withId = "course_scores (id INTEGER PRIMARY KEY, ";
+    schema.replace(schema.find(withId), withId.size(), "course_scores (");
+    runSql("score.db", schema);
+    add(bmzPlaySql({kChartA, day, "Hard", 900, 5}));
+    add(bmzCoursePlaySql({"dan1", "t", day, "Hard", 900, 5}));
+    EXPECT_EQ(delta().size(), 1u);
+    EXPECT_EQ(takeWarnings(), std::vector<std::string>{
+        "BMZの段位・コースの記録(course_scores)を読み込めなかったため、段位の更新は表示されません。"});
+}

@@ -1,0 +1,110 @@
+#include "sources/bmz/statistics.h"
+
+#include <gtest/gtest.h>
+
+#include "app/warnings.h"
+#include "config/settings.h"
+#include "support/bmz_fixture.h"
+#include "support/captured_log.h"
+#include "support/fixtures.h"
+#include "support/working_folder.h"
+
+#include <unistd.h>
+
+namespace {
+
+class BmzStatisticsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        processSettings() = ProcessSettings{};
+        processSettings().backend = Backend::BMZ;
+        settings() = defaultSettings();
+        takeWarnings();
+        std::filesystem::create_directories("profile");
+        runSql("profile/score.db", kBmzScoreSchema);
+        runSql("library.db", std::string(kBmzLibrarySchema) + bmzChartSql(kA, "a", "A", "", 1000, 120000));
+    }
+    void TearDown() override { processSettings() = ProcessSettings{}; }
+
+    PlayerTotals totals() { return readBmzTotals("profile/score.db", "library.db"); }
+
+    ScopedWorkingFolder folder;
+    CapturedLog log;
+    const std::string kA = std::string(64, 'a');
+    const std::int64_t day = localTime(2024, 6, 1);
+};
+
+}  // namespace
+
+TEST_F(BmzStatisticsTest, MidnightEstimatesPlayTimeFromChartLengths) {
+    runSql("profile/score.db", bmzPlayerStatsSql(50000, 7200));
+    for (int i = 0; i < 3; ++i) runSql("profile/score.db", bmzPlaySql({kA, day + 600 + i, "Easy", 10, 1}));
+    runSql("profile/score.db", bmzPlaySql({std::string(64, 'z'), day + 900, "Easy", 10, 1}));  // not in library
+    runSql("profile/score.db", bmzPlaySql({kA, day - 600, "Easy", 10, 1}));                   // the day before
+    const PlayerTotals result = totals();
+    EXPECT_EQ(result.totalNotes, 50000);
+    EXPECT_EQ(result.totalPlaytime, 7200);
+    EXPECT_EQ(result.periodNotes, 400);
+    EXPECT_EQ(result.periodPlaytime, 360);
+    EXPECT_EQ(settings().referenceTime, day);
+}
+
+TEST_F(BmzStatisticsTest, LastLaunchMeasuresFromTheNewestSnapshot) {
+    settings().referenceMode = ReferenceMode::LastLaunch;
+    settings().referenceTime = 77;
+    runSql("profile/score.db", bmzPlayerStatsSql(1000, 100));
+    PlayerTotals first = totals();
+    EXPECT_EQ(first.periodNotes, 1000);
+    EXPECT_EQ(first.periodPlaytime, 100);
+    EXPECT_EQ(settings().referenceTime, 77);
+
+    saveBmzSnapshot("profile");
+    EXPECT_TRUE(log.contains("[INFO] BMZ snapshot saved (notes=1000, playtime=100)\n"));
+    runSql("profile/score.db", "DELETE FROM player_stats;" + bmzPlayerStatsSql(1500, 160));
+    const PlayerTotals second = totals();
+    EXPECT_EQ(second.periodNotes, 500);
+    EXPECT_EQ(second.periodPlaytime, 60);
+    EXPECT_NE(settings().referenceTime, 77);
+
+    // Statistics reset in the player: never a negative period.
+    runSql("profile/score.db", "DELETE FROM player_stats;" + bmzPlayerStatsSql(10, 1));
+    const PlayerTotals reset = totals();
+    EXPECT_EQ(reset.periodNotes, 0);
+    EXPECT_EQ(reset.periodPlaytime, 0);
+}
+
+TEST_F(BmzStatisticsTest, MissingStatsRowWarnsButThePeriodIsStillCounted) {
+    settings().referenceMode = ReferenceMode::Range;
+    settings().rangeStart = day;
+    settings().rangeEnd = day + 86399;
+    runSql("profile/score.db", bmzPlaySql({kA, day + 86399, "Easy", 10, 1}));
+    const PlayerTotals result = totals();
+    EXPECT_EQ(result.totalNotes, 0);
+    EXPECT_EQ(result.periodNotes, 100);
+    EXPECT_EQ(result.periodPlaytime, 120);
+    EXPECT_EQ(takeWarnings(), std::vector<std::string>{"BMZのプレイ統計(player_stats)を読み込めなかったため、"
+                                                       "累計ノーツ数・累計プレイ時間は 0 と表示されます。"});
+}
+
+TEST_F(BmzStatisticsTest, HugeTotalsAreClamped) {
+    runSql("profile/score.db", bmzPlayerStatsSql(5000000000LL, 1));
+    EXPECT_EQ(totals().totalNotes, 2147483647);
+}
+
+TEST_F(BmzStatisticsTest, SnapshotInAReadOnlyFolderWarnsOnce) {
+    runSql("profile/score.db", bmzPlayerStatsSql(1, 1));
+    std::filesystem::create_directories("bmz");
+    std::filesystem::permissions("bmz", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (::access("bmz", W_OK) == 0) GTEST_SKIP() << "running with permission to write anywhere";
+    saveBmzSnapshot("profile");
+    EXPECT_TRUE(log.contains("[ERROR] Failed to open DB: bmz/snapshot.db\n"));
+    EXPECT_EQ(takeWarnings().size(), 1u);
+}
+
+TEST_F(BmzStatisticsTest, MissingScoreDbWarnsAndGivesZeros) {
+    const PlayerTotals result = readBmzTotals("nowhere/score.db", "library.db");
+    EXPECT_EQ(result.totalNotes, 0);
+    const auto warnings = takeWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "score.db を開けなかったため、プレイ数・ノーツ数の統計は表示できません。\n  nowhere/score.db");
+}
