@@ -75,9 +75,12 @@ struct PeriodPlays {
 };
 
 PeriodPlays readPeriodPlays(sqlite3* db, const TimeWindow& window) {
+    // "+chart_sha256" groups by the same value but keeps an index on chart_sha256 from being
+    // chosen for the grouping: with one, SQLite walks the whole history in hash order (about
+    // 200 ms on 100,000 plays) instead of taking the period's range on played_at (under 1 ms).
     const std::string sql = std::string("SELECT chart_sha256, COUNT(*), SUM(") + judgeSumExpression +
                             ") FROM score_history WHERE " + windowCondition("played_at", window.hasEnd) + " AND " +
-                            localPlayCondition + " GROUP BY chart_sha256;";
+                            localPlayCondition + " GROUP BY +chart_sha256;";
     PeriodPlays plays;
     SqliteStatement statement;
     if (prepareSqlite(db, sql, statement) != SQLITE_OK) {
