@@ -1,0 +1,147 @@
+#include "report/lamp_rank_sections.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "report/report_text.h"
+#include "report/row_markup.h"
+
+namespace {
+
+struct SectionLook {
+    std::string_view name;
+    std::string_view cssClass;
+    std::string_view headerColour;
+};
+
+constexpr std::array<SectionLook, 9> kLampSections{{
+    {"MAX", "max", "#ffffff88"},
+    {"PFC", "pfc", "#ffffff88"},
+    {"FC", "fc", "#ffffff88"},
+    {"EXH", "exh", "#ffd9b3"},
+    {"HC", "hc", "#ffcccc"},
+    {"NC", "nc", "#ccefff"},
+    {"EC", "ec", "#ccffcc"},
+    {"A-EC", "a-ec", "#FFD6FE"},
+    {"Failed", "failed", "#DDDDDD"},
+}};
+constexpr std::size_t kFullComboSection = 2;
+
+// Highest class first: index 0 is class 4.
+constexpr std::array<SectionLook, 4> kRankSections{{
+    {"MAX-", "s_max_minus", "#ffffff88"},
+    {"AAA", "s_aaa", "#FFECB3"},
+    {"AA", "s_aa", "#E0E0E0"},
+    {"A", "s_a", "#FFD1B9"},
+}};
+
+std::optional<std::size_t> lampSectionOf(const ReportEntry& entry, const ReportOptions& options) {
+    if (entry.oldClear >= entry.clear || !lampOption(entry.clear, options).value_or(false))
+        return std::nullopt;
+    // Sections run from MAX (10) down to Failed (1); AssistEasy (2) has none and was refused above.
+    const std::size_t section =
+        entry.clear == Failed ? kLampSections.size() - 1 : static_cast<std::size_t>(Max - entry.clear);
+    const bool mergedIntoFullCombo = options.mergeFcAndAbove && entry.oldClear < FullCombo;
+    if (section < kFullComboSection && mergedIntoFullCombo) return kFullComboSection;
+    return section;
+}
+
+bool rankOption(int rankClass, const ReportOptions& options) {
+    switch (rankClass) {
+        case 4:
+            return options.rankMaxMinus;
+        case 3:
+            return options.rankAaa;
+        case 2:
+            return options.rankAa;
+        case 1:
+            return options.rankA;
+        default:
+            return false;
+    }
+}
+
+std::optional<std::size_t> rankSectionOf(const ReportEntry& entry, const ReportOptions& options) {
+    if (entry.oldScore >= entry.score) return std::nullopt;
+    const int reached = scoreRankClass(entry.score, entry.notes);
+    if (reached <= scoreRankClass(entry.oldScore, entry.notes) || !rankOption(reached, options))
+        return std::nullopt;
+    return kRankSections.size() - static_cast<std::size_t>(reached);
+}
+
+void appendBestScoreBox(std::string& page, const ReportEntry& entry, const ReportOptions& options) {
+    if (!options.showBestScore || entry.notes <= 0) return;
+    page.append("<span class=\"lamp-score\">")
+        .append(scoreSummaryText(entry.score, entry.notes))
+        .append("</span>");
+}
+
+void appendTitleAndInfoStart(std::string& page, const ReportEntry& entry, std::string_view titleEnd) {
+    appendListRowStart(page, entry);
+    page.append("</span><span class=\"title\">　")
+        .append(escapeHtml(entry.title))
+        .append(titleEnd)
+        .append("<span class=\"right-info\">");
+}
+
+void appendLampRow(std::string& page, const ReportEntry& entry, const ReportOptions& options) {
+    appendTitleAndInfoStart(page, entry, "</span>");
+    if (options.showLampTransition && !isFirstFailure(entry.oldClear, entry.clear)) {
+        page.append("<span class=\"lamp-change\">");
+        appendLampBoxes(page, entry.oldClear, entry.clear);
+        page.append("</span>");
+    }
+    if (options.showMinBp && entry.bp != kUnknownBp) {
+        page.append("<span class=\"lamp-bp\">BP:").append(std::to_string(entry.bp)).append("</span>");
+    }
+    appendBestScoreBox(page, entry, options);
+    page.append("</span></li>\n");
+}
+
+void appendRankRow(std::string& page, const ReportEntry& entry, const ReportOptions& options) {
+    appendTitleAndInfoStart(page, entry, "</span>\n");
+    appendBestScoreBox(page, entry, options);
+    page.append("</span></li>\n");
+}
+
+template <std::size_t N, typename SectionOf, typename AppendRow>
+std::size_t appendSections(std::string& page, const std::vector<ReportRow>& rows,
+                           const ReportOptions& options, const std::array<SectionLook, N>& looks,
+                           SectionOf sectionOf, AppendRow appendRow) {
+    std::array<std::vector<const ReportEntry*>, N> sections;
+    std::size_t listed = 0;
+    for (const ReportRow& row : rows) {
+        if (const std::optional<std::size_t> section = sectionOf(row.entry, options)) {
+            sections[*section].push_back(&row.entry);
+            ++listed;
+        }
+    }
+    for (std::size_t index = 0; index < N; ++index) {
+        if (sections[index].empty()) continue;
+        const SectionLook& look = looks[index];
+        page.append("<div class=\"section ")
+            .append(look.cssClass)
+            .append("\">\n<h3 style=\"background-color: ")
+            .append(look.headerColour)
+            .append("; \">新規 ")
+            .append(look.name)
+            .append("</h3>\n<ul>\n");
+        for (const ReportEntry* entry : sections[index]) appendRow(page, *entry, options);
+        page.append(kSectionEnd);
+    }
+    return listed;
+}
+
+}  // namespace
+
+std::size_t appendLampSections(std::string& page, const std::vector<ReportRow>& rows,
+                               const ReportOptions& options) {
+    return appendSections(page, rows, options, kLampSections, lampSectionOf, appendLampRow);
+}
+
+std::size_t appendRankSections(std::string& page, const std::vector<ReportRow>& rows,
+                               const ReportOptions& options) {
+    return appendSections(page, rows, options, kRankSections, rankSectionOf, appendRankRow);
+}

@@ -1,0 +1,267 @@
+#include "report/page_frame.h"
+
+namespace {
+
+// The CDN serves the npm package's dist/html2canvas.min.js byte for byte; the hash is of that
+// file, so the browser refuses any other script under this address.
+constexpr std::string_view kHead = R"html(<!DOCTYPE html>
+<html lang="ja">
+<head>
+    <meta charset="UTF-8">
+    <meta name="viewport" content="width=device-width, initial-scale=1.0">
+    <title>更新記録</title>
+    <script src="https://cdnjs.cloudflare.com/ajax/libs/html2canvas/1.4.1/html2canvas.min.js" integrity="sha512-BNaRQnYJYiPSqHHDb58B0yaPfCu+Wgds8Gp/gU33kqBtgNS4tSPHuGibyoeqMV/TJlSKda6FXzoEyYGjTe+vXA==" crossorigin="anonymous" referrerpolicy="no-referrer"></script>
+    <style>
+        body { font-family: Arial, sans-serif; background-color: #f9f9f9; color: #333; margin: 0; padding: 0; display: flex; justify-content: center; }
+        .container { display: flex; flex-direction: column; align-items: center; padding: 10px 20px 40px 20px; width: 100%; box-sizing: border-box; }
+        .content { width: auto; margin-bottom: 10px; }
+        .content2 { width: auto; }
+        .content_score_rank { width: auto; }
+        h1, h2 { text-align: center; color: #555; margin: 0; }
+        h1 { font-size: 1.2em; margin-top: 0; margin-bottom: 5px; }
+        h2 { font-size: 0.9em; margin-bottom: 15px; }
+        .section { margin-bottom: 12px; border-radius: 4px; padding: 8px; font-size: 0.9em; }
+        .max { background: linear-gradient(135deg, rgba(255,182,193,0.2), rgba(255,223,186,0.2), rgba(186,255,201,0.2)); }
+        .pfc { background: linear-gradient(135deg, rgba(255,182,193,0.2), rgba(255,223,186,0.2), rgba(186,255,201,0.2)); }
+        .fc { background: linear-gradient(135deg, rgba(255,182,193,0.2), rgba(255,223,186,0.2), rgba(186,255,201,0.2)); }
+        .exh { background-color: #fff4e6; }
+        .hc { background-color: #ffebeb; }
+        .nc { background-color: #e6f7ff; }
+        .ec { background-color: #ebffeb; }
+        .a-ec { background-color: #ffedfe; }
+        .failed { background-color: #eeeeee; }
+        .bp { background-color: #eeeeee; }
+        .score { background-color: #eeeeee; }
+        .s_max_minus { background: linear-gradient(135deg, rgba(255,182,193,0.2), rgba(255,223,186,0.2), rgba(186,255,201,0.2)); }
+        .s_aaa { background: linear-gradient(135deg, #FFF9E6, #FFF2C6); }
+        .s_aa { background: linear-gradient(135deg, #F5F5F5, #E8E8E8); }
+        .s_a { background-color: #FFEAE0; }
+        .section h3 { background-color: #ffffff; padding: 5px; margin: 0; font-size: 1em; text-align: center; color: #333; border-radius: 4px; }
+        ul { list-style-type: none; padding: 0; margin: 5px 0; }
+        li { background-color: #fff; margin: 5px 0; padding: 4px 6px; border-radius: 4px; box-shadow: 0 1px 2px rgba(0, 0, 0, 0.1); display: flex; align-items: center; }
+        li.highlighted { background-color: #ffff00 !important; font-weight: bold; }
+        .levels { font-weight: bold; color: #333; width: 160px; text-align: left; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; max-width: 160px; flex-shrink: 0; }
+        .change { color: #333; width: 160px; text-align: left; white-space: nowrap; flex-shrink: 0; }
+        .delta { color: #333; width: 60px; text-align: left; white-space: nowrap; flex-shrink: 0; }
+        .title { color: #333; text-align: left; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; max-width: 400px; min-width: 0; }
+        .right-info { margin-left: auto; display: flex; align-items: center; gap: 8px; flex-shrink: 0; padding-left: 10px; font-size: 0.9em; }
+        .lamp-change { display: flex; align-items: center; justify-content: center; gap: 4px; color: #666; width: 45px; flex-shrink: 0; }
+        .lamp-box { width: 14px; height: 14px; border-radius: 2px; box-sizing: border-box; display: inline-block; }
+        .lamp-bp { color: #444; background-color: #f0f0f0; padding: 2px 6px; border-radius: 4px; border: 1px solid #ddd; width: 80px; text-align: center; box-sizing: border-box; flex-shrink: 0; }
+        .lamp-score { color: #444; background-color: #e6f7ff; padding: 2px 6px; border-radius: 4px; border: 1px solid #b3e5fc; width: 120px; text-align: center; box-sizing: border-box; flex-shrink: 0; }
+        .control-panel { text-align: center; margin-bottom: 20px; }
+        .control-btn { padding: 8px 16px; margin: 0 10px; font-size: 14px; cursor: pointer; border: 1px solid #ccc; border-radius: 4px; background-color: #fff; }
+        .control-btn:hover { background-color: #f0f0f0; }
+        .row-checkbox { display: none; margin-right: 10px; cursor: pointer; flex-shrink: 0; }
+        .hidden-row { display: none !important; }
+        .hidden-section { display: none !important; }
+        .hidden-count { text-align: center; font-weight: bold; padding-top: 4px; display: none; }
+        .edit-mode .row-checkbox { display: inline-block; }
+        .edit-mode .marked-for-deletion { opacity: 0.4; background-color: #ffe6e6; }
+        .edit-mode li { cursor: pointer; transition: background-color 0.2s; }
+        .edit-mode li:hover { background-color: #f0f8ff; }
+        .screenshot-mode { padding: 5px !important; width: max-content !important; min-width: 100% !important; background-color: #f9f9f9; }
+        .screenshot-mode .spacer { display: none !important; }
+        .screenshot-mode .control-panel { display: none !important; }
+        .timeline-wrapper { width: max-content; min-width: 600px; max-width: 100%; display: none; margin-top: 10px; }
+        .timeline { position: relative; padding: 10px 0; width: 100%; }
+        .timeline::before { content: ''; position: absolute; top: 0; bottom: 0; left: 108px; width: 4px; background: #dcdcdc; border-radius: 2px; }
+        .timeline-item { display: flex; align-items: center; position: relative; margin: 5px 0; width: 100%; font-size: 0.9em; transition: background-color 0.2s; border-radius: 4px; padding: 2px 0; }
+        .timeline-item .row-checkbox { position: absolute; left: -25px; margin: 0; }
+        .edit-mode .timeline-item { cursor: pointer; }
+        .edit-mode .timeline-item:hover { background-color: #f0f8ff; }
+        .time-label { width: 85px; text-align: right; padding-right: 28px; font-size: 0.85em; color: #777; font-weight: bold; flex-shrink: 0; line-height: 1.3; }
+        .timeline-dot { position: absolute; left: 100px; width: 14px; height: 14px; border-radius: 50%; border: 3px solid #f9f9f9; box-shadow: 0 0 0 2px #dcdcdc, 0 2px 4px rgba(0,0,0,0.2); z-index: 1; }
+        .rainbow-dot { background: linear-gradient(135deg, #ffb6c1, #ffdfba, #baffc9) !important; }
+        .timeline-content { flex-grow: 1; background-color: #fff; border-radius: 4px; padding: 4px 6px; box-shadow: 0 1px 2px rgba(0, 0, 0, 0.1); display: flex; align-items: center; margin-left: 10px; margin-right: 8px; position: relative; min-width: 0; box-sizing: border-box; height: 31px; }
+        .timeline-content::before { content: ''; position: absolute; left: -8px; top: 50%; transform: translateY(-50%); width: 0; height: 0; border-top: 6px solid transparent; border-bottom: 6px solid transparent; border-right: 6px solid #fff; }
+        .song-info-row { display: flex; align-items: center; width: 100%; min-width: 0; }
+        .stat-group { display: flex; align-items: center; gap: 15px; flex-shrink: 0; margin-left: 8px; }
+        .stat-text { color: #444; font-size: 0.9em; white-space: nowrap; }
+        .bp-text { width: 95px; flex-shrink: 0; text-align: left; }
+        .sc-text { width: 200px; flex-shrink: 0; text-align: left; }
+        .diff-minus { color: #8888ff; font-weight: bold; font-size: 0.9em; margin-left: 4px; }
+        .diff-plus { color: #ffbb66; font-weight: bold; font-size: 0.9em; margin-left: 4px; }
+    </style>
+</head>
+<body>
+<div class="container">
+)html";
+
+constexpr std::string_view kScriptBeforePictureName = R"html(<script>
+    let isEditMode = false;
+    let currentViewIndex = 0;
+
+    // The views present in the page, in toggle order, each with the label the button shows
+    // while it is on screen: the name of the view that comes next.
+    function presentViews() {
+        const hasTimeline = document.getElementById('timelineView') !== null;
+        const hasHistory = document.getElementById('historyTimelineView') !== null;
+        const back = '差分リスト表示に戻す';
+        const views = [
+            { id: 'diffView', display: 'flex',
+              label: hasTimeline ? '差分タイムライン表示' : (hasHistory ? '全件タイムライン表示' : back) },
+            { id: 'timelineView', display: 'block', label: hasHistory ? '全件タイムライン表示' : back },
+            { id: 'historyTimelineView', display: 'block', label: back }
+        ];
+        return views.filter(function (view) { return document.getElementById(view.id) !== null; });
+    }
+
+    function toggleView() {
+        const views = presentViews();
+        if (views.length < 2) return;
+        currentViewIndex = (currentViewIndex + 1) % views.length;
+        views.forEach(function (view) { document.getElementById(view.id).style.display = 'none'; });
+        const shown = views[currentViewIndex];
+        document.getElementById(shown.id).style.display = shown.display;
+        const button = document.getElementById('viewToggleBtn');
+        if (button) button.textContent = shown.label;
+    }
+
+    function toggleMode() {
+        isEditMode = !isEditMode;
+        document.body.classList.toggle('edit-mode', isEditMode);
+        document.querySelectorAll('.section').forEach(function (section) {
+            let hiddenRows = 0;
+            section.querySelectorAll('li').forEach(function (row) {
+                const checkbox = row.querySelector('.row-checkbox');
+                if (isEditMode) {
+                    row.classList.remove('hidden-row');
+                } else if (checkbox && checkbox.checked) {
+                    row.classList.add('hidden-row');
+                    hiddenRows++;
+                } else {
+                    row.classList.remove('hidden-row');
+                }
+            });
+            // A section stays in place even with every row hidden; its counter tells what is gone.
+            section.classList.remove('hidden-section');
+            const counter = section.querySelector('.hidden-count');
+            if (!counter) return;
+            if (!isEditMode && hiddenRows > 0) {
+                counter.textContent = '+' + hiddenRows + '件';
+                counter.style.display = 'block';
+            } else {
+                counter.style.display = 'none';
+            }
+        });
+        document.querySelectorAll('.timeline-item').forEach(function (item) {
+            const checkbox = item.querySelector('.row-checkbox');
+            item.classList.toggle('hidden-row', !isEditMode && checkbox !== null && checkbox.checked);
+        });
+    }
+
+    function updateRowStyle(checkbox) {
+        checkbox.parentElement.classList.toggle('marked-for-deletion', checkbox.checked);
+    }
+
+    function toggleRowSelection(liElement, event) {
+        if (!isEditMode) return;
+        // A click on the box itself has already flipped it.
+        if (event.target.type === 'checkbox') return;
+        const checkbox = liElement.querySelector('.row-checkbox');
+        if (!checkbox) return;
+        checkbox.checked = !checkbox.checked;
+        updateRowStyle(checkbox);
+    }
+
+    function toggleHighlight(liElement, event) {
+        event.preventDefault();
+        liElement.classList.toggle('highlighted');
+    }
+
+    function takeScreenshot() {
+        if (isEditMode) toggleMode();
+        const container = document.querySelector('.container');
+        if (!container) return;
+        container.classList.add('screenshot-mode');
+        // Give the layout a moment to settle into the picture's width before it is drawn.
+        setTimeout(function () {
+            // Inside the promise chain, so that a missing html2canvas (offline, or refused by its
+            // integrity check) ends in the failure branch as well.
+            Promise.resolve().then(function () {
+                return html2canvas(container, {
+                    backgroundColor: '#f9f9f9',
+                    scale: 2,
+                    scrollY: -window.scrollY,
+                    windowWidth: container.scrollWidth,
+                    useCORS: true
+                });
+            }).then(function (canvas) {
+                const link = document.createElement('a');
+                link.download = ")html";
+
+constexpr std::string_view kScriptAfterPictureName = R"html(";
+                link.href = canvas.toDataURL('image/png');
+                link.click();
+                container.classList.remove('screenshot-mode');
+            }).catch(function (error) {
+                console.error('Screenshot failed:', error);
+                alert('Failed to take screenshot.');
+                container.classList.remove('screenshot-mode');
+            });
+        }, 150);
+    }
+</script>
+</body>
+</html>
+)html";
+
+// The text as the content of a double-quoted script string: no quote, backslash or line break
+// can end it early and no "</script>" can close the element.
+std::string scriptStringContent(std::string_view text) {
+    std::string content;
+    content.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '\\':
+                content += "\\\\";
+                break;
+            case '"':
+                content += "\\\"";
+                break;
+            case '<':
+                content += "\\x3c";
+                break;
+            case '\n':
+                content += "\\n";
+                break;
+            case '\r':
+                content += "\\r";
+                break;
+            default:
+                content += c;
+                break;
+        }
+    }
+    return content;
+}
+
+}  // namespace
+
+std::string_view pageHead() {
+    return kHead;
+}
+
+std::string buildControlPanel(const ReportOptions& options) {
+    std::string panel =
+        "\n    <div class=\"control-panel\" id=\"controlPanel\" data-html2canvas-ignore=\"true\">\n";
+    if (options.diffTimeline || options.historyTimeline) {
+        panel.append("        <button class=\"control-btn\" id=\"viewToggleBtn\" onclick=\"toggleView()\">")
+            .append(options.diffTimeline ? "差分タイムライン表示" : "全件タイムライン表示")
+            .append("</button>\n");
+    }
+    panel.append(
+        "        <button class=\"control-btn\" onclick=\"toggleMode()\">レイアウト編集</button>\n"
+        "        <button class=\"control-btn\" onclick=\"takeScreenshot()\">画像として保存</button>\n"
+        "    </div>\n");
+    return panel;
+}
+
+std::string pageScript(std::string_view pictureName) {
+    const std::string name = scriptStringContent(pictureName);
+    std::string script;
+    script.reserve(kScriptBeforePictureName.size() + name.size() + kScriptAfterPictureName.size());
+    script.append(kScriptBeforePictureName).append(name).append(kScriptAfterPictureName);
+    return script;
+}

@@ -1,0 +1,166 @@
+#include "report/report_page.h"
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "app/atomic_file.h"
+#include "app/user_error.h"
+#include "config/settings.h"
+#include "report/bp_score_sections.h"
+#include "report/lamp_rank_sections.h"
+#include "report/page_frame.h"
+#include "report/report_rows.h"
+#include "report/report_text.h"
+#include "report/update_timeline.h"
+
+namespace {
+
+constexpr std::size_t kPageReserve = 1024 * 1024;
+
+struct SectionCounts {
+    std::size_t lamp = 0;
+    std::size_t rank = 0;
+    std::size_t bp = 0;
+    std::size_t score = 0;
+};
+
+// The reported period as the title names it; an open-ended period ends in " ~ ".
+std::string periodText(const Settings& current) {
+    switch (current.referenceMode) {
+        case ReferenceMode::Range: {
+            const std::string first = formatDate(current.rangeStart);
+            const std::string last = formatDate(current.rangeEndPicked);
+            return first == last ? first : first + " ~ " + last;
+        }
+        case ReferenceMode::LastLaunch:
+            return formatDate(current.referenceTime) + " ~ ";
+        default:
+            return formatDate(current.referenceTime);
+    }
+}
+
+void appendHeader(std::string& page, const Settings& current, const PlayerTotals& totals) {
+    const ReportOptions& options = current.report;
+    page.append("<h1 style=\"font-size: 2em; margin-top: 0;\">")
+        .append(periodText(current))
+        .append("の記録</h1>\n");
+    page.append("    <h2 style=\"font-size: 1.5em; margin-bottom: 5px;\">叩いたノーツ数: ")
+        .append(formatThousands(totals.periodNotes));
+    if (options.showPlayTime) page.append(" / ").append(formatPlayTime(totals.periodPlaytime));
+    page.append("</h2>\n");
+    if (!options.showTotalNotes && !options.showPlayTime) {
+        page.append("    <div style=\"margin-bottom: 15px;\"></div>\n");
+        return;
+    }
+    page.append(
+        "    <h2 style=\"font-size: 1.1em; font-weight: normal; color: #666; margin-top: 0; margin-bottom: "
+        "15px;\">");
+    if (options.showTotalNotes) page.append("累計ノーツ: ").append(formatThousands(totals.totalNotes));
+    if (options.showPlayTime) {
+        if (options.showTotalNotes) page.append(" / ");
+        page.append("累計プレイ時間: ").append(formatPlayTime(totals.totalPlaytime));
+    }
+    page.append("</h2>\n");
+}
+
+SectionCounts appendDifferenceView(std::string& page, const std::vector<ReportRow>& rows,
+                                   const ReportOptions& options) {
+    SectionCounts counts;
+    page.append(
+        "<div id=\"diffView\" style=\"width: 100%; display: flex; flex-direction: column; align-items: "
+        "center;\">\n"
+        "<div class = \"content\">\n");
+    counts.lamp = appendLampSections(page, rows, options);
+    page.append("</div>\n<div class=\"content_score_rank\">\n");
+    counts.rank = appendRankSections(page, rows, options);
+    page.append("</div>\n<div class=\"content2\">\n");
+    counts.bp = appendBpSection(page, rows, options);
+    counts.score = appendScoreSection(page, rows, options);
+    page.append("</div>\n</div>\n");
+    return counts;
+}
+
+// A timeline view wrapped around its items; an empty list of items leaves the view out.
+void appendTimelineView(std::string& page, std::string_view opening, std::string_view items) {
+    if (items.empty()) return;
+    page.append(opening)
+        .append("    <div class=\"timeline\">\n")
+        .append(items)
+        .append("    </div>\n</div>\n");
+}
+
+void appendTimelineViews(std::string& page, std::vector<TimelineItem>& timelineItems,
+                         const ReportOptions& options) {
+    if (options.diffTimeline && !timelineItems.empty()) {
+        appendTimelineView(page, "<div id=\"timelineView\" class=\"timeline-wrapper\">\n",
+                           buildUpdateTimeline(timelineItems, options));
+    }
+    // The full-history view belongs right after this one, hidden by its own inline style.
+}
+
+// Pages are text files with Windows line ends, as the program has always written them.
+std::string withCrLf(std::string_view page) {
+    std::string converted;
+    converted.reserve(page.size() + static_cast<std::size_t>(std::count(page.begin(), page.end(), '\n')));
+    for (std::size_t start = 0; start < page.size();) {
+        const std::size_t end = std::min(page.find('\n', start), page.size());
+        converted.append(page, start, end - start);
+        if (end < page.size()) converted.append("\r\n");
+        start = end + 1;
+    }
+    return converted;
+}
+
+[[noreturn]] void failToWrite(const std::string& fileName) {
+    throw UserError(
+        "HTMLファイルを書き込めませんでした。出力ファイル名・フォルダの書き込み権限を確認してください。\n" +
+        fileName);
+}
+
+void writePageFile(const std::string& fileName, std::string_view page) {
+    switch (writeFileAtomically(fileName, withCrLf(page))) {
+        case AtomicFile::Result::Committed:
+            return;
+        case AtomicFile::Result::WriteFailed:
+            std::cerr << "[ERROR] Failed to write html.\n";
+            break;
+        // A folder or a read-only entry under the page's name only shows when the page takes it.
+        case AtomicFile::Result::OpenFailed:
+        case AtomicFile::Result::RenameFailed:
+            std::cerr << "[ERROR] Failed to open html for writing.\n";
+            break;
+    }
+    failToWrite(fileName);
+}
+
+void logSummary(const SectionCounts& counts) {
+    std::cout << "[INFO] -> Lamp updates : " << counts.lamp << "\n"
+              << "[INFO] -> Rank updates : " << counts.rank << "\n"
+              << "[INFO] -> BP updates   : " << counts.bp << "\n"
+              << "[INFO] -> Score updates: " << counts.score << "\n";
+}
+
+}  // namespace
+
+void writeReportPage(const ReportMap& entries, std::size_t tableCount, const PlayerTotals& totals,
+                     std::vector<TimelineItem>& timelineItems) {
+    const Settings& current = settings();
+    const ReportOptions& options = current.report;
+    std::cout << "[INFO] Start assembling html\n";
+    const std::vector<ReportRow> rows = buildReportRows(entries, tableCount);
+
+    std::string page;
+    page.reserve(kPageReserve);
+    page.append(pageHead());
+    appendHeader(page, current, totals);
+    const SectionCounts counts = appendDifferenceView(page, rows, options);
+    appendTimelineViews(page, timelineItems, options);
+    page.append(buildControlPanel(options));
+    page.append("<div style=\"height: 40px; width: 100%;\"></div>\n</div>\n");
+    page.append(pageScript(current.resolvedOutputName + ".png"));
+
+    writePageFile(current.resolvedOutputName + ".html", page);
+    logSummary(counts);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/records.h"
+
+// One report entry as the difference view lists it, with what its position depends on.
+struct ReportRow {
+    ReportEntry entry;
+    // One level number per configured table, in table order: the label's number, NoLevel for an
+    // empty label or one without digits, 0 where the entry has no label for that table.
+    std::vector<std::int32_t> levelKeys;
+    bool course = false;
+};
+
+// The rows of every section of the difference view, in their shared order: courses first by
+// title (byte-wise), then charts by level, hardest of the first table first, the further tables
+// breaking ties, NoLevel after every number.
+std::vector<ReportRow> buildReportRows(const ReportMap& entries, std::size_t tableCount);

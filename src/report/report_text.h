@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Pure formatters shared by every page writer. They hold no state and may run on any thread.
+// Texts are UTF-8 byte strings.
+
+// The level number of a label without digits: sorts after every real level.
+inline constexpr std::int32_t NoLevel = -2147483647;
+
+// Score rank class of an EX score: 4 MAX-, 3 AAA, 2 AA, 1 A, 0 below A or no valid note count.
+// The maximum EX score is twice the note count.
+int scoreRankClass(std::int32_t score, std::int32_t notes);
+
+// "MAX-n", "AAA+n", "AA+n" (distance to the maximum or above the class boundary), else the letter
+// "A" to "F". A note count of 0 or less gives "F".
+std::string scoreRankText(std::int32_t score, std::int32_t notes);
+
+// The rank text, " / " and the share of the maximum with one digit after the point, e.g.
+// "AAA+0 / 88.9%"; notes must be above 0.
+std::string scoreSummaryText(std::int32_t score, std::int32_t notes);
+
+// The first run of ASCII digits in a label, negative when a '-' stands right before it;
+// NoLevel for an empty label or one without digits.
+std::int32_t levelNumber(std::string_view label);
+
+// Replaces & < > " ' by their entities; every other byte is copied as it is.
+std::string escapeHtml(std::string_view text);
+
+// "1,234,567". Meant for counts that are not negative.
+std::string formatThousands(std::int32_t value);
+
+// "2時間5分" or "5分"; seconds are dropped, a negative duration counts as 0.
+std::string formatPlayTime(std::int32_t seconds);
+
+// Local date "YYYY/MM/DD" of seconds since the epoch.
+std::string formatDate(std::int64_t time);
+
+// Local "YYYY/MM/DD HH:MM:SS" (always 19 characters); "Unknown Time" for a time of 0 or less,
+// "Invalid Date" when the time has no local representation.
+std::string formatDateTime(std::int64_t time);
+
+// The non-empty labels in order, separated by ", "; not escaped.
+std::string joinLevels(const std::vector<std::string>& labels);
+
+// Inline CSS of the small square that shows a clear lamp (codes 0 to 10).
+std::string_view lampBoxStyle(std::int32_t lamp);
+
+// Colour of a timeline dot for a clear lamp; "#ffffff" outside 1 to 10.
+std::string_view lampDotColour(std::int32_t lamp);

@@ -1,0 +1,148 @@
+// Writes an update record page from a hand-made report for the browser tests:
+//   sample_report_page <full|single-view> <output name>
+// The page lands in the working folder as "<output name>.html". "full" holds every section kind
+// and an update timeline; "single-view" has rows but no timeline, so only the difference view.
+
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "model/records.h"
+#include "report/report_page.h"
+#include "support/fixtures.h"
+
+namespace {
+
+constexpr std::size_t kTableCount = 3;
+
+struct Sample {
+    const char* title;
+    std::vector<std::string> levels;
+    std::int32_t oldClear;
+    std::int32_t clear;
+    std::int32_t oldBp;
+    std::int32_t bp;
+    std::int32_t oldScore;
+    std::int32_t score;
+    std::int32_t notes;
+};
+
+// One row per lamp and rank, BP and score changes, labels from three tables, markup characters
+// in a title and a chart the song database does not know (notes -1).
+const std::vector<Sample>& samples() {
+    static const std::vector<Sample> rows{
+        {"天空の夜明け -MAX-", {"★12", "sl5", ""}, 8, 10, 1, 0, 1990, 2000, 1000},
+        {"紅蓮華 [ANOTHER]", {"★11", "", "st1"}, 7, 9, 3, 0, 1900, 1960, 1000},
+        {"Rock & Roll \"Forever\" <Remix>", {"★10", "sl2", ""}, 6, 8, 12, 5, 1700, 1790, 1000},
+        {"夜桜の詩 (EX HARD)", {"★12", "", ""}, 6, 7, 40, 22, 1500, 1600, 1000},
+        {"ありふれた☆ハードクリア", {"★9", "", ""}, 5, 6, 60, 31, 1200, 1400, 1000},
+        {"ノーマルの音色", {"★5", "", ""}, 4, 5, 90, 70, 1000, 1100, 1000},
+        {"イージーゲージの旅", {"★3", "", ""}, 1, 4, 120, 100, 900, 950, 1000},
+        {"アシストの光", {"☆2", "", ""}, 0, 3, 2147483647, 150, 0, 800, 1000},
+        {"はじめての失敗", {"", "", "st0"}, 0, 1, 2147483647, 200, 0, 500, 1000},
+        {"アシストイージーの曲", {"☆1", "", ""}, 1, 2, 90, 80, 700, 760, 1000},
+        {"スコアだけ伸びた曲", {"★8", "", ""}, 5, 5, 30, 30, 1880, 1890, 1000},
+        {"BPだけ減った曲", {"★8", "", ""}, 5, 5, 30, 24, 1500, 1500, 1000},
+        {"AAへの到達", {"★7", "", ""}, 5, 5, 20, 20, 1500, 1560, 1000},
+        {"Aランク到達", {"★6", "", ""}, 5, 5, 20, 20, 1300, 1340, 1000},
+        {"未登録の譜面", {"??", "", ""}, 4, 5, 50, 45, 600, 650, -1},
+    };
+    return rows;
+}
+
+ReportEntry entryOf(const Sample& sample) {
+    return ReportEntry{.title = sample.title,
+                       .levels = sample.levels,
+                       .clear = sample.clear,
+                       .oldClear = sample.oldClear,
+                       .bp = sample.bp,
+                       .oldBp = sample.oldBp,
+                       .score = sample.score,
+                       .oldScore = sample.oldScore,
+                       .notes = sample.notes,
+                       .mode = 0};
+}
+
+ReportMap sampleEntries() {
+    ReportMap entries;
+    int serial = 0;
+    for (const Sample& sample : samples()) {
+        std::string md5 = std::to_string(++serial);
+        md5.resize(32, 'a');
+        entries.emplace(md5, entryOf(sample));
+    }
+    // Courses are keyed by their chained chart hashes.
+    entries.emplace(std::string(128, 'c'), ReportEntry{.title = "発狂皆伝",
+                                                       .levels = {"", "", ""},
+                                                       .clear = 6,
+                                                       .oldClear = 1,
+                                                       .bp = 80,
+                                                       .oldBp = 140,
+                                                       .score = 5200,
+                                                       .oldScore = 4800,
+                                                       .notes = 3000,
+                                                       .mode = 10000});
+    entries.emplace(std::string(128, 'd'), ReportEntry{.title = "段位認定 十段",
+                                                       .levels = {"", "", ""},
+                                                       .clear = 5,
+                                                       .oldClear = 1,
+                                                       .bp = 150,
+                                                       .oldBp = 2147483647,
+                                                       .score = 4100,
+                                                       .oldScore = 0,
+                                                       .notes = 3200,
+                                                       .mode = 10000});
+    return entries;
+}
+
+// Every sample as one play, spread over two evenings.
+std::vector<TimelineItem> sampleTimeline() {
+    std::vector<TimelineItem> items;
+    int minute = 0;
+    for (const Sample& sample : samples()) {
+        ReportEntry entry = entryOf(sample);
+        const int day = minute < 60 ? 13 : 14;
+        entry.date =
+            static_cast<std::int32_t>(localTime(2026, 12, day, 20 + (minute % 60) / 20, minute % 20 * 3));
+        items.push_back(TimelineItem{"key", entry});
+        minute += 7;
+    }
+    return items;
+}
+
+void configure(const std::string& outputName) {
+    Settings& current = settings();
+    current.resolvedOutputName = outputName;
+    current.referenceMode = ReferenceMode::Range;
+    current.rangeStart = localTime(2026, 12, 13);
+    current.rangeEndPicked = localTime(2026, 12, 14, 12);
+    ReportOptions& options = current.report;
+    options.lampAssistEasy = options.lampFailed = true;
+    options.rankMaxMinus = options.rankAaa = options.rankAa = options.rankA = true;
+    options.showMinBp = options.showBestScore = true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || (std::strcmp(argv[1], "full") != 0 && std::strcmp(argv[1], "single-view") != 0)) {
+        std::cerr << "usage: sample_report_page <full|single-view> <output name>\n";
+        return 2;
+    }
+    configure(argv[2]);
+    std::vector<TimelineItem> timeline;
+    if (std::strcmp(argv[1], "full") == 0) timeline = sampleTimeline();
+    const PlayerTotals totals{
+        .periodNotes = 48213, .totalNotes = 12873402, .periodPlaytime = 9240, .totalPlaytime = 1843260};
+    try {
+        writeReportPage(sampleEntries(), kTableCount, totals, timeline);
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,371 @@
+#include "report/report_page.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include "app/user_error.h"
+#include "config/settings.h"
+#include "report/fragments.h"
+#include "support/captured_log.h"
+#include "support/fixtures.h"
+#include "support/working_folder.h"
+
+namespace {
+
+constexpr const char* kWriteError =
+    "HTMLファイルを書き込めませんでした。出力ファイル名・フォルダの書き込み権限を確認してください。\n";
+
+std::string withoutCarriageReturns(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+// Lowers the largest file this process may write, so that writing the page fails the way a full
+// disk makes it fail; restores the limit and the signal it would raise on destruction.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_previous;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+class ReportPage : public ::testing::Test {
+protected:
+    ReportPage() {
+        Settings& current = settings();
+        current = defaultSettings();
+        current.resolvedOutputName = "latest";
+        current.referenceMode = ReferenceMode::Midnight;
+        current.referenceTime = static_cast<std::int32_t>(localTime(2026, 12, 13));
+    }
+    ~ReportPage() override { settings() = m_saved; }
+
+    // Writes the page and returns it with plain line ends; the log lines land in `logText`.
+    std::string write(const ReportMap& entries = {}, std::vector<TimelineItem> items = {},
+                      const PlayerTotals& totals = {}, std::size_t tableCount = 1) {
+        CapturedLog log;
+        writeReportPage(entries, tableCount, totals, items);
+        logText = log.text();
+        return withoutCarriageReturns(readFileBytes(settings().resolvedOutputName + ".html"));
+    }
+
+    // The UserError text of a write that must fail; the log lines land in `logText`.
+    std::string failedWrite() {
+        CapturedLog log;
+        std::vector<TimelineItem> items;
+        try {
+            writeReportPage({}, 0, {}, items);
+        } catch (const UserError& error) {
+            logText = log.text();
+            return error.what();
+        }
+        logText = log.text();
+        ADD_FAILURE() << "the page was written";
+        return "";
+    }
+
+    ReportOptions& options() { return settings().report; }
+
+    std::string logText;
+
+private:
+    ScopedWorkingFolder m_folder;
+    Settings m_saved = settings();
+};
+
+ReportEntry everyKindOfUpdate() {
+    return ReportEntry{.title = "四冠",
+                       .levels = {"★7"},
+                       .clear = 8,
+                       .oldClear = 6,
+                       .bp = 0,
+                       .oldBp = 5,
+                       .score = 1800,
+                       .oldScore = 1700,
+                       .notes = 1000,
+                       .mode = 0};
+}
+
+}  // namespace
+
+TEST_F(ReportPage, WithoutUpdatesThePageKeepsItsFrame) {
+    const std::string page = write();
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"ja\">\n", 0), 0u);
+    EXPECT_NE(page.find("<title>更新記録</title>"), std::string::npos);
+    EXPECT_NE(page.find("</style>\n</head>\n<body>\n<div class=\"container\">\n"
+                        "<h1 style=\"font-size: 2em; margin-top: 0;\">2026/12/13の記録</h1>\n"),
+              std::string::npos);
+    EXPECT_NE(
+        page.find(
+            "<div id=\"diffView\" style=\"width: 100%; display: flex; flex-direction: column; "
+            "align-items: center;\">\n<div class = \"content\">\n</div>\n"
+            "<div class=\"content_score_rank\">\n</div>\n<div class=\"content2\">\n</div>\n</div>\n"
+            "\n    <div class=\"control-panel\" id=\"controlPanel\" data-html2canvas-ignore=\"true\">\n"),
+        std::string::npos)
+        << page;
+    EXPECT_NE(page.find("    </div>\n<div style=\"height: 40px; width: 100%;\"></div>\n</div>\n<script>\n"),
+              std::string::npos);
+    EXPECT_TRUE(page.ends_with("</script>\n</body>\n</html>\n"));
+    EXPECT_EQ(logText,
+              "[INFO] Start assembling html\n"
+              "[INFO] -> Lamp updates : 0\n[INFO] -> Rank updates : 0\n"
+              "[INFO] -> BP updates   : 0\n[INFO] -> Score updates: 0\n");
+}
+
+TEST_F(ReportPage, LoadsHtml2canvasOnlyWithItsIntegrityHash) {
+    const std::string page = write();
+    EXPECT_NE(
+        page.find(
+            "    <script src=\"https://cdnjs.cloudflare.com/ajax/libs/html2canvas/1.4.1/html2canvas.min.js\" "
+            "integrity=\"sha512-BNaRQnYJYiPSqHHDb58B0yaPfCu+Wgds8Gp/gU33kqBtgNS4tSPHuGibyoeqMV/"
+            "TJlSKda6FXzoEyYGjTe+vXA==\" crossorigin=\"anonymous\" "
+            "referrerpolicy=\"no-referrer\"></script>\n"),
+        std::string::npos);
+}
+
+TEST_F(ReportPage, StyleRulesTheScriptReliesOn) {
+    const std::string page = write();
+    for (const char* rule : {
+             "        .row-checkbox { display: none; margin-right: 10px; cursor: pointer; flex-shrink: 0; "
+             "}\n",
+             "        .hidden-row { display: none !important; }\n",
+             "        .edit-mode .row-checkbox { display: inline-block; }\n",
+             "        li.highlighted { background-color: #ffff00 !important; font-weight: bold; }\n",
+             "        .hidden-count { text-align: center; font-weight: bold; padding-top: 4px; display: "
+             "none; }\n",
+             "        .timeline-wrapper { width: max-content; min-width: 600px; max-width: 100%; display: "
+             "none; "
+             "margin-top: 10px; }\n",
+             "        .screenshot-mode .control-panel { display: none !important; }\n",
+         }) {
+        EXPECT_NE(page.find(rule), std::string::npos) << rule;
+    }
+    EXPECT_LT(page.find("        body {"), page.find("        .diff-plus {"));
+}
+
+TEST_F(ReportPage, TitleNamesThePeriodOfEachReferenceMode) {
+    struct Case {
+        const char* name;
+        ReferenceMode mode;
+        std::int64_t rangeStart;
+        std::int64_t rangeEndPicked;
+        const char* title;
+    } cases[] = {
+        {"midnight", ReferenceMode::Midnight, 0, 0, ">2026/12/13の記録</h1>"},
+        {"last launch", ReferenceMode::LastLaunch, 0, 0, ">2026/12/13 ~ の記録</h1>"},
+        {"range of one day", ReferenceMode::Range, localTime(2024, 3, 1), localTime(2024, 3, 1, 15),
+         ">2024/03/01の記録</h1>"},
+        {"range of days", ReferenceMode::Range, localTime(2024, 3, 1), localTime(2024, 3, 3, 15),
+         ">2024/03/01 ~ 2024/03/03の記録</h1>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings().referenceMode = c.mode;
+        settings().rangeStart = c.rangeStart;
+        settings().rangeEndPicked = c.rangeEndPicked;
+        EXPECT_NE(write().find(c.title), std::string::npos);
+    }
+}
+
+TEST_F(ReportPage, CountLinesFollowTheTotalsOptions) {
+    const PlayerTotals totals{
+        .periodNotes = 12345, .totalNotes = 1234567, .periodPlaytime = 3725, .totalPlaytime = 90000};
+    struct Case {
+        bool totalNotes;
+        bool playTime;
+        const char* lines;
+    } cases[] = {
+        {true, true,
+         "<h2 style=\"font-size: 1.5em; margin-bottom: 5px;\">叩いたノーツ数: 12,345 / 1時間2分</h2>\n"
+         "    <h2 style=\"font-size: 1.1em; font-weight: normal; color: #666; margin-top: 0; margin-bottom: "
+         "15px;\">"
+         "累計ノーツ: 1,234,567 / 累計プレイ時間: 25時間0分</h2>\n"},
+        {true, false,
+         "叩いたノーツ数: 12,345</h2>\n"
+         "    <h2 style=\"font-size: 1.1em; font-weight: normal; color: #666; margin-top: 0; margin-bottom: "
+         "15px;\">"
+         "累計ノーツ: 1,234,567</h2>\n"},
+        {false, true,
+         "叩いたノーツ数: 12,345 / 1時間2分</h2>\n"
+         "    <h2 style=\"font-size: 1.1em; font-weight: normal; color: #666; margin-top: 0; margin-bottom: "
+         "15px;\">"
+         "累計プレイ時間: 25時間0分</h2>\n"},
+        {false, false,
+         "叩いたノーツ数: 12,345</h2>\n    <div style=\"margin-bottom: 15px;\"></div>\n<div id=\"diffView\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.totalNotes) + std::to_string(c.playTime));
+        options().showTotalNotes = c.totalNotes;
+        options().showPlayTime = c.playTime;
+        const std::string page = write({}, {}, totals);
+        EXPECT_NE(page.find(std::string("    <h2 style=\"font-size: 1.5em; margin-bottom: 5px;\">")),
+                  std::string::npos);
+        EXPECT_NE(page.find(c.lines), std::string::npos) << page.substr(page.find("<h1"), 600);
+    }
+}
+
+TEST_F(ReportPage, ViewToggleButtonFollowsTheTimelineOptions) {
+    const std::string others =
+        "        <button class=\"control-btn\" onclick=\"toggleMode()\">レイアウト編集</button>\n"
+        "        <button class=\"control-btn\" onclick=\"takeScreenshot()\">画像として保存</button>\n    "
+        "</div>\n";
+    const std::string toggle =
+        "        <button class=\"control-btn\" id=\"viewToggleBtn\" onclick=\"toggleView()\">";
+    struct Case {
+        bool diff;
+        bool history;
+        std::string buttons;
+    } cases[] = {
+        {true, true, toggle + "差分タイムライン表示</button>\n" + others},
+        {true, false, toggle + "差分タイムライン表示</button>\n" + others},
+        {false, true, toggle + "全件タイムライン表示</button>\n" + others},
+        {false, false, others},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.diff) + std::to_string(c.history));
+        options().diffTimeline = c.diff;
+        options().historyTimeline = c.history;
+        EXPECT_NE(write().find("data-html2canvas-ignore=\"true\">\n" + c.buttons), std::string::npos);
+    }
+}
+
+TEST_F(ReportPage, UpdateTimelineViewStandsBetweenTheDifferenceViewAndThePanel) {
+    const ReportEntry improved{.title = "曲", .levels = {}, .clear = 5, .oldClear = 4, .date = 1800000000};
+    const std::string page = write({}, {TimelineItem{"k", improved}});
+    const std::size_t view = page.find(
+        "</div>\n</div>\n<div id=\"timelineView\" class=\"timeline-wrapper\">\n"
+        "    <div class=\"timeline\">\n        <div class=\"timeline-item\"");
+    ASSERT_NE(view, std::string::npos) << page;
+    EXPECT_LT(view, page.find("    </div>\n</div>\n\n    <div class=\"control-panel\""));
+    EXPECT_NE(logText.find("[INFO] Start assembling html\n[INFO] Assembling timeline string...\n"),
+              std::string::npos);
+    // The full-history view is not part of this page.
+    EXPECT_EQ(page.find("id=\"historyTimelineView\""), std::string::npos);
+}
+
+TEST_F(ReportPage, TimelineViewIsLeftOutWhenItWouldBeEmpty) {
+    const ReportEntry improved{.title = "曲", .levels = {}, .clear = 5, .oldClear = 4, .date = 1800000000};
+    const ReportEntry unchanged{.title = "曲", .levels = {}, .clear = 5, .oldClear = 5, .date = 1800000000};
+    struct Case {
+        const char* name;
+        bool diffTimeline;
+        std::vector<TimelineItem> items;
+        bool logged;
+    } cases[] = {
+        {"no items", true, {}, false},
+        {"nothing qualifies", true, {TimelineItem{"k", unchanged}}, true},
+        {"option off", false, {TimelineItem{"k", improved}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options().diffTimeline = c.diffTimeline;
+        const std::string page = write({}, c.items);
+        EXPECT_EQ(page.find("timelineView\" class"), std::string::npos);
+        EXPECT_EQ(logText.find("Assembling timeline string") != std::string::npos, c.logged);
+        // The button follows the options alone, also when its view was left out.
+        EXPECT_NE(page.find("id=\"viewToggleBtn\""), std::string::npos);
+    }
+}
+
+TEST_F(ReportPage, OneChartCanStandInEverySectionAndCountsOnceInEach) {
+    options().rankAaa = true;
+    const std::string page = write({{std::string(32, 'a'), everyKindOfUpdate()}});
+    EXPECT_EQ(countOf(page, "　四冠</span>"), 4u);
+    const std::size_t lamp = page.find("新規 FC");
+    const std::size_t rank = page.find("新規 AAA");
+    const std::size_t bp = page.find(">BP更新<");
+    const std::size_t score = page.find(">スコア更新<");
+    EXPECT_LT(page.find("<div class = \"content\">"), lamp);
+    EXPECT_LT(lamp, page.find("<div class=\"content_score_rank\">"));
+    EXPECT_LT(page.find("<div class=\"content_score_rank\">"), rank);
+    EXPECT_LT(rank, page.find("<div class=\"content2\">"));
+    EXPECT_LT(page.find("<div class=\"content2\">"), bp);
+    EXPECT_LT(bp, score);
+    EXPECT_NE(logText.find("[INFO] -> Lamp updates : 1\n[INFO] -> Rank updates : 1\n"
+                           "[INFO] -> BP updates   : 1\n[INFO] -> Score updates: 1\n"),
+              std::string::npos);
+}
+
+TEST_F(ReportPage, ContentBlockHoldsOnlyTheEnabledSection) {
+    options().bpSection = false;
+    const std::string page = write({{std::string(32, 'a'), everyKindOfUpdate()}});
+    EXPECT_NE(page.find("<div class=\"content2\">\n<div class=\"section score\">"), std::string::npos);
+    EXPECT_EQ(page.find("BP更新"), std::string::npos);
+}
+
+TEST_F(ReportPage, FileIsNamedAfterTheOutputNameWithWindowsLineEnds) {
+    settings().resolvedOutputName = "更新記録_2026-12-13";
+    {
+        CapturedLog log;
+        std::vector<TimelineItem> items;
+        writeReportPage({}, 0, {}, items);
+    }
+    const std::string bytes = readFileBytes("更新記録_2026-12-13.html");
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.rfind("<!DOCTYPE html>\r\n<html lang=\"ja\">\r\n", 0), 0u);
+    EXPECT_EQ(countOf(bytes, "\n"), countOf(bytes, "\r\n"));
+    EXPECT_TRUE(bytes.ends_with("</html>\r\n"));
+    EXPECT_NE(bytes.find("link.download = \"更新記録_2026-12-13.png\";"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("更新記録_2026-12-13.html.tmp"));
+}
+
+TEST_F(ReportPage, PictureNameCannotEndItsScriptString) {
+    settings().resolvedOutputName = "a\"b\\c<x";
+    const std::string page = write();
+    EXPECT_NE(page.find("link.download = \"a\\\"b\\\\c\\x3cx.png\";"), std::string::npos);
+}
+
+TEST_F(ReportPage, FolderInPlaceOfThePageIsReportedAndLeftAlone) {
+    std::filesystem::create_directory("latest.html");
+    EXPECT_EQ(failedWrite(), std::string(kWriteError) + "latest.html");
+    EXPECT_EQ(logText, "[INFO] Start assembling html\n[ERROR] Failed to open html for writing.\n");
+    EXPECT_TRUE(std::filesystem::is_directory("latest.html"));
+    EXPECT_FALSE(std::filesystem::exists("latest.html.tmp"));
+}
+
+TEST_F(ReportPage, PageThatCannotBeCreatedKeepsThePreviousOne) {
+    writeFileBytes("latest.html", "previous page");
+    std::filesystem::create_directory("latest.html.tmp");
+    EXPECT_EQ(failedWrite(), std::string(kWriteError) + "latest.html");
+    EXPECT_EQ(logText, "[INFO] Start assembling html\n[ERROR] Failed to open html for writing.\n");
+    EXPECT_EQ(readFileBytes("latest.html"), "previous page");
+}
+
+TEST_F(ReportPage, FailedWriteKeepsThePreviousPageAndLogsNoSummary) {
+    writeFileBytes("latest.html", "previous page");
+    std::string error;
+    {
+        const FileSizeLimit limit(4096);
+        error = failedWrite();
+    }
+    EXPECT_EQ(error, std::string(kWriteError) + "latest.html");
+    EXPECT_EQ(logText, "[INFO] Start assembling html\n[ERROR] Failed to write html.\n");
+    EXPECT_EQ(readFileBytes("latest.html"), "previous page");
+    EXPECT_FALSE(std::filesystem::exists("latest.html.tmp"));
+}
+
+TEST_F(ReportPage, ANewPageReplacesThePreviousOne) {
+    writeFileBytes("latest.html", "previous page");
+    const std::string page = write();
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+}

@@ -1,0 +1,85 @@
+#include "report/report_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/report_text.h"
+
+namespace {
+
+const std::string kChartKey(32, '0');
+
+std::string chartKey(int n) {
+    return std::to_string(n) + kChartKey.substr(std::to_string(n).size());
+}
+
+ReportEntry chart(const std::string& title, std::vector<std::string> levels) {
+    return ReportEntry{.title = title, .levels = std::move(levels), .mode = 0};
+}
+
+std::vector<std::string> titlesOf(const std::vector<ReportRow>& rows) {
+    std::vector<std::string> titles;
+    for (const ReportRow& row : rows) titles.push_back(row.entry.title);
+    return titles;
+}
+
+}  // namespace
+
+TEST(ReportRows, LevelKeysReadEachTablesLabelAndZeroWhereTheListIsShort) {
+    const ReportMap entries{{chartKey(1), chart("a", {"★12", "??"})}};
+    const std::vector<ReportRow> rows = buildReportRows(entries, 3);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].levelKeys, (std::vector<std::int32_t>{12, NoLevel, 0}));
+}
+
+TEST(ReportRows, FirstTableDecidesHigherFirstAndLaterTablesBreakTies) {
+    const ReportMap entries{
+        {chartKey(1), chart("12 and 3", {"★12", "sl3"})},
+        {chartKey(2), chart("12 and 5", {"★12", "sl5"})},
+        {chartKey(3), chart("only second", {"", "sl1"})},
+    };
+    EXPECT_EQ(titlesOf(buildReportRows(entries, 2)),
+              (std::vector<std::string>{"12 and 5", "12 and 3", "only second"}));
+}
+
+TEST(ReportRows, NumbersComeBeforeNoLevelAndNegativeLevelsSortBelowZero) {
+    const ReportMap entries{
+        {chartKey(1), chart("no digits", {"?"})}, {chartKey(2), chart("minus", {"-1"})},
+        {chartKey(3), chart("zero", {"0"})},      {chartKey(4), chart("short list", {})},
+        {chartKey(5), chart("twenty", {"20"})},
+    };
+    const std::vector<std::string> titles = titlesOf(buildReportRows(entries, 1));
+    ASSERT_EQ(titles.size(), 5u);
+    EXPECT_EQ(titles[0], "twenty");
+    // "zero" and "short list" both have the key 0 and stand in either order.
+    EXPECT_EQ(titles[3], "minus");
+    EXPECT_EQ(titles[4], "no digits");
+}
+
+TEST(ReportRows, CoursesLeadByteWiseByTitleWhateverTheirLevels) {
+    const std::string courseHash(128, 'c');
+    const ReportMap entries{
+        {chartKey(1), chart("chart", {"★25"})},
+        {courseHash + "1", ReportEntry{.title = "段位B", .levels = {}, .mode = 10000}},
+        {courseHash + "2", ReportEntry{.title = "段位A", .levels = {}, .mode = 10001}},
+        // A MIRROR dan is logged with a mode of its own; its chained hash still marks a course.
+        {courseHash + "3", ReportEntry{.title = "段位A+", .levels = {}, .mode = 10010}},
+        {"course:abc", ReportEntry{.title = "Ab", .levels = {}, .mode = 10000}},
+    };
+    EXPECT_EQ(titlesOf(buildReportRows(entries, 1)),
+              (std::vector<std::string>{"Ab", "段位A", "段位A+", "段位B", "chart"}));
+}
+
+TEST(ReportRows, WithoutTablesChartsHaveNoKeysAndCoursesStillLead) {
+    const ReportMap entries{
+        {chartKey(1), chart("chart one", {"★1"})},
+        {chartKey(2), chart("chart two", {"★2"})},
+        {std::string(128, 'c'), ReportEntry{.title = "course", .levels = {}, .mode = 10000}},
+    };
+    const std::vector<ReportRow> rows = buildReportRows(entries, 0);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].entry.title, "course");
+    EXPECT_TRUE(rows[1].levelKeys.empty());
+}

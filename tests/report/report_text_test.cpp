@@ -1,0 +1,160 @@
+#include "report/report_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+
+TEST(ScoreRankClass, BoundariesAtSeventeenEightSevenAndSixNinths) {
+    struct Case {
+        std::int32_t score;
+        std::int32_t notes;
+        int rankClass;
+    } cases[] = {
+        {1889, 1000, 4},
+        {1888, 1000, 3},
+        {1778, 1000, 3},
+        {1777, 1000, 2},
+        {1556, 1000, 2},
+        {1555, 1000, 1},
+        {1334, 1000, 1},
+        {1333, 1000, 0},
+        {2000, 0, 0},
+        {0, 0, 0},
+        {-1, 1000, 0},
+        {5, -1, 0},
+        // The products leave 32 bits: 2,000,000,000 × 18 only fits in 64.
+        {2000000000, 1000000000, 4},
+        {1999999999, 1111111111, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.score) + "/" + std::to_string(c.notes));
+        EXPECT_EQ(scoreRankClass(c.score, c.notes), c.rankClass);
+    }
+}
+
+TEST(ScoreRankText, NamesTheRankAndTheDistanceToItsBoundary) {
+    struct Case {
+        std::int32_t score;
+        std::int32_t notes;
+        const char* text;
+    } cases[] = {
+        {2000, 1000, "MAX-0"}, {1889, 1000, "MAX-111"}, {1888, 1000, "AAA+110"},
+        {1778, 1000, "AAA+0"}, {1777, 1000, "AA+221"},  {1556, 1000, "AA+0"},
+        {1555, 1000, "A"},     {1334, 1000, "A"},       {1333, 1000, "B"},
+        {1112, 1000, "B"},     {1111, 1000, "C"},       {889, 1000, "C"},
+        {888, 1000, "D"},      {667, 1000, "D"},        {666, 1000, "E"},
+        {445, 1000, "E"},      {444, 1000, "F"},        {0, 1000, "F"},
+        {0, -1, "F"},          {1500, -1, "F"},         {10, 0, "F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.score) + "/" + std::to_string(c.notes));
+        EXPECT_EQ(scoreRankText(c.score, c.notes), c.text);
+    }
+}
+
+TEST(ScoreSummaryText, RankThenShareOfTheMaximumWithOneDecimal) {
+    EXPECT_EQ(scoreSummaryText(1778, 1000), "AAA+0 / 88.9%");
+    EXPECT_EQ(scoreSummaryText(2000, 1000), "MAX-0 / 100.0%");
+    EXPECT_EQ(scoreSummaryText(0, 7), "F / 0.0%");
+}
+
+TEST(LevelNumber, ReadsTheFirstDigitRunWithItsSign) {
+    struct Case {
+        const char* label;
+        std::int32_t number;
+    } cases[] = {
+        {"", NoLevel}, {"★12", 12}, {"sl-3", -3}, {"Lv.10+", 10},  {"??", NoLevel},   {"12", 12},
+        {"-1", -1},    {"a1b2", 1}, {"▼0", 0},    {"st", NoLevel}, {"２４", NoLevel},  // full-width digits
+                                                                                       // are not ASCII digits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(levelNumber(c.label), c.number);
+    }
+}
+
+TEST(EscapeHtml, ReplacesOnlyTheFiveMarkupCharacters) {
+    EXPECT_EQ(escapeHtml("A&B \"<曲>\" it's"), "A&amp;B &quot;&lt;曲&gt;&quot; it&apos;s");
+    EXPECT_EQ(escapeHtml("ありふれた☆タイトル"), "ありふれた☆タイトル");
+    EXPECT_EQ(escapeHtml(""), "");
+}
+
+TEST(FormatThousands, GroupsDigitsByThreeFromTheRight) {
+    struct Case {
+        std::int32_t value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {123456, "123,456"},
+        {1234567, "1,234,567"},
+        {2147483647, "2,147,483,647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(formatThousands(c.value), c.text);
+    }
+}
+
+TEST(FormatPlayTime, HoursAndMinutesWithoutPaddingOrDays) {
+    struct Case {
+        std::int32_t seconds;
+        const char* text;
+    } cases[] = {
+        {3725, "1時間2分"}, {59, "0分"}, {60, "1分"}, {25 * 3600, "25時間0分"}, {-5, "0分"}, {0, "0分"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(formatPlayTime(c.seconds), c.text);
+    }
+}
+
+TEST(FormatDate, LocalCalendarDay) {
+    EXPECT_EQ(formatDate(localTime(2026, 12, 13, 23, 59, 59)), "2026/12/13");
+    EXPECT_EQ(formatDate(localTime(2024, 1, 2)), "2024/01/02");
+}
+
+TEST(FormatDateTime, NineteenCharactersOrAWord) {
+    EXPECT_EQ(formatDateTime(localTime(2026, 12, 13, 21, 5, 9)), "2026/12/13 21:05:09");
+    EXPECT_EQ(formatDateTime(0), "Unknown Time");
+    EXPECT_EQ(formatDateTime(-5), "Unknown Time");
+}
+
+TEST(JoinLevels, SkipsEmptyLabelsAndSeparatesTheRestWithComma) {
+    EXPECT_EQ(joinLevels({"★12", "", "sl3"}), "★12, sl3");
+    EXPECT_EQ(joinLevels({"", "sl3"}), "sl3");
+    EXPECT_EQ(joinLevels({"", ""}), "");
+    EXPECT_EQ(joinLevels({}), "");
+}
+
+TEST(LampColours, BoxStyleAndDotColourPerLamp) {
+    struct Case {
+        std::int32_t lamp;
+        const char* box;
+        const char* dot;
+    } cases[] = {
+        {-1, "background-color: #fff; border: 1px solid #333;", "#ffffff"},
+        {0, "background-color: #fff; border: 1px solid #333;", "#ffffff"},
+        {1, "background-color: #aaaaaa;", "#aaaaaa"},
+        {2, "background-color: #dd99dd;", "#dd99dd"},
+        {3, "background-color: #ff99ff;", "#ff99ff"},
+        {4, "background-color: #99ff99;", "#99ff99"},
+        {5, "background-color: #99ccff;", "#99ccff"},
+        {6, "background-color: #ff9999;", "#ff9999"},
+        {7, "background-color: #ffcc66;", "#ffcc66"},
+        {8, "background: linear-gradient(135deg, #ffb6c1, #ffdfba, #baffc9);", "#ffb6c1"},
+        {9, "background: linear-gradient(135deg, #ffb6c1, #ffdfba, #baffc9);", "#ffdfba"},
+        {10, "background: linear-gradient(135deg, #ffb6c1, #ffdfba, #baffc9);", "#baffc9"},
+        {11, "background-color: #fff; border: 1px solid #333;", "#ffffff"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lamp);
+        EXPECT_EQ(lampBoxStyle(c.lamp), c.box);
+        EXPECT_EQ(lampDotColour(c.lamp), c.dot);
+    }
+}
