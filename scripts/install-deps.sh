@@ -7,12 +7,17 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev zlib1g-dev libsimdjson-dev qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  sqlite3 chromium nodejs npm
+  sqlite3 fonts-ipafont-gothic
 )
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
+# Node.js may come from another packaging that bundles npm, and Chromium may be there already:
+# ask for the programs, not for Debian's package names.
+command -v chromium >/dev/null 2>&1 || missing+=(chromium)
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"

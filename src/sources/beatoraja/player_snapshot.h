@@ -11,7 +11,7 @@
 // table or row counts as zeros. The period values are never negative.
 PlayerTotals readPlayerTotals(const std::filesystem::path& scoreDbPath);
 
-// Appends the newest row of the player's statistics to the working folder's "score.db", dated
-// now, so the next LastLaunch period starts here. Problems become warnings; nothing is raised
-// for beatoraja.
+// Takes the player snapshot the next LastLaunch period starts from. beatoraja: appends the
+// newest row of the player folder's statistics to the working folder's "score.db", dated now;
+// BMZ: hands over to saveBmzSnapshot. Problems become warnings; nothing is raised.
 void savePlayerSnapshot();

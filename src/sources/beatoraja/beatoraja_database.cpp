@@ -1,0 +1,18 @@
+#include "sources/beatoraja/beatoraja_database.h"
+
+#include <sqlite3.h>
+
+int openBeatorajaDatabase(const std::filesystem::path& path, SqliteConnection& connection) {
+    const int result = openSqlite(path, OpenMode::ReadOnly, connection);
+    if (result == SQLITE_OK) sqlite3_busy_timeout(connection.get(), kBusyTimeoutMs);
+    return result;
+}
+
+int stepRows(sqlite3_stmt* statement, const std::function<void()>& onRow) {
+    int result = sqlite3_step(statement);
+    while (result == SQLITE_ROW) {
+        onRow();
+        result = sqlite3_step(statement);
+    }
+    return result;
+}

@@ -1,0 +1,303 @@
+#include "sources/beatoraja/player_snapshot.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "app/warnings.h"
+#include "config/settings.h"
+#include "model/fetch_status.h"
+#include "sources/beatoraja/beatoraja_database.h"
+#include "sources/bmz/statistics.h"
+
+namespace {
+
+constexpr const char* kSnapshotDatabase = "score.db";
+constexpr const char* kNewestRow = "SELECT * FROM player ORDER BY ROWID DESC LIMIT 1;";
+constexpr const char* kNewestTwoRows = "SELECT * FROM player ORDER BY ROWID DESC LIMIT 2;";
+constexpr const char* kLastRowBefore = "SELECT * FROM player WHERE date < ? ORDER BY date DESC LIMIT 1";
+constexpr const char* kLastRowUpTo = "SELECT * FROM player WHERE date <= ? ORDER BY date DESC LIMIT 1";
+
+constexpr const char* kSnapshotSaveFailed =
+    "前回スナップショット(score.db)"
+    "の保存に失敗しました。次回の「前回からの差分」が正しく表示されない可能性があります。\n"
+    "  詳細は ravelmark.log を確認してください。";
+constexpr const char* kSnapshotWriteFailed =
+    "前回スナップショット(score.db)"
+    "の書き込みに失敗しました。次回の「前回からの差分」が正しく表示されない可能性があります。";
+
+// beatoraja's player columns 3 to 11 (epg to epr): the judgements that count as notes hit.
+constexpr int kFirstNoteColumn = 3;
+constexpr int kLastNoteColumn = 11;
+
+// What one player row says, under the same rules for beatoraja's table and our snapshots.
+struct PlayerState {
+    std::int32_t notes = 0;
+    std::int32_t playtime = 0;
+    std::optional<std::int32_t> date;
+};
+
+bool equalsIgnoringCase(const char* text, std::string_view expected) {
+    if (text == nullptr) return false;
+    const std::string_view view(text);
+    return std::equal(view.begin(), view.end(), expected.begin(), expected.end(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+PlayerState stateOfRow(sqlite3_stmt* row) {
+    PlayerState state;
+    const int columns = sqlite3_column_count(row);
+    std::int64_t notes = 0;
+    for (int index = kFirstNoteColumn; index <= kLastNoteColumn && index < columns; ++index) {
+        notes += columnInt(row, index);
+    }
+    state.notes = static_cast<std::int32_t>(notes);
+    for (int index = 0; index < columns; ++index) {
+        if (equalsIgnoringCase(sqlite3_column_name(row, index), "playtime")) {
+            state.playtime = columnInt(row, index);
+            break;
+        }
+    }
+    if (columns > 0 && !columnIsNull(row, 0)) state.date = columnInt(row, 0);
+    return state;
+}
+
+// The states of the rows `sql` returns; a statement that cannot be prepared gives none.
+std::vector<PlayerState> queryStates(sqlite3* db, const char* sql, std::optional<std::int64_t> bound = {}) {
+    std::vector<PlayerState> states;
+    SqliteStatement statement;
+    if (prepareSqlite(db, sql, statement) != SQLITE_OK || !statement) return states;
+    if (bound) sqlite3_bind_int64(statement.get(), 1, *bound);
+    stepRows(statement.get(), [&] { states.push_back(stateOfRow(statement.get())); });
+    return states;
+}
+
+PlayerState firstState(sqlite3* db, const char* sql, std::optional<std::int64_t> bound = {}) {
+    const std::vector<PlayerState> states = queryStates(db, sql, bound);
+    return states.empty() ? PlayerState{} : states.front();
+}
+
+PlayerTotals totalsBetween(const PlayerState& before, const PlayerState& end) {
+    PlayerTotals totals;
+    totals.totalNotes = end.notes;
+    totals.totalPlaytime = end.playtime;
+    totals.periodNotes = std::max(end.notes - before.notes, 0);
+    totals.periodPlaytime = std::max(end.playtime - before.playtime, 0);
+    return totals;
+}
+
+// The newest snapshot in the working folder; zeros when there is none yet.
+PlayerState newestSnapshot() {
+    SqliteConnection snapshots;
+    if (openSqlite(kSnapshotDatabase, OpenMode::ReadOnly, snapshots) != SQLITE_OK) return {};
+    return firstState(snapshots.get(), kNewestRow);
+}
+
+PlayerTotals totalsSinceMidnight(sqlite3* db, Settings& current) {
+    const std::vector<PlayerState> states = queryStates(db, kNewestTwoRows);
+    if (states.empty()) return {};
+    PlayerState earlier;
+    if (states.size() > 1) {
+        earlier = states[1];
+        if (earlier.date) current.referenceTime = *earlier.date;
+    }
+    return totalsBetween(earlier, states.front());
+}
+
+PlayerTotals totalsSinceLastLaunch(sqlite3* db, Settings& current) {
+    const PlayerState newest = firstState(db, kNewestRow);
+    const PlayerState snapshot = newestSnapshot();
+    if (snapshot.date) current.referenceTime = *snapshot.date;
+    return totalsBetween(snapshot, newest);
+}
+
+PlayerTotals totalsOverRange(sqlite3* db, const Settings& current) {
+    const PlayerState before = firstState(db, kLastRowBefore, current.rangeStart);
+    const PlayerState end = firstState(db, kLastRowUpTo, current.rangeEnd);
+    return totalsBetween(before, end);
+}
+
+std::string quoteIdentifier(const std::string& name) {
+    std::string quoted = "\"";
+    for (const char c : name) {
+        quoted += c;
+        if (c == '"') quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+struct Column {
+    std::string name;
+    std::string type;
+};
+
+// The snapshot's own failure: SQLite's line through sqliteStatus, then the warning.
+void snapshotFailed(int result, sqlite3* db) {
+    sqliteStatus(result, db);
+    addWarning(kSnapshotSaveFailed);
+}
+
+bool readColumns(sqlite3* source, std::vector<Column>& columns) {
+    SqliteStatement statement;
+    const int prepared = prepareSqlite(source, "PRAGMA table_info(player);", statement);
+    if (prepared != SQLITE_OK) {
+        snapshotFailed(prepared, source);
+        return false;
+    }
+    const int ended = stepRows(statement.get(), [&] {
+        columns.push_back({columnText(statement.get(), 1), columnText(statement.get(), 2)});
+    });
+    if (ended != SQLITE_DONE) {
+        snapshotFailed(ended, source);
+        return false;
+    }
+    return true;
+}
+
+// The declared types come from a schema SQLite itself parsed, so each one is a complete type
+// token sequence; as one prepared statement nothing after its end can ever run.
+bool createSnapshotTable(sqlite3* snapshots, const std::vector<Column>& columns) {
+    std::string sql = "CREATE TABLE IF NOT EXISTS player (";
+    for (std::size_t index = 0; index < columns.size(); ++index) {
+        if (index > 0) sql += ", ";
+        sql += quoteIdentifier(columns[index].name) + " " + columns[index].type;
+    }
+    sql += ");";
+    SqliteStatement statement;
+    int result = prepareSqlite(snapshots, sql, statement);
+    if (result == SQLITE_OK) result = sqlite3_step(statement.get());
+    if (result == SQLITE_DONE) return true;
+    std::cerr << "[INFO] Failed to create table: " << sqliteErrorMessage(snapshots) << "\n";
+    snapshotFailed(result, snapshots);
+    return false;
+}
+
+std::string insertStatementFor(sqlite3_stmt* row) {
+    const int columns = sqlite3_column_count(row);
+    std::string names;
+    std::string parameters;
+    for (int index = 0; index < columns; ++index) {
+        if (index > 0) {
+            names += ", ";
+            parameters += ", ";
+        }
+        const char* name = sqlite3_column_name(row, index);
+        names += quoteIdentifier(name != nullptr ? name : "");
+        parameters += "?";
+    }
+    return "INSERT INTO player (" + names + ") VALUES (" + parameters + ");";
+}
+
+void bindRowValues(sqlite3_stmt* insert, sqlite3_stmt* row, std::int64_t now) {
+    const int columns = sqlite3_column_count(row);
+    for (int index = 0; index < columns; ++index) {
+        const char* name = sqlite3_column_name(row, index);
+        if (name != nullptr && std::string_view(name) == "date") {
+            sqlite3_bind_int64(insert, index + 1, now);
+        } else if (columnIsNull(row, index)) {
+            sqlite3_bind_null(insert, index + 1);
+        } else {
+            const std::string value = columnText(row, index);
+            sqlite3_bind_text(insert, index + 1, value.data(), static_cast<int>(value.size()),
+                              SQLITE_TRANSIENT);
+        }
+    }
+}
+
+void insertSnapshotRow(sqlite3* snapshots, sqlite3_stmt* row) {
+    const std::string sql = insertStatementFor(row);
+    SqliteStatement insert;
+    int result = prepareSqlite(snapshots, sql, insert);
+    if (result == SQLITE_OK) {
+        bindRowValues(insert.get(), row, static_cast<std::int64_t>(std::time(nullptr)));
+        result = sqlite3_step(insert.get());
+    }
+    if (result == SQLITE_DONE) return;
+    std::cerr << "[ERROR] Error executing INSERT SQL: " << sqliteErrorMessage(snapshots) << "\n";
+    addWarning(kSnapshotWriteFailed);
+    std::cerr << "[DEBUG] Faulty SQL was: " << sql << "\n";
+    snapshotFailed(result, snapshots);
+}
+
+void copyNewestRow(sqlite3* source, sqlite3* snapshots) {
+    SqliteStatement newest;
+    const int prepared = prepareSqlite(source, kNewestRow, newest);
+    if (prepared != SQLITE_OK) {
+        snapshotFailed(prepared, source);
+        return;
+    }
+    const int stepped = sqlite3_step(newest.get());
+    if (stepped == SQLITE_DONE) return;
+    if (stepped != SQLITE_ROW) {
+        snapshotFailed(stepped, source);
+        return;
+    }
+    insertSnapshotRow(snapshots, newest.get());
+}
+
+void saveBeatorajaSnapshot(const std::filesystem::path& playerFolder) {
+    const std::filesystem::path sourcePath = playerFolder / "score.db";
+    std::cout << "[INFO] Trying to open original score.db (path -> " << sourcePath.string() << ")\n";
+    SqliteConnection source;
+    const int openedSource = openBeatorajaDatabase(sourcePath, source);
+    if (openedSource != SQLITE_OK) {
+        snapshotFailed(openedSource, source.get());
+        return;
+    }
+    std::cout << "[INFO] Done\n";
+    std::cout << "[INFO] Trying to open copied score.db\n";
+    SqliteConnection snapshots;
+    const int openedSnapshots = openSqlite(kSnapshotDatabase, OpenMode::ReadWriteCreate, snapshots);
+    if (openedSnapshots != SQLITE_OK) {
+        snapshotFailed(openedSnapshots, snapshots.get());
+        return;
+    }
+    sqlite3_busy_timeout(snapshots.get(), kBusyTimeoutMs);
+    std::cout << "[INFO] Done\n";
+
+    std::vector<Column> columns;
+    if (!readColumns(source.get(), columns)) return;
+    if (!createSnapshotTable(snapshots.get(), columns)) return;
+    copyNewestRow(source.get(), snapshots.get());
+}
+
+}  // namespace
+
+PlayerTotals readPlayerTotals(const std::filesystem::path& scoreDbPath) {
+    std::cout << "[INFO] Start note count calculation\n";
+    SqliteConnection db;
+    if (openBeatorajaDatabase(scoreDbPath, db) != SQLITE_OK) {
+        std::cerr << "[ERROR] Database connection error (" << scoreDbPath.string()
+                  << "): " << sqliteErrorMessage(db.get()) << "\n";
+        addWarning("score.db を開けなかったため、プレイ数・ノーツ数の統計は表示できません。\n  " +
+                   scoreDbPath.string());
+        return {};
+    }
+    Settings& current = settings();
+    switch (current.referenceMode) {
+        case ReferenceMode::Midnight:
+            return totalsSinceMidnight(db.get(), current);
+        case ReferenceMode::LastLaunch:
+            return totalsSinceLastLaunch(db.get(), current);
+        case ReferenceMode::Range:
+            return totalsOverRange(db.get(), current);
+    }
+    return {};
+}
+
+void savePlayerSnapshot() {
+    const std::filesystem::path playerFolder(settings().playerFolder);
+    if (currentBackend() == Backend::BMZ) {
+        saveBmzSnapshot(playerFolder);
+    } else {
+        saveBeatorajaSnapshot(playerFolder);
+    }
+}

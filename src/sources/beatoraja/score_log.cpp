@@ -1,0 +1,141 @@
+#include "sources/beatoraja/score_log.h"
+
+#include <cstdint>
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <sqlite3.h>
+
+#include "config/settings.h"
+#include "sources/beatoraja/beatoraja_database.h"
+
+namespace {
+
+constexpr const char* kRowsSince =
+    "SELECT sha256, clear, oldclear, minbp, oldminbp, score, oldscore, mode, date FROM scorelog "
+    "WHERE date >= ?";
+constexpr const char* kRowsBetween =
+    "SELECT sha256, clear, oldclear, minbp, oldminbp, score, oldscore, mode, date FROM scorelog "
+    "WHERE date >= ? AND date <= ?";
+// Leaves out rows of modes 10000 and 10001 that name a single chart; longer course rows of those
+// modes, mode 10002 and every chart row pass.
+constexpr const char* kCourseFilter =
+    " AND NOT (mode = 10000 AND LENGTH(sha256) <= 64) AND NOT (mode = 10001 AND LENGTH(sha256) <= 64)";
+constexpr const char* kNewestPlay = "SELECT date FROM scorelog ORDER BY date DESC LIMIT 1;";
+
+// What to read: the bounds bound to the row query and the reference time set after success.
+struct Period {
+    const char* query = kRowsSince;
+    std::int64_t bounds[2] = {0, 0};
+    int boundCount = 1;
+    std::optional<std::int32_t> referenceTime;
+};
+
+std::int64_t localMidnightOf(std::int32_t time) {
+    const std::time_t value = time;
+    std::tm parts{};
+    localtime_r(&value, &parts);
+    parts.tm_hour = 0;
+    parts.tm_min = 0;
+    parts.tm_sec = 0;
+    return static_cast<std::int64_t>(std::mktime(&parts));
+}
+
+FetchStatus failedPrepare(sqlite3* db, int result, ReferenceMode mode) {
+    std::cerr << "[ERROR] SQL prepare error (ref=" << static_cast<int>(mode)
+              << "): " << sqliteErrorMessage(db) << "\n";
+    return orFailure(sqliteStatus(result, db));
+}
+
+FetchStatus failedStep(sqlite3* db, int result) {
+    std::cerr << "[ERROR] SQL step error: " << sqliteErrorMessage(db) << "\n";
+    return orFailure(sqliteStatus(result, db));
+}
+
+// The start of the Midnight period: 0:00 local time of the day of the newest play, or nothing
+// when the log holds no dated play. A database that cannot answer (locked past the time-out, not
+// a score log) is a failure, so an unreadable log is never shown as a day without plays.
+FetchStatus midnightOfNewestPlay(sqlite3* db, std::optional<std::int64_t>& start) {
+    SqliteStatement statement;
+    const int prepared = prepareSqlite(db, kNewestPlay, statement);
+    if (prepared != SQLITE_OK) return failedPrepare(db, prepared, ReferenceMode::Midnight);
+    std::int32_t newest = 0;
+    const int stepped = sqlite3_step(statement.get());
+    if (stepped == SQLITE_ROW) {
+        newest = columnInt(statement.get(), 0);
+    } else if (stepped != SQLITE_DONE) {
+        return failedStep(db, stepped);
+    }
+    if (newest != 0) start = localMidnightOf(newest);
+    return fetchSuccess();
+}
+
+UpdateRecord recordFromRow(sqlite3_stmt* row) {
+    UpdateRecord record;
+    record.chartHash = columnText(row, 0);
+    record.clear = columnInt(row, 1);
+    record.oldClear = columnInt(row, 2);
+    record.bp = columnInt(row, 3);
+    record.oldBp = columnInt(row, 4);
+    record.score = columnInt(row, 5);
+    record.oldScore = columnInt(row, 6);
+    record.mode = columnInt(row, 7);
+    record.date = columnInt(row, 8);
+    return record;
+}
+
+FetchStatus readRows(sqlite3* db, ReferenceMode mode, const Period& period,
+                     std::vector<UpdateRecord>& records) {
+    SqliteStatement statement;
+    const std::string sql = std::string(period.query) + kCourseFilter;
+    const int prepared = prepareSqlite(db, sql, statement);
+    if (prepared != SQLITE_OK) return failedPrepare(db, prepared, mode);
+    for (int index = 0; index < period.boundCount; ++index) {
+        sqlite3_bind_int64(statement.get(), index + 1, period.bounds[index]);
+    }
+    const int ended = stepRows(statement.get(), [&] { records.push_back(recordFromRow(statement.get())); });
+    if (ended != SQLITE_DONE) return failedStep(db, ended);
+    return fetchSuccess();
+}
+
+}  // namespace
+
+FetchStatus readScoreLog(const std::filesystem::path& scoreLogPath, std::vector<UpdateRecord>& records) {
+    std::cout << "[INFO] Start fetching data from scorelog.db\n";
+    std::cout << "[INFO] scorelog_path: " << scoreLogPath.string() << "\n";
+    Settings& current = settings();
+    const ReferenceMode mode = current.referenceMode;
+    if (mode != ReferenceMode::Midnight && mode != ReferenceMode::LastLaunch &&
+        mode != ReferenceMode::Range) {
+        return fetchSuccess();
+    }
+
+    SqliteConnection db;
+    if (openBeatorajaDatabase(scoreLogPath, db) != SQLITE_OK) {
+        std::cerr << "[ERROR] Database open error in scorelog_path: " << sqliteErrorMessage(db.get()) << "\n";
+        return fetchFailure();
+    }
+
+    Period period;
+    if (mode == ReferenceMode::Midnight) {
+        std::optional<std::int64_t> start;
+        const FetchStatus status = midnightOfNewestPlay(db.get(), start);
+        if (status || !start) return status;
+        period.bounds[0] = *start;
+        period.referenceTime = static_cast<std::int32_t>(*start);
+    } else if (mode == ReferenceMode::LastLaunch) {
+        period.bounds[0] = current.referenceTime;
+    } else {
+        period.query = kRowsBetween;
+        period.bounds[0] = current.rangeStart;
+        period.bounds[1] = current.rangeEnd;
+        period.boundCount = 2;
+        period.referenceTime = static_cast<std::int32_t>(current.rangeStart);
+    }
+
+    const FetchStatus status = readRows(db.get(), mode, period, records);
+    if (!status && period.referenceTime) current.referenceTime = *period.referenceTime;
+    return status;
+}

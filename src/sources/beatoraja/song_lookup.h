@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "model/fetch_status.h"
+#include "model/records.h"
+
+// The statement that finds the wanted charts in the song table, once the temporary table
+// temp_search_hashes holds their hashes. It returns the rows an inner join on the unique
+// temp_search_hashes.sha256 would, but is planned well for both kinds of songdata.db (which never
+// carry statistics): with an index on song.sha256 every wanted hash is one index probe; without
+// one (files of some beatoraja builds) the song table is scanned once. A join leaves the planner
+// free to scan the whole song table even when the index is there.
+inline constexpr const char* kSongLookupSql =
+    "SELECT song.sha256, song.md5, song.title, song.subtitle, song.notes FROM song "
+    "WHERE song.sha256 IN (SELECT sha256 FROM temp_search_hashes);";
+
+// Appends the chart data of `records` from beatoraja's "songdata.db" to `songs`: one SongInfo
+// per song row whose sha256 is a chart record's hash (several when the chart lies in several
+// folders, none when it is unknown), and exactly one per course record, named from the course
+// cache ("Unknown Course" when its charts' MD5 chain is not there): its MD5 chain and note count
+// come from the first song row of each of its charts found. Only chartHash and mode of
+// the records are used. The database is opened read-only. Failures are logged and returned.
+FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& records,
+                        std::vector<SongInfo>& songs);

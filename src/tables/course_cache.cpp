@@ -1,0 +1,134 @@
+#include "tables/course_cache.h"
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "app/atomic_file.h"
+#include "app/warnings.h"
+
+namespace {
+
+constexpr const char* kCacheFile = "course.dat";
+// Every entry holds at least its two 8-byte lengths.
+constexpr std::uint64_t kSmallestEntry = 16;
+
+void appendLength(std::string& bytes, std::uint64_t value) {
+    for (int shift = 0; shift < 64; shift += 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+}
+
+void appendText(std::string& bytes, const std::string& text) {
+    appendLength(bytes, text.size());
+    bytes += text;
+}
+
+std::string encodeCourses(const std::vector<CourseEntry>& courses) {
+    std::string bytes;
+    appendLength(bytes, courses.size());
+    for (const CourseEntry& course : courses) {
+        appendText(bytes, course.hashes);
+        appendText(bytes, course.name);
+    }
+    return bytes;
+}
+
+// Reads the cache's little-endian lengths and length-prefixed texts, refusing any length that
+// reaches past the end of the file.
+class CacheReader {
+public:
+    CacheReader(std::ifstream& in, std::uint64_t size) : m_in(in), m_size(size) {}
+
+    std::optional<std::uint64_t> length() {
+        unsigned char raw[8];
+        if (!m_in.read(reinterpret_cast<char*>(raw), sizeof raw)) return std::nullopt;
+        std::uint64_t value = 0;
+        for (int index = 7; index >= 0; --index) value = (value << 8) | raw[index];
+        return value;
+    }
+
+    std::optional<std::string> text() {
+        const std::optional<std::uint64_t> size = length();
+        if (!size) return std::nullopt;
+        const std::streamoff position = m_in.tellg();
+        if (position < 0) return std::nullopt;
+        if (*size > m_size - static_cast<std::uint64_t>(position)) return std::nullopt;
+        std::string value(static_cast<std::size_t>(*size), '\0');
+        if (!m_in.read(value.data(), static_cast<std::streamsize>(value.size()))) return std::nullopt;
+        return value;
+    }
+
+private:
+    std::ifstream& m_in;
+    std::uint64_t m_size;
+};
+
+bool readEntries(std::ifstream& in, std::uint64_t size, CourseNameMap& courses) {
+    CacheReader reader(in, size);
+    const std::optional<std::uint64_t> count = reader.length();
+    if (!count || *count > size / kSmallestEntry) return false;
+    courses.reserve(static_cast<std::size_t>(*count));
+    for (std::uint64_t index = 0; index < *count; ++index) {
+        std::optional<std::string> key = reader.text();
+        if (!key) return false;
+        std::optional<std::string> name = reader.text();
+        if (!name) return false;
+        courses.insert_or_assign(std::move(*key), std::move(*name));
+    }
+    return true;
+}
+
+}  // namespace
+
+void writeCourseCache(const std::vector<CourseEntry>& courses) {
+    switch (writeFileAtomically(kCacheFile, encodeCourses(courses))) {
+        case AtomicFile::Result::Committed:
+            return;
+        case AtomicFile::Result::OpenFailed:
+            std::cerr << "[ERROR] Failed to open course.dat for writing.\n";
+            addWarning(
+                "段位キャッシュ(course.dat)を書き込めませんでした。段位名が「Unknown "
+                "Course」と表示される可能性があります。\n"
+                "  アプリケーションのあるフォルダの書き込み権限を確認してください。");
+            return;
+        case AtomicFile::Result::WriteFailed:
+            std::cerr << "[ERROR] Failed to write course.dat.\n";
+            addWarning(
+                "段位キャッシュ(course.dat)の書き込み中にエラーが発生しました(ディスク容量不足の可能性)。");
+            return;
+        case AtomicFile::Result::RenameFailed:
+            std::cerr << "[ERROR] Failed to replace course.dat.\n";
+            addWarning("段位キャッシュ(course.dat)を更新できませんでした。");
+            return;
+    }
+}
+
+void readCourseCache(CourseNameMap& courses) {
+    std::error_code error;
+    if (!std::filesystem::exists(kCacheFile, error)) return;
+    const std::uintmax_t size = std::filesystem::file_size(kCacheFile, error);
+    if (error || size == 0) return;
+    std::ifstream in(kCacheFile, std::ios::binary);
+    if (!in) return;
+
+    CourseNameMap read;
+    bool intact = false;
+    try {
+        intact = readEntries(in, size, read);
+    } catch (const std::exception& failure) {
+        std::cerr << "[ERROR] Exception while reading course.dat: " << failure.what() << "\n";
+    }
+    if (!intact) {
+        std::cerr << "[ERROR] course.dat is corrupted. Ignoring cache.\n";
+        addWarning(
+            "段位キャッシュ(course.dat)が壊れていたため、段位名が「Unknown "
+            "Course」と表示される可能性があります。\n"
+            "  exeの「再読み込み」(難易度表の検索)で再作成されます。");
+        return;
+    }
+    courses = std::move(read);
+}

@@ -1,0 +1,154 @@
+#include "pipeline/report_run.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/user_error.h"
+#include "app/warnings.h"
+#include "sources/beatoraja/beatoraja_fixture.h"
+#include "sources/beatoraja/player_snapshot.h"
+#include "support/captured_log.h"
+#include "support/recording_platform.h"
+#include "support/working_folder.h"
+#include "tables/course_cache.h"
+
+namespace {
+
+std::map<std::filesystem::path, std::string> filesUnder(const std::filesystem::path& root) {
+    std::map<std::filesystem::path, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        files[entry.path()] = entry.is_regular_file() ? readFileBytes(entry.path()) : "(folder)";
+    }
+    return files;
+}
+
+std::string tableBytes(const std::string& name, const std::string& level, const std::string& md5) {
+    return gzipBytes(R"({"name": ")" + name + R"(", "folder": [{"name": ")" + level +
+                     R"(", "songs": [{"md5": ")" + md5 + R"("}]}]})");
+}
+
+class ReportRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetProcessSettings();
+        takeWarnings();
+        const std::string a = fakeHash(1), b = fakeHash(2), c = fakeHash(3);
+        runSql(install.songData, songSql(a, "aa", "Rock & Roll <Remix>", "[ANOTHER]", 1200) +
+                                     songSql(b, "bb", "桜の詩") + songSql(c, "cc", "Third"));
+        runSql(install.scoreLog, logSql({a, day + 3600}) +
+                                     logSql({b, day + 7200, 0, 5, 4, 1600, 1500, 20, 25}) +
+                                     logSql({b + c, day + 8000, 10010}));
+        runSql(install.scoreDb,
+               playerSql(0, 0, 0) + playerSql(day - 86400, 1000, 600) + playerSql(day, 3000, 900));
+        writeCourseCache({{"bbcc", "Satellite Skill Analyzer sl1"}});
+        runSql("results.db", kResultsSchema);
+        for (const char* name : {"insane", "satellite", "normal"}) {
+            const std::filesystem::path file = install.root / "table" / (std::string(name) + ".bmt");
+            writeFileBytes(file, tableBytes(name, std::string(name) + "1", "aa"));
+            settings().tables.push_back({name, file.string()});
+        }
+        settings().playerFolder = install.playerFolder.string();
+        settings().resolvedOutputName = "latest";
+    }
+    void TearDown() override { resetProcessSettings(); }
+
+    std::string failureOf() {
+        try {
+            runReport();
+        } catch (const UserError& error) {
+            return error.what();
+        }
+        return "no failure";
+    }
+
+    ScopedWorkingFolder folder;
+    CapturedLog log;
+    RecordingPlatform platform;
+    BeatorajaInstall install;
+    const std::int64_t day = localTime(2024, 6, 2);
+};
+
+}  // namespace
+
+TEST_F(ReportRunTest, AReportAndASnapshotWriteThePageAndLeaveTheInstallationUntouched) {
+    const auto before = filesUnder(install.root);
+    runReport();
+    savePlayerSnapshot();
+    EXPECT_EQ(filesUnder(install.root), before);
+
+    const std::string page = readFileBytes("latest.html");
+    EXPECT_NE(page.find("Rock &amp; Roll &lt;Remix&gt; [ANOTHER]"), std::string::npos);
+    EXPECT_NE(page.find("桜の詩"), std::string::npos);
+    EXPECT_NE(page.find("Satellite Skill Analyzer sl1"), std::string::npos);
+    EXPECT_EQ(platform.openedFiles, (std::vector<std::filesystem::path>{"latest.html"}));
+    EXPECT_EQ(settings().referenceTime, day);
+    EXPECT_TRUE(std::filesystem::exists("score.db"));
+    EXPECT_TRUE(takeWarnings().empty());
+}
+
+TEST_F(ReportRunTest, VanishedTableFilesAreDroppedFromTheSelectionInOrder) {
+    const std::vector<DifficultyTable> tables = settings().tables;
+    std::filesystem::remove(tables[1].path);
+    runReport();
+    EXPECT_EQ(settings().tables, (std::vector<DifficultyTable>{tables[0], tables[2]}));
+}
+
+TEST_F(ReportRunTest, APageTheSystemCannotOpenIsAWarning) {
+    platform.openResult = {false, 2};
+    runReport();
+    EXPECT_TRUE(log.contains("[ERROR] Failed to open HTML. Error code: 2\n"));
+    EXPECT_EQ(takeWarnings(),
+              (std::vector<std::string>{"生成したHTMLをブラウザで開けませんでした: latest.html"}));
+}
+
+TEST_F(ReportRunTest, APageNotAskedToOpenIsOnlyWritten) {
+    settings().openOutput = false;
+    runReport();
+    EXPECT_TRUE(std::filesystem::exists("latest.html"));
+    EXPECT_TRUE(platform.openedFiles.empty());
+}
+
+TEST_F(ReportRunTest, AMissingFolderOrStatisticsDatabaseStopsBeforeAnythingIsRead) {
+    const std::string missingFolder = (install.root / "player" / "nobody").string();
+    const std::string emptyFolder = (install.root / "player").string();
+    const std::string statistics = (install.root / "player" / "score.db").string();
+    struct Case {
+        const char* name;
+        Backend backend;
+        std::string playerFolder;
+        std::string message;
+    } cases[] = {
+        {"beatoraja, no folder set", Backend::beatoraja, "",
+         "プレイヤーフォルダが設定されていないか、見つかりません。\n"},
+        {"beatoraja, a folder that is not there", Backend::beatoraja, missingFolder,
+         "プレイヤーフォルダが設定されていないか、見つかりません。\n" + missingFolder},
+        {"beatoraja, a folder without score.db", Backend::beatoraja, emptyFolder,
+         "score.db が見つかりません。プレイヤーフォルダの設定を確認してください。\n" + statistics},
+        {"BMZ, no folder set", Backend::BMZ, "",
+         "BMZのプロファイルフォルダが設定されていないか、見つかりません。\n"},
+        {"BMZ, a folder without score.db", Backend::BMZ, emptyFolder,
+         "score.db "
+         "が見つかりません。BMZのプロファイルフォルダ(data/profiles/<プロファイル名>)を指定してください。\n" +
+             statistics},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        processSettings().backend = c.backend;
+        settings().playerFolder = c.playerFolder;
+        CapturedLog caseLog;
+        EXPECT_EQ(failureOf(), c.message);
+        EXPECT_EQ(caseLog.text(), "");
+        EXPECT_FALSE(std::filesystem::exists("latest.html"));
+    }
+}
+
+TEST_F(ReportRunTest, BmzKeepsItsTableListAsItIs) {
+    processSettings().backend = Backend::BMZ;
+    std::filesystem::remove(settings().tables[1].path);
+    const std::vector<DifficultyTable> tables = settings().tables;
+    failureOf();
+    EXPECT_EQ(settings().tables, tables);
+}
