@@ -1,13 +1,63 @@
 #pragma once
 
+#include <cstddef>
+#include <exception>
 #include <filesystem>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "model/fetch_status.h"
 #include "model/records.h"
 #include "tables/difficulty_table.h"
+
+// A chart's level in one table ("★12", "sl3"), UTF-8; "" when the table does not list it.
+using LevelLabel = std::string;
+// One table's levels: chart MD5 -> label, keys compared byte for byte.
+using LevelMap = std::unordered_map<std::string, LevelLabel>;
+
+// An empty level map to fill. Most lookups miss, since a chart is listed in few of the tables;
+// with a sparse bucket array a miss mostly ends at an empty bucket (matching takes about half
+// the time it takes at the default load factor).
+inline LevelMap emptyLevelMap() {
+    LevelMap levels;
+    levels.max_load_factor(0.25f);
+    return levels;
+}
 
 // Gives every entry of `entries` and every item of `timeline` exactly one level label per table
 // of `tables`, in table order ("" where a table does not list the key). `libraryDb` is BMZ's
 // library.db, or empty for the player folder's. Failures become warnings and empty labels.
 void fetchTableLevels(const std::vector<DifficultyTable>& tables, ReportMap& entries,
                       std::vector<TimelineItem>& timeline, const std::filesystem::path& libraryDb);
+
+// Appends one map per table of `tables` (their paths are source URLs) read from BMZ's library.db.
+// A failure to open or query the database leaves `maps` empty; a table without entries gets an
+// empty map and a warning.
+FetchStatus loadBmzLevelMaps(const std::filesystem::path& libraryDb,
+                             const std::vector<DifficultyTable>& tables, std::vector<LevelMap>& maps);
+
+// One target of level matching: the lookup key and the label list that receives the labels.
+struct LevelWorkItem {
+    const std::string* key;
+    std::vector<LevelLabel>* levels;
+};
+
+// Half-open range of positions in the work list.
+struct WorkRange {
+    std::size_t begin;
+    std::size_t end;
+
+    bool operator==(const WorkRange&) const = default;
+};
+
+// Equal contiguous ranges, one per worker thread: ceil(itemCount / threadCount) items each, the
+// last one shorter; none for threads that would get nothing. `threadCount` 0 counts as 1.
+std::vector<WorkRange> workerRanges(std::size_t itemCount, unsigned threadCount);
+
+// Appends, for each item in `range`, its label in every map in map order.
+void matchLevelRange(WorkRange range, const std::vector<LevelWorkItem>& work,
+                     const std::vector<LevelMap>& maps);
+
+// Logs and warns about a worker that stopped on `failure`.
+void reportWorkerFailure(const std::exception_ptr& failure);

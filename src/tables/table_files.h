@@ -1,7 +1,37 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/course_cache.h"
+#include "tables/level_matching.h"
 
 // The outside player's song database, two folder levels above the player folder:
 // "songdata.db" for beatoraja, "library.db" for BMZ.
 std::filesystem::path songDatabasePath(const std::filesystem::path& playerFolder);
+
+// Whether anything exists at `path`; an error while checking counts as nothing.
+bool pathExists(const std::filesystem::path& path);
+
+// The first gzip member of `compressed`, decompressed; bytes after it are ignored. Throws
+// std::runtime_error "inflateInit failed" or "inflate failed" (data that is not gzip, truncated
+// or empty), after logging zlib's code.
+std::string inflateGzip(std::string_view compressed);
+
+// The rest of an open file, read in one piece. Throws std::runtime_error when it cannot be read.
+std::string readWholeFile(std::ifstream& in);
+
+// Reads a beatoraja ".bmt" table file for the table search: appends the courses it defines to
+// `courses` and returns its name (UTF-8). Throws std::runtime_error when the file cannot be
+// decoded ("inflate failed", "JSON parse error") or has no string "name", the latter with the
+// parser's text and after its courses were appended.
+std::string readTableNameAndCourses(std::string_view fileBytes, std::vector<CourseEntry>& courses);
+
+// The chart MD5 -> level label map of a ".bmt" file's level folders; a chart listed in several
+// folders gets the last one. nullopt when the JSON does not parse; throws std::runtime_error
+// when the gzip stream cannot be decoded.
+std::optional<LevelMap> readLevelMap(std::string_view fileBytes);

@@ -1,0 +1,139 @@
+#include "sources/bmz/database.h"
+
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <system_error>
+
+#include <sqlite3.h>
+
+#include "config/settings.h"
+
+namespace {
+
+// Every column the BMZ readers select, one statement per table; preparing them proves the
+// schema without reading a row.
+constexpr const char* kSchemaProbes[] = {
+    "SELECT chart_sha256, double_option, played_at, clear_type, ex_score, bp, autoplay, source_kind, "
+    "old_clear_type, old_ex_score, old_bp, fast_pgreat, slow_pgreat, fast_great, slow_great, fast_good, "
+    "slow_good, fast_bad, slow_bad, fast_poor, slow_poor FROM score_history LIMIT 0;",
+    "SELECT course_hash, title, ex_score, max_ex_score, clear_type, bp, played_at, ln_policy, rule_mode, "
+    "replay_only FROM course_scores LIMIT 0;",
+    "SELECT playtime_seconds FROM player_stats LIMIT 0;",
+};
+
+bool pathExists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+// The first column of the first row of `sql`, when it prepares and gives a non-NULL value.
+std::optional<std::int64_t> queryInt64(sqlite3* db, const char* sql) {
+    SqliteStatement statement;
+    if (!prepareStatement(db, sql, statement) || sqlite3_step(statement.get()) != SQLITE_ROW ||
+        columnIsNull(statement.get(), 0)) {
+        return std::nullopt;
+    }
+    return columnInt64(statement.get(), 0);
+}
+
+// 0:00:00 local time of the day that holds `time`; the conversion back decides daylight saving.
+std::int64_t localMidnightOf(std::int64_t time) {
+    const auto seconds = static_cast<std::time_t>(time);
+    std::tm parts{};
+    localtime_r(&seconds, &parts);
+    parts.tm_hour = 0;
+    parts.tm_min = 0;
+    parts.tm_sec = 0;
+    parts.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&parts));
+}
+
+// referenceTime is 32 bits wide; a later time keeps its low 32 bits.
+std::int32_t lowBits(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+}  // namespace
+
+bool openDatabase(SqliteConnection& connection, const std::filesystem::path& path) {
+    connection.reset();
+    if (!pathExists(path)) {
+        std::cerr << "[ERROR] DB not found: " << path.string() << '\n';
+        return false;
+    }
+    if (openSqlite(path, OpenMode::ReadOnly, connection) == SQLITE_OK) {
+        sqlite3_busy_timeout(connection.get(), kBusyTimeoutMs);
+        return true;
+    }
+    std::cerr << "[ERROR] Failed to open DB: " << path.string() << '\n'
+              << "        " << sqliteErrorMessage(connection.get()) << '\n';
+    connection.reset();
+    return false;
+}
+
+std::string clearTypeExpression(std::string_view column) {
+    std::string expression = "(CASE ";
+    expression.append(column).append(
+        " WHEN 'Failed' THEN 1 WHEN 'AssistEasy' THEN 2 WHEN 'LightAssistEasy' THEN 3 WHEN 'Easy' THEN 4 "
+        "WHEN 'Normal' THEN 5 WHEN 'Hard' THEN 6 WHEN 'ExHard' THEN 7 WHEN 'FullCombo' THEN 8 "
+        "WHEN 'Perfect' THEN 9 WHEN 'Max' THEN 10 ELSE 0 END)");
+    return expression;
+}
+
+std::string windowCondition(std::string_view column, bool hasEnd) {
+    std::string condition(column);
+    condition.append(" >= ?1");
+    if (hasEnd) condition.append(" AND ").append(column).append(" <= ?2");
+    return condition;
+}
+
+void logPrepareError(sqlite3* db, std::string_view sql) {
+    std::cerr << "[ERROR] SQL prepare error: " << sqliteErrorMessage(db) << "\n  SQL: " << sql << '\n';
+}
+
+bool prepareStatement(sqlite3* db, std::string_view sql, SqliteStatement& statement) {
+    if (prepareSqlite(db, sql, statement) != SQLITE_OK) {
+        logPrepareError(db, sql);
+        return false;
+    }
+    return statement != nullptr;
+}
+
+bool checkBmzSchema(sqlite3* db) {
+    for (const char* probe : kSchemaProbes) {
+        SqliteStatement statement;
+        if (!prepareStatement(db, probe, statement)) return false;
+    }
+    return true;
+}
+
+std::int64_t latestLocalPlayTime(sqlite3* db) {
+    const std::string chartQuery =
+        std::string("SELECT MAX(played_at) FROM score_history WHERE ") + localPlayCondition + ";";
+    std::int64_t latest = queryInt64(db, chartQuery.c_str()).value_or(0);
+    const auto course = queryInt64(db, "SELECT MAX(played_at) FROM course_scores WHERE replay_only = 0;");
+    if (course && *course > latest) latest = *course;
+    return latest;
+}
+
+bool referenceWindow(sqlite3* db, TimeWindow& window) {
+    Settings& current = settings();
+    switch (current.referenceMode) {
+        case ReferenceMode::Midnight: {
+            const std::int64_t latest = latestLocalPlayTime(db);
+            if (latest <= 0) return false;
+            window = {localMidnightOf(latest), 0, false};
+            current.referenceTime = lowBits(window.start);
+            return true;
+        }
+        case ReferenceMode::LastLaunch:
+            window = {current.referenceTime, 0, false};
+            return true;
+        case ReferenceMode::Range:
+            window = {current.rangeStart, current.rangeEnd, true};
+            current.referenceTime = lowBits(current.rangeStart);
+            return true;
+    }
+    return false;
+}

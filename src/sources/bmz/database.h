@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "sources/sqlite_handle.h"
+
+// What every reader of BMZ's databases (score.db, library.db) shares. BMZ's files are only ever
+// read: nothing here creates or writes one, and no connection outlives the operation that
+// opened it.
+
+// The period a BMZ query covers, in seconds since the Unix epoch.
+struct TimeWindow {
+    std::int64_t start = 0;  // bound as parameter 1
+    std::int64_t end = 0;    // inclusive; bound as parameter 2, meaningful only with hasEnd
+    bool hasEnd = false;
+};
+
+// Notes hit: all ten judgement counters, early and late, poor included (score_history, player_stats).
+inline constexpr const char* judgeSumExpression =
+    "(fast_pgreat + slow_pgreat + fast_great + slow_great + fast_good + slow_good + fast_bad + slow_bad "
+    "+ fast_poor + slow_poor)";
+// A score_history row played locally and not by autoplay.
+inline constexpr const char* localPlayCondition = "source_kind = 'Local' AND autoplay = 0";
+// For a course_scores row c, the rows p of earlier attempts at the same course under the same
+// rules, replay-only rows excluded; equal play times are ordered by id.
+inline constexpr const char* previousCourseCondition =
+    "p.course_hash = c.course_hash AND p.ln_policy = c.ln_policy AND p.rule_mode = c.rule_mode AND "
+    "p.replay_only = 0 AND (p.played_at < c.played_at OR (p.played_at = c.played_at AND p.id < c.id))";
+// An earlier course attempt that recorded a score (BMZ stores 0 and 0 when it did not).
+inline constexpr const char* scoredCourseCondition = "NOT (p.ex_score = 0 AND p.bp = 0)";
+
+// Opens an existing BMZ database read-only with the busy time-out into `connection`, closing
+// whatever it held first. False (and an empty handle) when nothing exists at `path` or SQLite
+// cannot open it; both cases are logged.
+bool openDatabase(SqliteConnection& connection, const std::filesystem::path& path);
+
+// An SQL expression giving the ClearLamp number of BMZ's clear-type name in `column` (a plain or
+// qualified column name); unknown names, other letter cases and NULL give 0.
+std::string clearTypeExpression(std::string_view column);
+
+// "column >= ?1", with " AND column <= ?2" when the window has an end.
+std::string windowCondition(std::string_view column, bool hasEnd);
+
+// Logs a statement that failed to prepare, with SQLite's message for `db`.
+void logPrepareError(sqlite3* db, std::string_view sql);
+
+// Prepares `sql` into `statement`, logging a failure with logPrepareError. True when
+// `statement` then holds a statement.
+bool prepareStatement(sqlite3* db, std::string_view sql, SqliteStatement& statement);
+
+// True when an open score.db has every table and column the BMZ queries use; the first missing
+// one is logged as a prepare error.
+bool checkBmzSchema(sqlite3* db);
+
+// The latest local chart play or non-replay course play in score.db, seconds since the epoch;
+// 0 when there is none.
+std::int64_t latestLocalPlayTime(sqlite3* db);
+
+// Fills `window` for the reference mode of the live settings and sets their referenceTime where
+// the mode calls for it. False, with nothing set, when the mode starts at the last local play
+// and score.db has none, or when the mode names no period.
+bool referenceWindow(sqlite3* db, TimeWindow& window);

@@ -1,0 +1,187 @@
+#include "tables/table_files.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <iostream>
+#include <stdexcept>
+#include <system_error>
+
+#include <simdjson.h>
+#include <zlib.h>
+
+#include "config/settings.h"
+
+namespace {
+
+// A z_stream that ends itself on every path once initialised.
+class GzipInflater {
+public:
+    GzipInflater() {
+        // 15 window bits plus 16: a gzip wrapper only.
+        m_result = inflateInit2(&m_stream, 15 + 16);
+    }
+    ~GzipInflater() {
+        if (m_result == Z_OK) inflateEnd(&m_stream);
+    }
+    GzipInflater(const GzipInflater&) = delete;
+    GzipInflater& operator=(const GzipInflater&) = delete;
+
+    int initResult() const { return m_result; }
+    z_stream& stream() { return m_stream; }
+
+private:
+    z_stream m_stream{};
+    int m_result = Z_STREAM_ERROR;
+};
+
+constexpr std::size_t kInflateWindow = 32768;
+
+// beatoraja's JSON writer escapes only backslash, quote, CR, LF and TAB, so a title holding any
+// other control character arrives raw and would make the whole document invalid.
+// Written without branches so that the compiler can do many bytes at once.
+void replaceControlBytes(std::string& text) {
+    for (char& byte : text) {
+        const auto value = static_cast<unsigned char>(byte);
+        const bool replaced = (value < 0x20) & (value != '\t') & (value != '\n') & (value != '\r');
+        byte = replaced ? ' ' : byte;
+    }
+}
+
+std::string decodeTableText(std::string_view fileBytes) {
+    std::string text = inflateGzip(fileBytes);
+    replaceControlBytes(text);
+    return text;
+}
+
+// Parses without copying when the text's buffer has the padding the parser reads past the end.
+// The parser owns the document `root` points into.
+simdjson::error_code parseTableText(simdjson::dom::parser& parser, const std::string& text,
+                                    simdjson::dom::element& root) {
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    const std::size_t start = std::string_view(text).starts_with(byteOrderMark) ? byteOrderMark.size() : 0;
+    const bool needsPaddedCopy = text.capacity() - text.size() < simdjson::SIMDJSON_PADDING;
+    return parser.parse(text.data() + start, text.size() - start, needsPaddedCopy).get(root);
+}
+
+// Older simdjson releases leave the code's name out of its text; the warning always carries it.
+std::string parserErrorText(simdjson::error_code error) {
+    std::string text = simdjson::error_message(error);
+    const char* codeName = error == simdjson::NO_SUCH_FIELD    ? "NO_SUCH_FIELD"
+                           : error == simdjson::INCORRECT_TYPE ? "INCORRECT_TYPE"
+                                                               : nullptr;
+    if (codeName != nullptr && !text.starts_with(codeName)) text = std::string(codeName) + ": " + text;
+    return text;
+}
+
+// The member charts' MD5s of one course element in play order, without separators.
+std::string courseHashes(simdjson::dom::element course) {
+    std::string hashes;
+    simdjson::dom::array charts;
+    if (course["hash"].get(charts) != simdjson::SUCCESS) return hashes;
+    for (simdjson::dom::element chart : charts) {
+        std::string_view md5;
+        if (chart["md5"].get(md5) == simdjson::SUCCESS) hashes.append(md5);
+    }
+    return hashes;
+}
+
+void collectCourses(simdjson::dom::element root, std::vector<CourseEntry>& courses) {
+    simdjson::dom::array list;
+    if (root["course"].get(list) != simdjson::SUCCESS) return;
+    for (simdjson::dom::element course : list) {
+        std::string_view name;
+        if (course["name"].get(name) != simdjson::SUCCESS) continue;
+        std::string hashes = courseHashes(course);
+        if (!hashes.empty()) courses.push_back({std::move(hashes), std::string(name)});
+    }
+}
+
+void addFolderLevels(simdjson::dom::element folder, LevelMap& levels) {
+    std::string_view label;
+    simdjson::dom::array songs;
+    if (folder["name"].get(label) != simdjson::SUCCESS || folder["songs"].get(songs) != simdjson::SUCCESS) {
+        return;
+    }
+    for (simdjson::dom::element song : songs) {
+        std::string_view md5;
+        if (song["md5"].get(md5) == simdjson::SUCCESS) {
+            levels.insert_or_assign(std::string(md5), std::string(label));
+        }
+    }
+}
+
+}  // namespace
+
+std::filesystem::path songDatabasePath(const std::filesystem::path& playerFolder) {
+    const char* fileName = currentBackend() == Backend::BMZ ? "library.db" : "songdata.db";
+    return playerFolder.parent_path().parent_path() / fileName;
+}
+
+bool pathExists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+std::string inflateGzip(std::string_view compressed) {
+    GzipInflater inflater;
+    if (inflater.initResult() != Z_OK) {
+        std::cerr << "[Error] inflateInit failed: " << inflater.initResult() << '\n';
+        throw std::runtime_error("inflateInit failed");
+    }
+    z_stream& stream = inflater.stream();
+    // Input beyond what zlib can take in one go is left out, which ends in the truncation error.
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    stream.avail_in = static_cast<uInt>(std::min<std::size_t>(compressed.size(), UINT_MAX));
+
+    std::string output;
+    output.reserve(compressed.size() * 5);
+    std::array<char, kInflateWindow> window;
+    while (true) {
+        stream.next_out = reinterpret_cast<Bytef*>(window.data());
+        stream.avail_out = static_cast<uInt>(window.size());
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        if (result < 0) {
+            std::cerr << "[Error] Inflate failed: " << result << '\n';
+            throw std::runtime_error("inflate failed");
+        }
+        output.append(window.data(), window.size() - stream.avail_out);
+        if (result == Z_STREAM_END) return output;
+    }
+}
+
+std::string readWholeFile(std::ifstream& in) {
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0 || !in) throw std::runtime_error("failed to read the file");
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    if (in.gcount() != size) throw std::runtime_error("failed to read the file");
+    return bytes;
+}
+
+std::string readTableNameAndCourses(std::string_view fileBytes, std::vector<CourseEntry>& courses) {
+    const std::string text = decodeTableText(fileBytes);
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parseTableText(parser, text, root) != simdjson::SUCCESS) throw std::runtime_error("JSON parse error");
+    collectCourses(root, courses);
+    std::string_view name;
+    if (const auto error = root["name"].get(name); error != simdjson::SUCCESS) {
+        throw std::runtime_error(parserErrorText(error));
+    }
+    return std::string(name);
+}
+
+std::optional<LevelMap> readLevelMap(std::string_view fileBytes) {
+    const std::string text = decodeTableText(fileBytes);
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parseTableText(parser, text, root) != simdjson::SUCCESS) return std::nullopt;
+    LevelMap levels = emptyLevelMap();
+    simdjson::dom::array folders;
+    if (root["folder"].get(folders) != simdjson::SUCCESS) return levels;
+    for (simdjson::dom::element folder : folders) addFolderLevels(folder, levels);
+    return levels;
+}

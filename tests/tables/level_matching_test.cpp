@@ -1,0 +1,291 @@
+#include "tables/level_matching.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "app/warnings.h"
+#include "config/settings.h"
+#include "support/captured_log.h"
+#include "support/fixtures.h"
+#include "support/working_folder.h"
+#include "tables/bmz_library.h"
+
+namespace {
+
+using Labels = std::vector<std::string>;
+
+constexpr const char* kStartLine = "[INFO] Start fetching difficulty from tables\n";
+// beatoraja's ".bmt" layout: level folders named by symbol and level, each listing its charts.
+std::string levelTable(const std::string& folders) {
+    return "{\n\"name\": \"table\",\n\"folder\": [" + folders + "]\n}";
+}
+
+std::string folder(const std::string& label, std::initializer_list<const char*> md5s) {
+    std::string songs;
+    for (const char* md5 : md5s)
+        songs += std::string(songs.empty() ? "" : ",") + "{\"title\": \"t\", \"md5\": \"" + md5 + "\"}";
+    return "{\"name\": \"" + label + "\", \"songs\": [" + songs + "]}";
+}
+
+// A path that exists but that no process can open as a file, root included.
+void makeSocketFile(const std::string& path) {
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(descriptor, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const int bound = ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::close(descriptor);
+    ASSERT_EQ(bound, 0);
+}
+
+class LevelMatchingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_saved = processSettings();
+        processSettings().backend = Backend::beatoraja;
+        takeWarnings();
+    }
+    void TearDown() override { processSettings() = m_saved; }
+
+    // Fills the levels of one entry and one timeline item per key; returns the entries' labels
+    // by key and checks that each timeline item got the same labels as the entry of its key.
+    std::map<std::string, Labels> labelsOf(const std::vector<DifficultyTable>& tables,
+                                           const std::vector<std::string>& keys,
+                                           const std::filesystem::path& libraryDb = {}) {
+        ReportMap entries;
+        std::vector<TimelineItem> timeline;
+        for (const std::string& key : keys) {
+            entries[key].levels = {"left over"};
+            timeline.push_back({key, ReportEntry{}});
+        }
+        fetchTableLevels(tables, entries, timeline, libraryDb);
+        std::map<std::string, Labels> labels;
+        for (const TimelineItem& item : timeline) {
+            EXPECT_EQ(item.entry.levels, entries[item.key].levels) << item.key;
+            labels[item.key] = entries[item.key].levels;
+        }
+        return labels;
+    }
+
+    ScopedWorkingFolder workingFolder;
+    CapturedLog log;
+
+private:
+    ProcessSettings m_saved;
+};
+
+}  // namespace
+
+TEST(WorkerRanges, SplitsIntoEqualContiguousRangesWithoutEmptyWorkers) {
+    struct Case {
+        std::size_t items;
+        unsigned threads;
+        std::vector<WorkRange> ranges;
+    } cases[] = {
+        {0, 4, {}},
+        {10, 1, {{0, 10}}},
+        {10, 0, {{0, 10}}},
+        {3, 8, {{0, 1}, {1, 2}, {2, 3}}},
+        {10, 4, {{0, 3}, {3, 6}, {6, 9}, {9, 10}}},
+        {9, 4, {{0, 3}, {3, 6}, {6, 9}}},
+        {50000, 16, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.items) + " items on " + std::to_string(c.threads) + " threads");
+        const std::vector<WorkRange> ranges = workerRanges(c.items, c.threads);
+        if (!c.ranges.empty()) {
+            EXPECT_EQ(ranges, c.ranges);
+        }
+        std::size_t next = 0;
+        for (const WorkRange& range : ranges) {
+            EXPECT_EQ(range.begin, next);
+            EXPECT_LT(range.begin, range.end);
+            next = range.end;
+        }
+        EXPECT_EQ(next, c.items);
+        EXPECT_LE(ranges.size(), std::max(c.threads, 1u));
+    }
+}
+
+TEST_F(LevelMatchingTest, NoSelectedTableLeavesEveryLevelListEmpty) {
+    const auto labels = labelsOf({}, {"aa", std::string(128, 'c')});
+    EXPECT_EQ(labels.at("aa"), Labels{});
+    EXPECT_EQ(log.text(), kStartLine);
+    EXPECT_TRUE(takeWarnings().empty());
+}
+
+TEST_F(LevelMatchingTest, EveryTargetGetsOneLabelPerTableInTableOrder) {
+    writeFileBytes("table/insane.bmt",
+                   gzipBytes(levelTable(folder("★1", {"aa", "bb"}) + "," + folder("★2", {"bb", "dd"}))));
+    writeFileBytes("table/satellite.bmt", gzipBytes(levelTable(folder("sl3", {"cc", "aa", "BB"}))));
+    const std::string course(128, 'a');
+    const auto labels =
+        labelsOf({{"発狂BMS難易度表", "table/insane.bmt"}, {"Satellite", "table/satellite.bmt"}},
+                 {"aa", "bb", "cc", "ee", course});
+    EXPECT_EQ(labels.at("aa"), (Labels{"★1", "sl3"}));
+    EXPECT_EQ(labels.at("bb"), (Labels{"★2", ""}));
+    EXPECT_EQ(labels.at("cc"), (Labels{"", "sl3"}));
+    EXPECT_EQ(labels.at("ee"), (Labels{"", ""}));
+    EXPECT_EQ(labels.at(course), (Labels{"", ""}));
+    EXPECT_EQ(log.text(), kStartLine);
+    EXPECT_TRUE(takeWarnings().empty());
+}
+
+TEST_F(LevelMatchingTest, UnusableTableGivesEmptyLabelsForThatTableOnly) {
+    const std::string empty = "\n  (この表の難易度は空欄として処理します)";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string log;
+        std::string warning;
+    } cases[] = {
+        {"deleted file", [] {}, "[WARN] Failed to open table file: table/bad.bmt\n", ""},
+        {"cannot be opened", [] { makeSocketFile("table/bad.bmt"); },
+         "[WARN] Failed to open table file: table/bad.bmt\n",
+         "難易度表ファイルを開けませんでした: 壊れた表\n  table/bad.bmt" + empty},
+        {"not gzip", [] { writeFileBytes("table/bad.bmt", levelTable(folder("x", {"aa"}))); },
+         "[Error] Inflate failed: -3\n[ERROR] Exception while processing table/bad.bmt: inflate failed\n",
+         "難易度表の処理中にエラーが発生しました: 壊れた表\n  table/bad.bmt\n  inflate failed" + empty},
+        {"truncated gzip",
+         [] { writeFileBytes("table/bad.bmt", gzipBytes(levelTable(folder("x", {"aa"}))).substr(0, 20)); },
+         "[Error] Inflate failed: -5\n[ERROR] Exception while processing table/bad.bmt: inflate failed\n",
+         "難易度表の処理中にエラーが発生しました: 壊れた表\n  table/bad.bmt\n  inflate failed" + empty},
+        {"invalid JSON", [] { writeFileBytes("table/bad.bmt", gzipBytes("{\"folder\": [")); },
+         "[ERROR] JSON parse error in table/bad.bmt\n",
+         "難易度表の解析に失敗しました: 壊れた表\n  table/bad.bmt" + empty},
+        {"no folder member",
+         [] { writeFileBytes("table/bad.bmt", gzipBytes("{\"name\": \"courses only\"}")); }, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("table");
+        writeFileBytes("table/good.bmt", gzipBytes(levelTable(folder("sl0", {"aa"}))));
+        c.make();
+        const std::string logBefore = log.text();
+        const auto labels =
+            labelsOf({{"壊れた表", "table/bad.bmt"}, {"Satellite", "table/good.bmt"}}, {"aa", "bb"});
+        EXPECT_EQ(labels.at("aa"), (Labels{"", "sl0"}));
+        EXPECT_EQ(labels.at("bb"), (Labels{"", ""}));
+        EXPECT_EQ(log.text().substr(logBefore.size()), kStartLine + c.log);
+        EXPECT_EQ(takeWarnings(), c.warning.empty() ? Labels{} : Labels{c.warning});
+    }
+}
+
+TEST_F(LevelMatchingTest, ManyTargetsAreAllMatchedAcrossWorkers) {
+    std::string songs;
+    std::vector<std::string> keys;
+    for (int i = 0; i < 3000; ++i) {
+        keys.push_back("md5-" + std::to_string(i));
+        if (i % 3 == 0) songs += std::string(songs.empty() ? "" : ",") + "{\"md5\": \"" + keys.back() + "\"}";
+    }
+    writeFileBytes("table/big.bmt", gzipBytes(levelTable("{\"name\": \"★5\", \"songs\": [" + songs + "]}")));
+    const auto labels = labelsOf({{"big", "table/big.bmt"}, {"gone", "table/gone.bmt"}}, keys);
+    for (int i = 0; i < 3000; ++i) {
+        EXPECT_EQ(labels.at(keys[static_cast<std::size_t>(i)]), (Labels{i % 3 == 0 ? "★5" : "", ""})) << i;
+    }
+}
+
+TEST_F(LevelMatchingTest, WorkerFailuresAreLoggedAndWarned) {
+    reportWorkerFailure(std::make_exception_ptr(std::runtime_error("std::bad_alloc")));
+    reportWorkerFailure(std::make_exception_ptr(42));
+    EXPECT_EQ(log.text(),
+              "[ERROR] Exception in table matching thread: std::bad_alloc\n"
+              "[ERROR] Unknown exception in table matching thread\n");
+    EXPECT_EQ(takeWarnings(), (Labels{"難易度表の照合中にエラーが発生しました: std::bad_alloc",
+                                      "難易度表の照合中に未知のエラーが発生しました。"}));
+}
+
+class BmzLevelMatchingTest : public LevelMatchingTest {
+protected:
+    void SetUp() override {
+        LevelMatchingTest::SetUp();
+        processSettings().backend = Backend::BMZ;
+        settings().playerFolder = "bmz/data/profiles/main";
+        std::filesystem::create_directories("bmz/data");
+    }
+};
+
+TEST_F(BmzLevelMatchingTest, LabelsAreSymbolAndLevelKeyedByLowerCaseMd5) {
+    runSql(kLibraryDb,
+           std::string(kLibrarySchema) +
+               "INSERT INTO difficulty_tables VALUES (1, 'Satellite', 'sl', 'https://sl'),"
+               " (2, 'NG', '▼', 'https://ng'), (3, 'no symbol', NULL, 'https://plain');"
+               "INSERT INTO charts VALUES ('c0ffee', 'abc123'), ('other', 'def456');"
+               "INSERT INTO difficulty_table_entries (table_id, md5, sha256, level) VALUES"
+               " (1, 'AA', '', '3'), (1, 'bb', '', '5'), (1, 'bb', '', '6'),"
+               " (2, '', 'ABC123', '0-'), (2, NULL, '', '9'), (2, '', 'unknown', '1'), (2, 'aa', '', NULL),"
+               " (3, 'aa', '', '12');");
+    const std::vector<DifficultyTable> tables = {{"NG", "https://ng"},
+                                                 {"gone", "https://removed"},
+                                                 {"Satellite", "https://sl"},
+                                                 {"no symbol", "https://plain"}};
+    const auto labels = labelsOf(tables, {"aa", "bb", "c0ffee", "AA"});
+    EXPECT_EQ(labels.at("aa"), (Labels{"▼", "", "sl3", "12"}));
+    EXPECT_EQ(labels.at("bb"), (Labels{"", "", "sl6", ""}));
+    EXPECT_EQ(labels.at("c0ffee"), (Labels{"▼0-", "", "", ""}));
+    EXPECT_EQ(labels.at("AA"), (Labels{"", "", "", ""}));
+    EXPECT_EQ(takeWarnings(), (Labels{"BMZの難易度表が library.db に見つからないか、"
+                                      "空でした(この表の難易度は空欄になります)。\n  https://removed"}));
+    EXPECT_EQ(log.text(), kStartLine);
+}
+
+TEST_F(BmzLevelMatchingTest, GivenLibraryPathIsUsedBeforeThePlayerFolders) {
+    runSql(
+        "elsewhere.db",
+        std::string(kLibrarySchema) +
+            "INSERT INTO difficulty_tables VALUES (1, 'Satellite', 'sl', 'https://sl');"
+            "INSERT INTO difficulty_table_entries (table_id, md5, sha256, level) VALUES (1, 'aa', '', '1');");
+    EXPECT_EQ(labelsOf({{"Satellite", "https://sl"}}, {"aa"}, "elsewhere.db").at("aa"), (Labels{"sl1"}));
+}
+
+TEST_F(BmzLevelMatchingTest, UnreadableLibraryWarnsOnceAndLeavesLabelsEmpty) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* logged;
+    } cases[] = {
+        {"missing", [] {}, "[ERROR] DB not found: bmz/data/library.db\n"},
+        {"not a database", [] { writeFileBytes(kLibraryDb, std::string(4096, 'x')); },
+         "[ERROR] SQL prepare error: file is not a database\n"},
+        {"no charts table",
+         [] {
+             runSql(kLibraryDb,
+                    "CREATE TABLE difficulty_tables (id INTEGER, name TEXT, symbol TEXT, source_url TEXT);"
+                    "CREATE TABLE difficulty_table_entries (table_id INTEGER, md5 TEXT, sha256 TEXT,"
+                    " level TEXT);");
+         },
+         "[ERROR] SQL prepare error: no such table: charts\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(kLibraryDb);
+        c.make();
+        const auto labels = labelsOf({{"Satellite", "https://sl"}, {"NG", "https://ng"}}, {"aa", "bb"});
+        EXPECT_EQ(labels.at("aa"), (Labels{"", ""}));
+        EXPECT_EQ(labels.at("bb"), (Labels{"", ""}));
+        EXPECT_TRUE(log.contains(c.logged)) << log.text();
+        EXPECT_EQ(takeWarnings(),
+                  (Labels{"BMZの難易度表(library.db)を読み込めませんでした。難易度は空欄として処理します。\n"
+                          "  bmz/data/library.db"}));
+    }
+}
+
+TEST_F(BmzLevelMatchingTest, LockedLibraryWarnsAfterTheBusyTimeout) {
+    runSql(kLibraryDb, kLibrarySchema);
+    const ExclusiveLock bmzWriting(kLibraryDb);
+    const auto labels = labelsOf({{"Satellite", "https://sl"}}, {"aa"});
+    EXPECT_EQ(labels.at("aa"), (Labels{""}));
+    EXPECT_EQ(takeWarnings().size(), 1u);
+    EXPECT_TRUE(log.contains("database is locked")) << log.text();
+}

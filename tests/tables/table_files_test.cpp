@@ -1,0 +1,173 @@
+#include "tables/table_files.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "config/settings.h"
+#include "support/captured_log.h"
+#include "support/fixtures.h"
+
+namespace {
+
+std::string failureText(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::runtime_error& failure) {
+        return failure.what();
+    }
+    return "";
+}
+
+std::string tableNameOf(const std::string& json, std::vector<CourseEntry>& courses) {
+    return readTableNameAndCourses(gzipBytes(json), courses);
+}
+
+}  // namespace
+
+TEST(InflateGzip, DecodesTheFirstMemberAcrossManyWindows) {
+    std::string text;
+    for (int i = 0; text.size() < 200000; ++i) text += "{\"md5\":\"" + std::to_string(i * 7919) + "\"},\n";
+    EXPECT_EQ(inflateGzip(gzipBytes(text)), text);
+    EXPECT_EQ(inflateGzip(gzipBytes("first") + gzipBytes("second") + "trailing bytes"), "first");
+}
+
+TEST(InflateGzip, BadStreamsFailWithZlibCodeLogged) {
+    const std::string whole = gzipBytes("{\"name\":\"Satellite\",\"folder\":[]}");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* log;
+    } cases[] = {
+        {"plain JSON", "{\"name\":\"Satellite\"}", "[Error] Inflate failed: -3\n"},
+        {"truncated gzip", whole.substr(0, whole.size() / 2), "[Error] Inflate failed: -5\n"},
+        {"empty file", "", "[Error] Inflate failed: -5\n"},
+        {"zlib wrapper instead of gzip", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8),
+         "[Error] Inflate failed: -3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturedLog log;
+        EXPECT_EQ(failureText([&] { inflateGzip(c.bytes); }), "inflate failed");
+        EXPECT_EQ(log.text(), c.log);
+    }
+}
+
+TEST(SongDatabasePath, TwoFoldersAboveThePlayerFolderByBackend) {
+    const Backend saved = processSettings().backend;
+    struct Case {
+        Backend backend;
+        const char* folder;
+        const char* expected;
+    } cases[] = {
+        {Backend::beatoraja, "/games/beatoraja/player/player1", "/games/beatoraja/songdata.db"},
+        {Backend::BMZ, "/games/bmz/data/profiles/main", "/games/bmz/data/library.db"},
+        {Backend::beatoraja, "/games/beatoraja/player/player1/", "/games/beatoraja/player/songdata.db"},
+        {Backend::beatoraja, "player1", "songdata.db"},
+        {Backend::BMZ, "", "library.db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        processSettings().backend = c.backend;
+        EXPECT_EQ(songDatabasePath(c.folder), std::filesystem::path(c.expected));
+    }
+    processSettings().backend = saved;
+}
+
+TEST(ReadTableName, CleansControlBytesAndAcceptsAByteOrderMark) {
+    struct Case {
+        const char* name;
+        std::string json;
+        std::string tableName;
+    } cases[] = {
+        {"raw control bytes", "{\"name\":\"Sate\x01llite\x1f\",\r\n\t\"folder\":[]}", "Sate llite "},
+        {"byte-order mark", "\xEF\xBB\xBF{\"name\":\"発狂BMS難易度表\"}", "発狂BMS難易度表"},
+        {"escaped text", "{\"tag\":\"x\",\"name\":\"\\\"Fresco\\\" \\u2605\"}", "\"Fresco\" ★"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CourseEntry> courses;
+        EXPECT_EQ(tableNameOf(c.json, courses), c.tableName);
+        EXPECT_TRUE(courses.empty());
+    }
+}
+
+TEST(ReadTableName, UnusableDocumentsFailWithTheirText) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* failure;
+    } cases[] = {
+        {"plain JSON", "{\"name\":\"x\"}", "inflate failed"},
+        {"gzip of invalid JSON", gzipBytes("{\"name\":\"x\""), "JSON parse error"},
+        {"gzip of nothing", gzipBytes(""), "JSON parse error"},
+        {"no name", gzipBytes("{\"Name\":\"x\"}"),
+         "NO_SUCH_FIELD: The JSON field referenced does not exist in this object."},
+        {"name not a string", gzipBytes("{\"name\":12}"),
+         "INCORRECT_TYPE: The JSON element does not have the requested type."},
+        {"root is an array", gzipBytes("[{\"name\":\"x\"}]"),
+         "INCORRECT_TYPE: The JSON element does not have the requested type."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturedLog log;
+        std::vector<CourseEntry> courses;
+        EXPECT_EQ(failureText([&] { readTableNameAndCourses(c.bytes, courses); }), c.failure);
+    }
+}
+
+TEST(ReadTableName, CollectsWellFormedCoursesEvenWithoutTableName) {
+    const std::string json = R"({
+"course": [
+	{ "name": "発狂初段", "hash": [ { "title": "course 1", "md5": "aa" }, { "md5": "bb" }, { "sha256": "ff" }, { "md5": "cc" } ] },
+	{ "name": "empty hash list", "hash": [] },
+	{ "name": "no md5 anywhere", "hash": [ { "sha256": "dd" }, "ee", { "md5": 5 } ] },
+	{ "name": "hash is no array", "hash": { "md5": "aa" } },
+	{ "hash": [ { "md5": "aa" } ] },
+	{ "name": 3, "hash": [ { "md5": "aa" } ] },
+	"not an object",
+	{ "name": "second", "hash": [ { "md5": "11" } ], "constraint": [ "MIRROR" ] }
+]
+})";
+    std::vector<CourseEntry> courses{{"earlier", "kept"}};
+    EXPECT_EQ(failureText([&] { tableNameOf(json, courses); }),
+              "NO_SUCH_FIELD: The JSON field referenced does not exist in this object.");
+    ASSERT_EQ(courses.size(), 3u);
+    EXPECT_EQ(courses[0].name, "kept");
+    EXPECT_EQ(courses[1].hashes, "aabbcc");
+    EXPECT_EQ(courses[1].name, "発狂初段");
+    EXPECT_EQ(courses[2].hashes, "11");
+    EXPECT_EQ(courses[2].name, "second");
+
+    std::vector<CourseEntry> none;
+    EXPECT_EQ(tableNameOf(R"({"name":"t","course":{"name":"c","hash":[{"md5":"aa"}]}})", none), "t");
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(ReadLevelMap, LaterFoldersWinAndMalformedFoldersAreSkipped) {
+    const std::string json = R"({
+"name": "Satellite",
+"folder": [
+	{ "name": "sl0", "songs": [ { "title": "a", "md5": "aaa" }, { "title": "b", "md5": "bbb" }, { "sha256": "ccc" } ] },
+	{ "name": "sl1", "songs": [ { "md5": "AAA" }, "ddd", { "md5": 4 } ] },
+	{ "songs": [ { "md5": "eee" } ] },
+	{ "name": "sl9", "songs": { "md5": "fff" } },
+	{ "name": 2, "songs": [ { "md5": "ggg" } ] },
+	{ "name": "sl12", "songs": [ { "md5": "aaa" } ] }
+]
+})";
+    const std::optional<LevelMap> levels = readLevelMap(gzipBytes(json));
+    ASSERT_TRUE(levels.has_value());
+    EXPECT_EQ(*levels, (LevelMap{{"aaa", "sl12"}, {"bbb", "sl0"}, {"AAA", "sl1"}}));
+}
+
+TEST(ReadLevelMap, DocumentsWithoutLevelsGiveEmptyMapsAndBadJsonNone) {
+    EXPECT_EQ(readLevelMap(gzipBytes(R"({"name":"no folders"})")), LevelMap());
+    EXPECT_EQ(readLevelMap(gzipBytes(R"({"name":"x","folder":"sl0"})")), LevelMap());
+    EXPECT_EQ(readLevelMap(gzipBytes("[1,2]")), LevelMap());
+    EXPECT_EQ(readLevelMap(gzipBytes("{\"folder\":[")), std::nullopt);
+    CapturedLog log;
+    EXPECT_EQ(failureText([] { readLevelMap("{\"folder\":[]}"); }), "inflate failed");
+}
