@@ -7,10 +7,12 @@ AtomicFile::AtomicFile(std::filesystem::path target) : m_target(std::move(target
     m_temporary = m_target;
     m_temporary += ".tmp";
     m_stream.open(m_temporary, std::ios::out | std::ios::binary | std::ios::trunc);
+    m_opened = m_stream.is_open();
 }
 
 AtomicFile::~AtomicFile() {
-    if (m_committed) return;
+    // Only a temporary file this object created is ours to remove.
+    if (m_committed || !m_opened) return;
     if (m_stream.is_open()) m_stream.close();
     std::error_code ignored;
     std::filesystem::remove(m_temporary, ignored);

@@ -28,6 +28,7 @@ private:
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;
     std::ofstream m_stream;
+    bool m_opened = false;
     bool m_committed = false;
 };
 

@@ -9,7 +9,6 @@
 #include "support/fixtures.h"
 #include "support/working_folder.h"
 
-#include <unistd.h>
 
 namespace {
 
@@ -91,12 +90,11 @@ TEST_F(BmzStatisticsTest, HugeTotalsAreClamped) {
     EXPECT_EQ(totals().totalNotes, 2147483647);
 }
 
-TEST_F(BmzStatisticsTest, SnapshotInAReadOnlyFolderWarnsOnce) {
+TEST_F(BmzStatisticsTest, SnapshotThatCannotBeCreatedWarnsOnce) {
     runSql("profile/score.db", bmzPlayerStatsSql(1, 1));
-    std::filesystem::create_directories("bmz");
-    std::filesystem::permissions("bmz", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::access("bmz", W_OK) == 0) GTEST_SKIP() << "running with permission to write anywhere";
+    writeFileBytes("bmz", "a file where the data folder belongs");
     saveBmzSnapshot("profile");
+    EXPECT_TRUE(log.contains("[ERROR] Failed to create data folder: bmz ("));
     EXPECT_TRUE(log.contains("[ERROR] Failed to open DB: bmz/snapshot.db\n"));
     EXPECT_EQ(takeWarnings().size(), 1u);
 }
