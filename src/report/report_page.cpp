@@ -9,15 +9,19 @@
 #include "app/user_error.h"
 #include "config/settings.h"
 #include "report/bp_score_sections.h"
+#include "report/history_timeline.h"
 #include "report/lamp_rank_sections.h"
 #include "report/page_frame.h"
 #include "report/report_rows.h"
 #include "report/report_text.h"
 #include "report/update_timeline.h"
+#include "tables/table_files.h"
 
 namespace {
 
 constexpr std::size_t kPageReserve = 1024 * 1024;
+// The play history of beatoraja players lies beside the program's own files.
+constexpr const char* kResultsPath = "results.db";
 
 struct SectionCounts {
     std::size_t lamp = 0;
@@ -97,7 +101,11 @@ void appendTimelineViews(std::string& page, std::vector<TimelineItem>& timelineI
         appendTimelineView(page, "<div id=\"timelineView\" class=\"timeline-wrapper\">\n",
                            buildUpdateTimeline(timelineItems, options));
     }
-    // The full-history view belongs right after this one, hidden by its own inline style.
+    if (options.historyTimeline) {
+        const Settings& current = settings();
+        appendTimelineView(page, "<div id=\"historyTimelineView\" class=\"timeline-wrapper\" style=\"display: none;\">\n",
+                           buildHistoryTimeline(kResultsPath, songDatabasePath(current.playerFolder), current.tables));
+    }
 }
 
 // Pages are text files with Windows line ends, as the program has always written them.

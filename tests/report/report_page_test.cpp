@@ -57,6 +57,8 @@ protected:
         current.resolvedOutputName = "latest";
         current.referenceMode = ReferenceMode::Midnight;
         current.referenceTime = static_cast<std::int32_t>(localTime(2026, 12, 13));
+        // The full-history view reads databases of its own; its tests live beside it.
+        current.report.historyTimeline = false;
     }
     ~ReportPage() override { settings() = m_saved; }
 
@@ -279,6 +281,7 @@ TEST_F(ReportPage, TimelineViewIsLeftOutWhenItWouldBeEmpty) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         options().diffTimeline = c.diffTimeline;
+        options().historyTimeline = true;  // no results.db here, so its view is left out too
         const std::string page = write({}, c.items);
         EXPECT_EQ(page.find("timelineView\" class"), std::string::npos);
         EXPECT_EQ(logText.find("Assembling timeline string") != std::string::npos, c.logged);

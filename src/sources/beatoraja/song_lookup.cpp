@@ -54,34 +54,12 @@ Wanted wantedHashes(const std::vector<UpdateRecord>& records) {
     return wanted;
 }
 
-bool fillSearchTable(sqlite3* db, const Wanted& wanted) {
-    executeSqlite(db, "PRAGMA temp_store = MEMORY;");
-    if (executeSqlite(db, "CREATE TEMP TABLE temp_search_hashes (sha256 TEXT PRIMARY KEY);") != SQLITE_OK) {
-        std::cerr << "[ERROR] Failed to create TEMP TABLE: " << sqliteErrorMessage(db) << "\n";
-        return false;
-    }
-    executeSqlite(db, "BEGIN TRANSACTION;");
-    SqliteStatement insert;
-    if (prepareSqlite(db, "INSERT OR IGNORE INTO temp_search_hashes (sha256) VALUES (?);", insert) !=
-        SQLITE_OK) {
-        std::cerr << "[ERROR] Failed to prepare TEMP TABLE insert.\n";
-    } else {
-        const auto add = [&](std::string_view hash) {
-            sqlite3_bind_text(insert.get(), 1, hash.data(), static_cast<int>(hash.size()), SQLITE_STATIC);
-            sqlite3_step(insert.get());
-            sqlite3_reset(insert.get());
-        };
-        for (const std::string_view hash : wanted.charts) add(hash);
-        for (const auto& piece : wanted.pieces) add(piece.first);
-        insert.reset();
-    }
-    executeSqlite(db, "COMMIT;");
-    return true;
-}
-
-SongInfo songOfRow(sqlite3_stmt* row) {
-    return SongInfo{columnText(row, 0), columnText(row, 1), columnText(row, 2), columnText(row, 3),
-                    columnInt(row, 4)};
+// Every hash the one song query has to find: the charts and the pieces of the courses.
+std::vector<std::string_view> searchedHashes(const Wanted& wanted) {
+    std::vector<std::string_view> hashes(wanted.charts.begin(), wanted.charts.end());
+    hashes.reserve(hashes.size() + wanted.pieces.size());
+    for (const auto& piece : wanted.pieces) hashes.push_back(piece.first);
+    return hashes;
 }
 
 FetchStatus joinSongs(sqlite3* db, Wanted& wanted, std::vector<SongInfo>& songs) {
@@ -92,7 +70,7 @@ FetchStatus joinSongs(sqlite3* db, Wanted& wanted, std::vector<SongInfo>& songs)
         return orFailure(sqliteStatus(prepared, db));
     }
     const int ended = stepRows(join.get(), [&] {
-        SongInfo song = songOfRow(join.get());
+        SongInfo song = songFromRow(join.get());
         const auto piece = wanted.pieces.find(song.sha256);
         if (piece != wanted.pieces.end() && !piece->second.found) {
             piece->second = CoursePiece{true, song.md5, song.notes};
@@ -123,6 +101,34 @@ SongInfo courseSong(std::string_view courseHash, const Wanted& wanted, const Cou
 
 }  // namespace
 
+bool fillSearchTable(sqlite3* db, const std::vector<std::string_view>& hashes) {
+    executeSqlite(db, "PRAGMA temp_store = MEMORY;");
+    if (executeSqlite(db, "CREATE TEMP TABLE temp_search_hashes (sha256 TEXT PRIMARY KEY);") != SQLITE_OK) {
+        std::cerr << "[ERROR] Failed to create TEMP TABLE: " << sqliteErrorMessage(db) << "\n";
+        return false;
+    }
+    executeSqlite(db, "BEGIN TRANSACTION;");
+    SqliteStatement insert;
+    if (prepareSqlite(db, "INSERT OR IGNORE INTO temp_search_hashes (sha256) VALUES (?);", insert) !=
+        SQLITE_OK) {
+        std::cerr << "[ERROR] Failed to prepare TEMP TABLE insert.\n";
+    } else {
+        for (const std::string_view hash : hashes) {
+            sqlite3_bind_text(insert.get(), 1, hash.data(), static_cast<int>(hash.size()), SQLITE_STATIC);
+            sqlite3_step(insert.get());
+            sqlite3_reset(insert.get());
+        }
+        insert.reset();
+    }
+    executeSqlite(db, "COMMIT;");
+    return true;
+}
+
+SongInfo songFromRow(sqlite3_stmt* row) {
+    return SongInfo{columnText(row, 0), columnText(row, 1), columnText(row, 2), columnText(row, 3),
+                    columnInt(row, 4)};
+}
+
 FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& records,
                         std::vector<SongInfo>& songs) {
     std::cout << "[INFO] Start fetching data from songdata.db (TEMP TABLE mode)\n";
@@ -133,7 +139,7 @@ FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vect
     }
     Wanted wanted = wantedHashes(records);
     if (wanted.charts.empty() && wanted.courses.empty()) return fetchSuccess();
-    if (!fillSearchTable(db.get(), wanted)) return fetchFailure();
+    if (!fillSearchTable(db.get(), searchedHashes(wanted))) return fetchFailure();
     const FetchStatus joined = joinSongs(db.get(), wanted, songs);
     if (joined || wanted.courses.empty()) return joined;
 

@@ -1,0 +1,83 @@
+#include "sources/beatoraja/results_history.h"
+
+#include <iostream>
+#include <string_view>
+#include <unordered_set>
+
+#include <sqlite3.h>
+
+#include "config/settings.h"
+#include "sources/beatoraja/beatoraja_database.h"
+#include "sources/beatoraja/song_lookup.h"
+#include "sources/sqlite_handle.h"
+
+namespace {
+
+constexpr const char* kRangeQuery =
+    "SELECT sha256, clear, exscore, ebd, lbd, epr, lpr, ems, lms, mode, date FROM bms_results "
+    "WHERE date >= ? AND date <= ? ORDER BY date ASC;";
+constexpr const char* kSinceQuery =
+    "SELECT sha256, clear, exscore, ebd, lbd, epr, lpr, ems, lms, mode, date FROM bms_results "
+    "WHERE date >= ? ORDER BY date ASC;";
+
+UpdateRecord historyRecord(sqlite3_stmt* row) {
+    UpdateRecord record;
+    record.chartHash = columnText(row, 0);
+    record.clear = columnInt(row, 1);
+    record.score = columnInt(row, 2);
+    std::int32_t bp = 0;
+    for (int column = 3; column <= 8; ++column) bp += columnInt(row, column);
+    record.bp = bp;
+    record.mode = columnInt(row, 9);
+    record.date = columnInt(row, 10);
+    record.oldClear = 0;
+    record.oldScore = 0;
+    record.oldBp = kUnknownBp;
+    return record;
+}
+
+std::vector<std::string_view> distinctHashes(const std::vector<UpdateRecord>& history) {
+    std::vector<std::string_view> hashes;
+    std::unordered_set<std::string_view> seen;
+    for (const UpdateRecord& record : history) {
+        if (seen.insert(record.chartHash).second) hashes.push_back(record.chartHash);
+    }
+    return hashes;
+}
+
+}  // namespace
+
+FetchStatus readResultsHistory(const std::filesystem::path& resultsPath, std::vector<UpdateRecord>& history) {
+    std::cout << "[INFO] Start fetching history from history DB\n";
+    SqliteConnection db;
+    if (openBeatorajaDatabase(resultsPath, db) != SQLITE_OK) {
+        std::cerr << "[ERROR] Cannot open history DB: " << sqliteErrorMessage(db.get()) << "\n";
+        return fetchFailure();
+    }
+    const Settings& current = settings();
+    const bool range = current.referenceMode == ReferenceMode::Range;
+    SqliteStatement query;
+    if (prepareSqlite(db.get(), range ? kRangeQuery : kSinceQuery, query) != SQLITE_OK || !query) {
+        std::cerr << "[ERROR] SQL prepare error in history DB\n";
+        return fetchFailure();
+    }
+    sqlite3_bind_int64(query.get(), 1, range ? current.rangeStart : current.referenceTime);
+    if (range) sqlite3_bind_int64(query.get(), 2, current.rangeEnd);
+    stepRows(query.get(), [&] { history.push_back(historyRecord(query.get())); });
+    return fetchSuccess();
+}
+
+FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& history,
+                               std::vector<SongInfo>& songs) {
+    SqliteConnection db;
+    if (openBeatorajaDatabase(songDbPath, db) != SQLITE_OK) {
+        std::cerr << "[ERROR] Database open error in songdata path: " << sqliteErrorMessage(db.get()) << "\n";
+        return fetchFailure();
+    }
+    const std::vector<std::string_view> hashes = distinctHashes(history);
+    if (hashes.empty() || !fillSearchTable(db.get(), hashes)) return fetchSuccess();
+    SqliteStatement join;
+    if (prepareSqlite(db.get(), kSongLookupSql, join) != SQLITE_OK || !join) return fetchSuccess();
+    stepRows(join.get(), [&] { songs.push_back(songFromRow(join.get())); });
+    return fetchSuccess();
+}

@@ -1,0 +1,157 @@
+#include "report/history_timeline.h"
+
+#include <gtest/gtest.h>
+
+#include "app/warnings.h"
+#include "report/report_page.h"
+#include "sources/beatoraja/beatoraja_fixture.h"
+#include "support/bmz_fixture.h"
+#include "support/captured_log.h"
+#include "support/working_folder.h"
+
+namespace {
+
+std::string resultSql(const std::string& sha256, std::int64_t date, int clear, int exscore, int misses,
+                      int mode = 0) {
+    // ebd, lbd, epr, lpr, ems, lms: the misses spread over all six.
+    const std::string share = std::to_string(misses / 6);
+    const std::string rest = std::to_string(misses - 5 * (misses / 6));
+    return "INSERT INTO bms_results (sha256, clear, exscore, ebd, lbd, epr, lpr, ems, lms, mode, date) VALUES (" +
+           sqlText(sha256) + ", " + std::to_string(clear) + ", " + std::to_string(exscore) + ", " + share + ", " +
+           share + ", " + share + ", " + share + ", " + share + ", " + rest + ", " + std::to_string(mode) + ", " +
+           std::to_string(date) + ");";
+}
+
+std::size_t countOf(const std::string& text, const std::string& fragment) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++count;
+    return count;
+}
+
+class HistoryTimelineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetProcessSettings();
+        takeWarnings();
+        settings().playerFolder = install.playerFolder.string();
+        settings().report.showMinBp = true;
+        settings().report.showBestScore = true;
+    }
+    void TearDown() override { resetProcessSettings(); }
+
+    std::string build() { return buildHistoryTimeline("results.db", install.songData, {}); }
+
+    ScopedWorkingFolder folder;
+    BeatorajaInstall install;
+    CapturedLog log;
+    const std::string kKnown = fakeHash(1);
+    const std::string kNoNotes = fakeHash(2);
+    const std::int64_t day = localTime(2024, 3, 1);
+};
+
+}  // namespace
+
+TEST_F(HistoryTimelineTest, MissingResultsDbWarnsWithTheAbsolutePathItWasExpectedAt) {
+    EXPECT_EQ(build(), "");
+    EXPECT_TRUE(log.contains("[ERROR] results.db not found.\n"));
+    EXPECT_EQ(takeWarnings(), std::vector<std::string>{
+        "全件タイムライン用の results.db が見つからないため、全件タイムラインは生成されません。\n  " +
+        (folder.path() / "results.db").string()});
+}
+
+TEST_F(HistoryTimelineTest, RangeListsEveryPlayInsideBothEndsOldestFirst) {
+    settings().referenceMode = ReferenceMode::Range;
+    settings().rangeStart = day;
+    settings().rangeEnd = day + 86399;
+    runSql(install.songData, songSql(kKnown, "md5known", "曲 <A>", "[SPA]", 1000) +
+                                 songSql(kNoNotes, "md5zero", "ゼロ", "", 0));
+    runSql("results.db", std::string(kResultsSchema) + resultSql(kKnown, day + 86399, 6, 1800, 12) +
+                             resultSql(kKnown, day, 4, 1500, 30) + resultSql(kKnown, day + 86400, 7, 1900, 3) +
+                             resultSql(kNoNotes, day + 600, 5, 321, 0) +
+                             resultSql(fakeHash(3), day + 700, 5, 900, 1));
+    const std::string text = build();
+    EXPECT_EQ(countOf(text, "class=\"timeline-item\""), 3u);
+    EXPECT_EQ(countOf(text, "曲 &lt;A&gt; [SPA]"), 2u);
+    const std::size_t first = text.find("BP:30");
+    const std::size_t last = text.find("BP:12");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_LT(first, last);
+    EXPECT_NE(text.find("<span class=\"lamp-score\">Score:321</span>"), std::string::npos);
+    EXPECT_NE(text.find("<span class=\"lamp-bp\">BP:0</span>"), std::string::npos);
+    EXPECT_EQ(text.find("BP:3<"), std::string::npos);  // the play after the range's end
+    EXPECT_EQ(text.find("lamp-change"), std::string::npos);
+    EXPECT_TRUE(log.contains("[INFO] Assembling full history timeline...\n"));
+    EXPECT_TRUE(takeWarnings().empty());
+}
+
+TEST_F(HistoryTimelineTest, PlaysOfUnknownChartsOnlyLeaveTheViewOutSilently) {
+    settings().referenceTime = static_cast<std::int32_t>(day);
+    runSql("results.db", std::string(kResultsSchema) + resultSql(fakeHash(9), day + 5, 5, 900, 1));
+    EXPECT_EQ(build(), "");
+    EXPECT_TRUE(takeWarnings().empty());
+}
+
+TEST_F(HistoryTimelineTest, UnreadableDatabasesWarnAndLeaveTheViewOut) {
+    settings().referenceTime = static_cast<std::int32_t>(day);
+    writeFileBytes("results.db", "not a database at all, just text that is long enough to be read");
+    EXPECT_EQ(build(), "");
+    EXPECT_TRUE(log.contains("[ERROR] SQL prepare error in history DB\n[ERROR] Fetching history db failed.\n"));
+    EXPECT_EQ(takeWarnings(),
+              std::vector<std::string>{"results.db の読み込みに失敗したため、全件タイムラインは生成されません。"});
+
+    std::filesystem::remove("results.db");
+    runSql("results.db", std::string(kResultsSchema) + resultSql(kKnown, day + 5, 5, 900, 1));
+    EXPECT_EQ(buildHistoryTimeline("results.db", "nowhere/songdata.db", {}), "");
+    EXPECT_TRUE(log.contains("[ERROR] Resolving history song info failed.\n"));
+    EXPECT_EQ(takeWarnings(), std::vector<std::string>{
+        "全件タイムラインの曲情報(songdata.db)の取得に失敗したため、全件タイムラインは生成されません。"});
+}
+
+TEST_F(HistoryTimelineTest, EmptyPeriodIsLoggedOnly) {
+    settings().referenceTime = static_cast<std::int32_t>(day);
+    runSql("results.db", std::string(kResultsSchema) + resultSql(kKnown, day - 5, 5, 900, 1));
+    EXPECT_EQ(build(), "");
+    EXPECT_TRUE(log.contains("[WARN] History is empty.\n"));
+    EXPECT_TRUE(takeWarnings().empty());
+}
+
+TEST_F(HistoryTimelineTest, BmzListsEveryLocalPlayOfTheProfile) {
+    processSettings().backend = Backend::BMZ;
+    settings().playerFolder = (folder.path() / "profile").string();
+    settings().referenceTime = static_cast<std::int32_t>(day);
+    std::filesystem::create_directories("profile");
+    runSql("profile/score.db", kBmzScoreSchema);
+    BmzPlay flip{kKnown, day + 60, "Hard", 1700, 8};
+    flip.doubleOption = "Flip";
+    runSql("profile/score.db", bmzPlaySql({kKnown, day + 30, "Easy", 1600, 20}) + bmzPlaySql(flip));
+    runSql("library.db", std::string(kBmzLibrarySchema) + bmzChartSql(kKnown, "ABC", "BMZ曲", "", 1000, 1));
+    const std::string text = buildHistoryTimeline("results.db", "library.db", {});
+    EXPECT_EQ(countOf(text, "BMZ曲"), 2u);
+    EXPECT_NE(text.find("BP:8"), std::string::npos);
+
+    std::filesystem::remove("library.db");
+    EXPECT_EQ(buildHistoryTimeline("results.db", "library.db", {}), "");
+    EXPECT_EQ(takeWarnings(), std::vector<std::string>{
+        "全件タイムラインの曲情報(library.db)の取得に失敗したため、全件タイムラインは生成されません。"});
+}
+
+TEST_F(HistoryTimelineTest, PageCarriesTheHiddenHistoryViewAfterTheOthers) {
+    settings().referenceTime = static_cast<std::int32_t>(day);
+    settings().resolvedOutputName = "page";
+    runSql(install.songData, songSql(kKnown, "md5known", "曲", "", 1000));
+    runSql("results.db", std::string(kResultsSchema) + resultSql(kKnown, day + 5, 5, 900, 1));
+    std::vector<TimelineItem> noItems;
+    writeReportPage({}, 0, PlayerTotals{}, noItems);
+    const std::string page = readFileBytes("page.html");
+    const std::size_t view = page.find(
+        "<div id=\"historyTimelineView\" class=\"timeline-wrapper\" style=\"display: none;\">\r\n"
+        "    <div class=\"timeline\">\r\n        <div class=\"timeline-item\"");
+    ASSERT_NE(view, std::string::npos);
+    EXPECT_LT(page.find("id=\"diffView\""), view);
+    EXPECT_LT(view, page.find("id=\"viewToggleBtn\""));
+
+    settings().report.historyTimeline = false;
+    writeReportPage({}, 0, PlayerTotals{}, noItems);
+    EXPECT_EQ(readFileBytes("page.html").find("historyTimelineView\" class"), std::string::npos);
+}
