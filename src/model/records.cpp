@@ -14,3 +14,31 @@ std::string entryTitle(const SongInfo& song) {
     title.append(song.title).append(" ").append(song.subtitle);
     return title;
 }
+
+ReportEntry reportEntryOf(const UpdateRecord& record, const SongInfo& song) {
+    ReportEntry entry;
+    entry.title = entryTitle(song);
+    entry.clear = record.clear;
+    entry.oldClear = record.oldClear;
+    entry.bp = record.bp;
+    entry.oldBp = record.oldBp;
+    entry.score = record.score;
+    entry.oldScore = record.oldScore;
+    entry.notes = song.notes;
+    entry.mode = record.mode;
+    return entry;
+}
+
+SongIndex indexSongsBySha256(const std::vector<SongInfo>& songs) {
+    SongIndex index;
+    index.reserve(songs.size());
+    for (const SongInfo& song : songs) {
+        if (!song.sha256.empty()) index.insert_or_assign(song.sha256, &song);
+    }
+    return index;
+}
+
+const SongInfo* findSong(const SongIndex& index, const UpdateRecord& record) {
+    const auto found = index.find(record.chartHash);
+    return found != index.end() ? found->second : nullptr;
+}

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -89,3 +90,12 @@ inline bool isCourse(const UpdateRecord& record) { return isCourse(record.mode, 
 
 // "title" or "title subtitle".
 std::string entryTitle(const SongInfo& song);
+
+// The report line of one play record and its chart data; levels empty, date -1.
+ReportEntry reportEntryOf(const UpdateRecord& record, const SongInfo& song);
+
+// Chart data by sha256, pointing into the indexed list; songs without a hash take no part and
+// the last of equal hashes wins.
+using SongIndex = std::unordered_map<std::string_view, const SongInfo*>;
+SongIndex indexSongsBySha256(const std::vector<SongInfo>& songs);
+const SongInfo* findSong(const SongIndex& index, const UpdateRecord& record);

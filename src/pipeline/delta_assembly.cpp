@@ -17,8 +17,6 @@
 
 namespace {
 
-using SongIndex = std::unordered_map<std::string_view, const SongInfo*>;
-
 struct BackendMessages {
     const char* scoreLogMissing;
     const char* songDatabaseMissing;
@@ -63,35 +61,6 @@ void requireFile(const std::filesystem::path& path, const char* missingMessage) 
     throw UserError(message + path.string() + "\n(" + status.message() + ")");
 }
 
-// Songs by sha256; the last of equal hashes wins and songs without a hash take no part.
-SongIndex indexSongs(const std::vector<SongInfo>& songs) {
-    SongIndex index;
-    index.reserve(songs.size());
-    for (const SongInfo& song : songs) {
-        if (!song.sha256.empty()) index.insert_or_assign(song.sha256, &song);
-    }
-    return index;
-}
-
-const SongInfo* findSong(const SongIndex& index, const UpdateRecord& record) {
-    const auto found = index.find(record.chartHash);
-    return found != index.end() ? found->second : nullptr;
-}
-
-ReportEntry entryOf(const UpdateRecord& record, const SongInfo& song) {
-    ReportEntry entry;
-    entry.title = entryTitle(song);
-    entry.clear = record.clear;
-    entry.oldClear = record.oldClear;
-    entry.bp = record.bp;
-    entry.oldBp = record.oldBp;
-    entry.score = record.score;
-    entry.oldScore = record.oldScore;
-    entry.notes = song.notes;
-    entry.mode = record.mode;
-    return entry;
-}
-
 const std::string& keyOf(const UpdateRecord& record, const SongInfo& song) {
     return isCourse(record) ? record.chartHash : song.md5;
 }
@@ -124,7 +93,7 @@ ReportMap buildReportEntries(const std::vector<UpdateRecord>& merged, const std:
         if (song.sha256.empty())
             std::cerr << "[WARN] No sha256 in " << song.title << song.subtitle << " (@songdata.db)\n";
     }
-    const SongIndex index = indexSongs(songs);
+    const SongIndex index = indexSongsBySha256(songs);
     ReportMap entries;
     entries.reserve(merged.size());
     std::size_t skipped = 0;
@@ -134,7 +103,7 @@ ReportMap buildReportEntries(const std::vector<UpdateRecord>& merged, const std:
             ++skipped;
             continue;
         }
-        ReportEntry entry = entryOf(record, *song);
+        ReportEntry entry = reportEntryOf(record, *song);
         const std::string& key = keyOf(record, *song);
         if (key.empty()) {
             std::cerr << "[WARN] Empty MD5 for song: " << entry.title << "\n";
@@ -148,13 +117,13 @@ ReportMap buildReportEntries(const std::vector<UpdateRecord>& merged, const std:
 
 std::vector<TimelineItem> buildTimeline(const std::vector<UpdateRecord>& records,
                                         const std::vector<SongInfo>& songs) {
-    const SongIndex index = indexSongs(songs);
+    const SongIndex index = indexSongsBySha256(songs);
     std::vector<TimelineItem> timeline;
     timeline.reserve(records.size());
     for (const UpdateRecord& record : records) {
         const SongInfo* song = findSong(index, record);
         if (song == nullptr || keyOf(record, *song).empty()) continue;
-        TimelineItem item{keyOf(record, *song), entryOf(record, *song)};
+        TimelineItem item{keyOf(record, *song), reportEntryOf(record, *song)};
         item.entry.date = record.date;
         timeline.push_back(std::move(item));
     }

@@ -3,7 +3,6 @@
 #include <iostream>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
 #include "app/warnings.h"
 #include "pipeline/file_checks.h"
@@ -70,30 +69,16 @@ std::optional<History> readBeatorajaPlays(const std::filesystem::path& resultsPa
 
 // One item per play whose chart is known, keyed by MD5 (the sha256 when the MD5 is empty).
 std::vector<TimelineItem> historyItems(const History& history) {
-    std::unordered_map<std::string_view, const SongInfo*> index;
-    index.reserve(history.songs.size());
-    for (const SongInfo& song : history.songs) {
-        if (!song.sha256.empty()) index.insert_or_assign(song.sha256, &song);
-    }
+    const SongIndex index = indexSongsBySha256(history.songs);
     std::vector<TimelineItem> items;
     items.reserve(history.plays.size());
     for (const UpdateRecord& play : history.plays) {
-        const auto found = index.find(play.chartHash);
-        if (found == index.end()) continue;
-        const SongInfo& song = *found->second;
+        const SongInfo* song = findSong(index, play);
+        if (song == nullptr) continue;
         TimelineItem item;
-        item.key = song.md5.empty() ? song.sha256 : song.md5;
-        ReportEntry& entry = item.entry;
-        entry.title = entryTitle(song);
-        entry.clear = play.clear;
-        entry.oldClear = play.oldClear;
-        entry.bp = play.bp;
-        entry.oldBp = play.oldBp;
-        entry.score = play.score;
-        entry.oldScore = play.oldScore;
-        entry.mode = play.mode;
-        entry.date = play.date;
-        entry.notes = song.notes;
+        item.key = song->md5.empty() ? song->sha256 : song->md5;
+        item.entry = reportEntryOf(play, *song);
+        item.entry.date = play.date;
         items.push_back(std::move(item));
     }
     return items;
