@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Times `lampwright -instant` on the heavy demo player (200,000 songs, 100,000 score-log rows over
-# three years, 20 tables) in Midnight mode, in Range mode over the whole history, and in Midnight
-# mode on a song database without its sha256 index; prints the median of $RUNS runs (default 5)
-# of each. Run on demand: it reports figures and never fails on them. It builds a Release build
-# in build-release/ (or $BUILD_DIR); SKIP_BUILD=1 reuses what is there.
+# Times `lampwright -instant` for both backends on the heavy demo player (200,000 charts; 100,000
+# beatoraja score-log rows and about 100,000 BMZ plays over three years; 20 tables) in Midnight
+# mode, in Range mode over the whole history, and in Midnight mode on databases without their
+# optional indexes (beatoraja's song sha256 index; BMZ's indexes on play times and chart and course
+# hashes); prints the median of $RUNS runs (default 5) of each. Run on demand: it reports figures
+# and never fails on them. It builds a Release build in build-release/ (or $BUILD_DIR);
+# SKIP_BUILD=1 reuses what is there.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$here/build-release}"
@@ -17,15 +19,30 @@ fi
 
 median() { sort -n | awk '{ value[NR] = $1 } END { print value[int((NR + 1) / 2)] }'; }
 
-# One instant-mode run in the current folder, in milliseconds; fails when it wrote no page.
+# One instant-mode run of backend $1 in the current folder, in milliseconds; fails when it wrote
+# no page $2.
 time_run() {
-  local start end
-  rm -f latest.html
+  local backend="$1" page="$2" start end
+  rm -f "$page"
   start=$(date +%s%N)
-  env -u DISPLAY -u WAYLAND_DISPLAY "$build/src/lampwright" -instant >/dev/null 2>&1
+  env -u DISPLAY -u WAYLAND_DISPLAY "$build/src/lampwright" -instant "-$backend" >/dev/null 2>&1
   end=$(date +%s%N)
-  [ -f latest.html ] || return 1
+  [ -f "$page" ] || return 1
   echo $(((end - start) / 1000000))
+}
+
+# Prints the median of $runs runs of backend $3 in folder $2 under the label $1.
+measure() {
+  local label="$1" folder="$2" backend="$3" page="$4"
+  local times=() time
+  for _ in $(seq "$runs"); do
+    if ! time=$(cd "$folder" && time_run "$backend" "$page"); then
+      echo "$label: no page was written; see $folder/ravelmark.log" >&2
+      return
+    fi
+    times+=("$time")
+  done
+  printf '%-32s median %6d ms  (runs: %s)\n' "$label" "$(printf '%s\n' "${times[@]}" | median)" "${times[*]}"
 }
 
 benchmark() {
@@ -33,17 +50,10 @@ benchmark() {
   shift
   local folder="$data/$name"
   "$build/tools/lampwright-demo-data" "$folder" --heavy "$@" >/dev/null
-  local times=() time
-  for _ in $(seq "$runs"); do
-    if ! time=$(cd "$folder" && time_run); then
-      echo "$name: no page was written; see $folder/ravelmark.log" >&2
-      return
-    fi
-    times+=("$time")
-  done
-  printf '%-24s median %6d ms  (runs: %s)\n' "$name" "$(printf '%s\n' "${times[@]}" | median)" "${times[*]}"
+  measure "$name" "$folder" beatoraja latest.html
+  measure "$name (BMZ)" "$folder" bmz latest_bmz.html
 }
 
 benchmark midnight --reference midnight
 benchmark range-over-everything --reference range
-benchmark midnight-without-index --reference midnight --without-sha256-index
+benchmark midnight-without-index --reference midnight --without-sha256-index --without-bmz-indexes

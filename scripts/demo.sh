@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, writes a demo beatoraja installation into demo/ (or $DEMO_DIR)
-# and runs one instant-mode report there with no display; prints the path of the written page.
-# Extra arguments go to the demo generator (for example --heavy or --reference range).
+# Installs what is needed, builds, writes a demo beatoraja installation and a demo BMZ data folder
+# into demo/ (or $DEMO_DIR) and runs one instant-mode report for each backend there with no
+# display; prints the paths of the two written pages. Extra arguments go to the demo generator
+# (for example --heavy or --reference range).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$here/build}"
@@ -12,10 +13,13 @@ BUILD_DIR="$build" "$here/scripts/build.sh"
 "$build/tools/lampwright-demo-data" "$demo" "$@"
 
 cd "$demo"
-env -u DISPLAY -u WAYLAND_DISPLAY "$build/src/lampwright" -instant
-page="$demo/latest.html"
-if [ ! -f "$page" ]; then
-  echo "No page was written; see $demo/ravelmark.log" >&2
-  exit 1
-fi
-echo "$page"
+# Each backend keeps its own settings and names its page after itself.
+for run in "beatoraja latest.html" "bmz latest_bmz.html"; do
+  read -r backend page <<<"$run"
+  env -u DISPLAY -u WAYLAND_DISPLAY "$build/src/lampwright" -instant "-$backend"
+  if [ ! -f "$demo/$page" ]; then
+    echo "No $backend page was written; see $demo/ravelmark.log" >&2
+    exit 1
+  fi
+  echo "$demo/$page"
+done

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "support/working_folder.h"
@@ -24,6 +25,15 @@ RunResult runLampwright(const std::string& arguments) {
     result.terminal = readFileBytes("stderr.txt");
     result.log = readFileBytes("ravelmark.log");
     return result;
+}
+
+// Every regular file under `root` with its bytes, to prove a run changed none of them.
+std::map<std::string, std::string> filesUnder(const std::filesystem::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) files[entry.path().string()] = readFileBytes(entry.path());
+    }
+    return files;
 }
 
 bool contains(const std::string& text, const std::string& fragment) {
@@ -64,4 +74,28 @@ TEST(InstantMode, ReportsARunFailureInAnErrorBoxAndExitsZero) {
     EXPECT_TRUE(contains(run.terminal, "[エラー] 処理中にエラーが発生しました。\n\nscore.db が見つかりません。"))
         << run.terminal;
     EXPECT_TRUE(contains(run.log, "[FATAL ERROR] An exception occurred in instant mode: score.db が見つかりません。"));
+}
+
+TEST(InstantMode, WritesTheReportOfAPlayersInstallationAndTouchesNoneOfItsFiles) {
+    ScopedWorkingFolder folder;
+    const std::string generate = std::string("'") + LAMPWRIGHT_DEMO_DATA + "' . > /dev/null";
+    ASSERT_EQ(std::system(generate.c_str()), 0);
+    const auto beatorajaBefore = filesUnder("beatoraja");
+    const auto bmzBefore = filesUnder("bmz-data");
+
+    for (const char* arguments : {"-instant", "-instant -bmz"}) {
+        SCOPED_TRACE(arguments);
+        const RunResult run = runLampwright(arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        // No window and no box at all for a run without warnings.
+        EXPECT_EQ(run.terminal, "") << run.log;
+    }
+    const std::string page = readFileBytes("latest.html");
+    EXPECT_TRUE(contains(page, "の記録</h1>"));
+    EXPECT_TRUE(contains(page, "id=\"historyTimelineView\""));
+    EXPECT_TRUE(contains(readFileBytes("latest_bmz.html"), "の記録</h1>"));
+    EXPECT_TRUE(std::filesystem::exists("score.db"));
+    EXPECT_TRUE(std::filesystem::exists("bmz/snapshot.db"));
+    EXPECT_EQ(filesUnder("beatoraja"), beatorajaBefore);
+    EXPECT_EQ(filesUnder("bmz-data"), bmzBefore);
 }

@@ -2,28 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "app/user_error.h"
 #include "app/warnings.h"
+#include "pipeline/report_run_support.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
-#include "sources/beatoraja/player_snapshot.h"
 #include "support/captured_log.h"
 #include "support/recording_platform.h"
 #include "support/working_folder.h"
 #include "tables/course_cache.h"
 
 namespace {
-
-std::map<std::filesystem::path, std::string> filesUnder(const std::filesystem::path& root) {
-    std::map<std::filesystem::path, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        files[entry.path()] = entry.is_regular_file() ? readFileBytes(entry.path()) : "(folder)";
-    }
-    return files;
-}
 
 std::string tableBytes(const std::string& name, const std::string& level, const std::string& md5) {
     return gzipBytes(R"({"name": ")" + name + R"(", "folder": [{"name": ")" + level +
@@ -55,15 +45,6 @@ protected:
     }
     void TearDown() override { resetProcessSettings(); }
 
-    std::string failureOf() {
-        try {
-            runReport();
-        } catch (const UserError& error) {
-            return error.what();
-        }
-        return "no failure";
-    }
-
     ScopedWorkingFolder folder;
     CapturedLog log;
     RecordingPlatform platform;
@@ -74,12 +55,7 @@ protected:
 }  // namespace
 
 TEST_F(ReportRunTest, AReportAndASnapshotWriteThePageAndLeaveTheInstallationUntouched) {
-    const auto before = filesUnder(install.root);
-    runReport();
-    savePlayerSnapshot();
-    EXPECT_EQ(filesUnder(install.root), before);
-
-    const std::string page = readFileBytes("latest.html");
+    const std::string page = reportAndSnapshot(install.root, "latest.html");
     EXPECT_NE(page.find("Rock &amp; Roll &lt;Remix&gt; [ANOTHER]"), std::string::npos);
     EXPECT_NE(page.find("桜の詩"), std::string::npos);
     EXPECT_NE(page.find("Satellite Skill Analyzer sl1"), std::string::npos);
@@ -139,7 +115,7 @@ TEST_F(ReportRunTest, AMissingFolderOrStatisticsDatabaseStopsBeforeAnythingIsRea
         processSettings().backend = c.backend;
         settings().playerFolder = c.playerFolder;
         CapturedLog caseLog;
-        EXPECT_EQ(failureOf(), c.message);
+        EXPECT_EQ(reportFailure(), c.message);
         EXPECT_EQ(caseLog.text(), "");
         EXPECT_FALSE(std::filesystem::exists("latest.html"));
     }
@@ -149,6 +125,6 @@ TEST_F(ReportRunTest, BmzKeepsItsTableListAsItIs) {
     processSettings().backend = Backend::BMZ;
     std::filesystem::remove(settings().tables[1].path);
     const std::vector<DifficultyTable> tables = settings().tables;
-    failureOf();
+    reportFailure();
     EXPECT_EQ(settings().tables, tables);
 }

@@ -41,11 +41,15 @@ const char* const kBmzScoreSchema =
     "CREATE TABLE score_best (chart_sha256 TEXT PRIMARY KEY, clear_type TEXT, ex_score INTEGER, bp INTEGER, "
     "play_count INTEGER);";
 
-const char* const kBmzLibrarySchema =
-    "CREATE TABLE charts (sha256 TEXT PRIMARY KEY, md5 TEXT, title TEXT, subtitle TEXT, artist TEXT, "
-    "total_notes INTEGER, length_ms INTEGER);"
+const char* const kBmzDifficultyTablesSchema =
     "CREATE TABLE difficulty_tables (id INTEGER PRIMARY KEY, name TEXT, symbol TEXT, source_url TEXT);"
-    "CREATE TABLE difficulty_table_entries (table_id INTEGER, md5 TEXT, level TEXT);";
+    "CREATE TABLE difficulty_table_entries (id INTEGER PRIMARY KEY, table_id INTEGER, md5 TEXT, "
+    "sha256 TEXT, level TEXT);";
+
+const std::string kBmzLibrarySchema =
+    std::string("CREATE TABLE charts (sha256 TEXT PRIMARY KEY, md5 TEXT, title TEXT, subtitle TEXT, "
+                "artist TEXT, total_notes INTEGER, length_ms INTEGER);") +
+    kBmzDifficultyTablesSchema;
 
 std::string bmzPlaySql(const BmzPlay& play) {
     return "INSERT INTO score_history (chart_sha256, double_option, played_at, clear_type, ex_score, bp, autoplay, "

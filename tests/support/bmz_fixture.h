@@ -7,7 +7,10 @@
 // BMZ's profile score.db and library.db with the tables and columns the program reads, and
 // small helpers that insert realistic rows.
 extern const char* const kBmzScoreSchema;
-extern const char* const kBmzLibrarySchema;
+// library.db's difficulty_tables and difficulty_table_entries, as the table readers query them.
+extern const char* const kBmzDifficultyTablesSchema;
+// library.db: charts with the columns the chart and statistics readers use, and the tables above.
+extern const std::string kBmzLibrarySchema;
 
 struct BmzPlay {
     std::string chart;

@@ -1,16 +1,17 @@
 #pragma once
 
+#include <string>
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include "support/bmz_fixture.h"
 
 // BMZ's library.db beside the profile folder "bmz/data/profiles/main", with only the tables and
 // columns the table readers use.
 inline constexpr const char* kLibraryDb = "bmz/data/library.db";
-inline constexpr const char* kLibrarySchema =
-    "CREATE TABLE difficulty_tables (id INTEGER PRIMARY KEY, name TEXT, symbol TEXT, source_url TEXT);"
-    "CREATE TABLE difficulty_table_entries (id INTEGER PRIMARY KEY, table_id INTEGER, md5 TEXT, sha256 TEXT,"
-    " level TEXT);"
-    "CREATE TABLE charts (md5 TEXT, sha256 TEXT);";
+inline const std::string kLibrarySchema =
+    std::string(kBmzDifficultyTablesSchema) + "CREATE TABLE charts (md5 TEXT, sha256 TEXT);";
 
 // Holds the write lock BMZ holds while it updates the library, until it goes.
 class ExclusiveLock {

@@ -262,6 +262,7 @@ private:
         Best& best = found->second;
         if (first) m_played.push_back(target);
         const Play play = first ? firstPlay(data, m_random) : improvingPlay(data, best, m_random);
+        record(target, play, date, first);
         DemoScoreLogRow row;
         row.sha256 = data.hash;
         row.mode = data.mode;
@@ -280,31 +281,37 @@ private:
         row.minbp = best.minbp;
         row.date = date;
         m_history.scoreLog.push_back(std::move(row));
-        record(target, play, date);
     }
 
     void replay(std::size_t target, std::int64_t date) {
-        record(target, plainPlay(m_targets[target], m_best.at(target), m_random), date);
+        record(target, plainPlay(m_targets[target], m_best.at(target), m_random), date, false);
     }
 
-    void record(std::size_t target, const Play& play, std::int64_t date) {
+    // Called before the play updates the best, so the row keeps the best before it.
+    void record(std::size_t target, const Play& play, std::int64_t date, bool first) {
         const Target& data = m_targets[target];
         Best& best = m_best.at(target);
         ++best.playcount;
         if (play.clear > kFailed) ++best.clearcount;
-        DemoResultRow result;
-        result.sha256 = data.hash;
-        result.clear = play.clear;
-        result.exscore = play.score;
-        result.judges = judgesOf(data.notes, play.score, play.bp);
-        result.mode = data.mode;
-        result.date = date;
-        ++m_totals.playcount;
-        if (play.clear > kFailed) ++m_totals.clear;
-        m_totals.judges.add(result.judges);
-        m_totals.playtime += data.seconds;
-        m_totals.maxcombo = std::max<std::int64_t>(m_totals.maxcombo, play.combo);
-        m_history.results.push_back(std::move(result));
+        DemoPlayRow row{.sha256 = data.hash,
+                        .mode = data.mode,
+                        .notes = data.notes,
+                        .seconds = data.seconds,
+                        .clear = play.clear,
+                        .exscore = play.score,
+                        .bp = play.bp,
+                        .combo = play.combo,
+                        .judges = judgesOf(data.notes, play.score, play.bp),
+                        .firstPlay = first,
+                        .date = date};
+        if (!first) {
+            row.oldClear = best.clear;
+            row.oldScore = best.score;
+            row.oldBp = best.minbp;
+            row.oldCombo = best.combo;
+        }
+        m_totals.count(row);
+        m_history.plays.push_back(std::move(row));
     }
 
     std::vector<Target> m_targets;
@@ -326,12 +333,21 @@ void DemoJudges::add(const DemoJudges& other) {
         lms += other.lms;
 }
 
+void DemoPlayerRow::count(const DemoPlayRow& play) {
+    ++playcount;
+    if (play.clear > kFailed) ++clear;
+    judges.add(play.judges);
+    playtime += play.seconds;
+    maxcombo = std::max<std::int64_t>(maxcombo, play.combo);
+}
+
 DemoHistory simulatePlays(const std::vector<DemoChart>& catalog, const std::vector<DemoTable>& tables,
                           std::size_t scoreLogRows, int days, std::int64_t now, DemoRandom& random) {
     std::vector<std::size_t> special;
     std::vector<Target> targets = chartTargets(catalog, tables, special);
     const std::size_t courseStart = targets.size();
     for (Target& course : courseTargets(catalog, tables)) targets.push_back(std::move(course));
+    if (courseStart < targets.size()) special.push_back(courseStart);
 
     const std::time_t clock = static_cast<std::time_t>(now);
     std::tm today{};

@@ -27,12 +27,19 @@ struct DemoScoreLogRow {
     std::int64_t date = 0;
 };
 
-struct DemoResultRow {
-    std::string sha256;
+// One play of a chart or course, with the player's best before it.
+struct DemoPlayRow {
+    std::string sha256;  // a chart's hash, or a course's member hashes joined
+    std::int32_t mode = 0;
+    std::int32_t notes = 0;
+    std::int32_t seconds = 0;
     std::int32_t clear = 0;
     std::int32_t exscore = 0;
+    std::int32_t bp = 0;
+    std::int32_t combo = 0;
     DemoJudges judges;
-    std::int32_t mode = 0;
+    bool firstPlay = false;  // no best before it; the old values are then 0
+    std::int32_t oldClear = 0, oldScore = 0, oldBp = 0, oldCombo = 0;
     std::int64_t date = 0;
 };
 
@@ -57,11 +64,12 @@ struct DemoPlayerRow {
     DemoJudges judges;
     std::int64_t playtime = 0;  // seconds
     std::int64_t maxcombo = 0;
+    void count(const DemoPlayRow& play);
 };
 
 struct DemoHistory {
     std::vector<DemoScoreLogRow> scoreLog;
-    std::vector<DemoResultRow> results;
+    std::vector<DemoPlayRow> plays;
     std::vector<DemoBestScore> scores;
     std::vector<DemoPlayerRow> player;
     std::int64_t firstDay = 0;  // local midnight of the first day of the simulated period
@@ -69,6 +77,6 @@ struct DemoHistory {
 
 // `scoreLogRows` improving plays (and half as many plain ones) over `days` days ending now,
 // mostly on charts and courses of `tables`. The last day always has plays, among them the
-// titles that need escaping.
+// titles that need escaping and the first course.
 DemoHistory simulatePlays(const std::vector<DemoChart>& catalog, const std::vector<DemoTable>& tables,
                           std::size_t scoreLogRows, int days, std::int64_t now, DemoRandom& random);

@@ -6,73 +6,15 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <variant>
 
-#include <sqlite3.h>
 #include <zlib.h>
 
 #include "app/atomic_file.h"
+#include "demo_database.h"
 #include "sources/beatoraja/beatoraja_schema.h"
-#include "sources/sqlite_handle.h"
 #include "tables/course_cache.h"
 
 namespace {
-
-using Value = std::variant<std::nullptr_t, std::int64_t, std::string_view>;
-
-void check(int result, sqlite3* db, std::string_view what) {
-    if (result != SQLITE_OK && result != SQLITE_DONE) {
-        throw std::runtime_error(std::string(what) + ": " + sqliteErrorMessage(db));
-    }
-}
-
-// A new database file with `schema`, filled inside one transaction.
-class DemoDatabase {
-public:
-    DemoDatabase(const std::filesystem::path& file, const char* schema) {
-        std::filesystem::remove(file);
-        check(openSqlite(file, OpenMode::ReadWriteCreate, m_db), m_db.get(), file.string());
-        check(executeSqlite(m_db.get(), schema), m_db.get(), "schema");
-        check(executeSqlite(m_db.get(), "PRAGMA synchronous = OFF; BEGIN;"), m_db.get(), "begin");
-    }
-
-    sqlite3* get() const { return m_db.get(); }
-
-    void commit() { check(executeSqlite(m_db.get(), "COMMIT;"), m_db.get(), "commit"); }
-
-private:
-    SqliteConnection m_db;
-};
-
-class Inserter {
-public:
-    Inserter(sqlite3* db, std::string_view sql) : m_db(db) {
-        check(prepareSqlite(db, sql, m_statement), db, sql);
-    }
-
-    void row(std::initializer_list<Value> values) {
-        int index = 1;
-        for (const Value& value : values) bind(index++, value);
-        check(sqlite3_step(m_statement.get()), m_db, "insert");
-        sqlite3_reset(m_statement.get());
-    }
-
-private:
-    void bind(int index, const Value& value) {
-        sqlite3_stmt* statement = m_statement.get();
-        if (const auto* number = std::get_if<std::int64_t>(&value)) {
-            sqlite3_bind_int64(statement, index, *number);
-        } else if (const auto* text = std::get_if<std::string_view>(&value)) {
-            sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()),
-                              SQLITE_TRANSIENT);
-        } else {
-            sqlite3_bind_null(statement, index);
-        }
-    }
-
-    sqlite3* m_db;
-    SqliteStatement m_statement;
-};
 
 std::string folderOf(const std::string& chartPath) {
     return chartPath.substr(0, chartPath.rfind('/') + 1);
@@ -299,7 +241,7 @@ void writeSongData(const std::filesystem::path& file, const std::vector<DemoChar
                      added, std::int64_t{0}});
     }
     db.commit();
-    if (withSha256Index) check(executeSqlite(db.get(), kSongSha256Index), db.get(), "index");
+    if (withSha256Index) db.execute(kSongSha256Index, "index");
 }
 
 void writeScoreLog(const std::filesystem::path& file, const DemoHistory& history) {
@@ -371,7 +313,7 @@ void writeScoreDatabase(const std::filesystem::path& file, const DemoHistory& hi
 void writeResults(const std::filesystem::path& file, const DemoHistory& history) {
     DemoDatabase db(file, kResultsSchema);
     Inserter rows(db.get(), "INSERT INTO bms_results VALUES (?,?,?,?,?,?,?,?,?,?,?)");
-    for (const DemoResultRow& row : history.results) {
+    for (const DemoPlayRow& row : history.plays) {
         const DemoJudges& j = row.judges;
         rows.row({row.sha256, std::int64_t{row.clear}, std::int64_t{row.exscore}, j.ebd, j.lbd, j.epr, j.lpr,
                   j.ems, j.lms, std::int64_t{row.mode}, row.date});
@@ -406,7 +348,8 @@ void writeDemoCourseCache(const std::vector<DemoTable>& tables, const std::vecto
     writeCourseCache(courses);
 }
 
-void writeSettingsFiles(const DemoSettings& demo) {
+void writeSettingsFile(const DemoSettings& demo, Backend backend) {
+    processSettings().backend = backend;
     Settings record = defaultSettings();
     record.playerFolder = demo.playerFolder.string();
     record.tables = demo.tables;
@@ -417,7 +360,12 @@ void writeSettingsFiles(const DemoSettings& demo) {
     record.report.rankAa = true;
     record.report.showBestScore = true;
     record.report.showMinBp = true;
-    writeBytes("settings.cfg", serializeSettings(record));
-    processSettings().backend = Backend::beatoraja;
+    // The name the program itself starts a BMZ setup with, so the two pages do not overwrite each other.
+    if (backend == Backend::BMZ) record.outputName = "latest_bmz";
+    writeBytes(dataFilePath("settings.cfg"), serializeSettings(record));
+}
+
+void writeCommonConfig(Backend backend) {
+    processSettings().backend = backend;
     if (!saveCommonConfig()) throw std::runtime_error("cannot write common.cfg");
 }

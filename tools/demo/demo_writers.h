@@ -33,6 +33,9 @@ struct DemoSettings {
     std::int64_t rangeEnd = 0;
 };
 
-// "settings.cfg" and "common.cfg" for the beatoraja backend in the working folder, written by
-// the program's own settings writers.
-void writeSettingsFiles(const DemoSettings& demo);
+// The backend's "settings.cfg" in the working folder ("bmz/settings.cfg" for BMZ), written by
+// the program's own settings writer.
+void writeSettingsFile(const DemoSettings& demo, Backend backend);
+
+// "common.cfg", choosing the backend of a start without a backend option.
+void writeCommonConfig(Backend backend);

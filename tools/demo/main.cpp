@@ -1,8 +1,13 @@
-// Writes a made-up beatoraja installation and the program's settings for it into a folder, so
-// the program can be tried (and timed) without a real player's files:
+// Writes a made-up beatoraja installation, a made-up BMZ data folder with the same charts and
+// tables, and the program's settings for both into a folder, so the program can be tried (and
+// timed) without a real player's files:
 //
 //   FOLDER/beatoraja/songdata.db, player/player1/{score.db,scorelog.db}, table/*.bmt
-//   FOLDER/settings.cfg, common.cfg, course.dat, results.db   (run the program in FOLDER)
+//   FOLDER/bmz-data/library.db, profiles/default/score.db
+//   FOLDER/settings.cfg, bmz/settings.cfg, common.cfg, course.dat, results.db
+//
+// Run the program in FOLDER: `lampwright -instant -beatoraja` writes latest.html and
+// `lampwright -instant -bmz` latest_bmz.html.
 
 #include <algorithm>
 #include <charconv>
@@ -15,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "demo_bmz.h"
 #include "demo_catalog.h"
 #include "demo_plays.h"
 #include "demo_writers.h"
@@ -25,25 +31,32 @@ constexpr const char* kMarker = ".lampwright-demo";
 
 constexpr const char* kUsage =
     "usage: lampwright-demo-data FOLDER [options]\n"
-    "  --heavy                   a heavy player: 200000 songs, 100000 score-log rows over three years,\n"
-    "                            20 full-size tables\n"
-    "  --songs N                 rows of the song table (default 600)\n"
-    "  --score-log-rows N        improving plays (default 300)\n"
+    "  --heavy                   a heavy player: 200000 songs, 100000 score-log rows and about 100000\n"
+    "                            BMZ plays over three years, 20 full-size tables\n"
+    "  --songs N                 rows of the song table and of BMZ's charts (default 600)\n"
+    "  --score-log-rows N        improving beatoraja plays (default 300)\n"
+    "  --score-history-rows N    about this many BMZ chart plays (default 450)\n"
     "  --days N                  days of play, ending today (default 10)\n"
     "  --tables N                difficulty tables (default 3)\n"
     "  --reference MODE          midnight (default), last-launch, or range (the whole simulated period)\n"
+    "  --backend NAME            the backend common.cfg chooses: beatoraja (default) or bmz\n"
     "  --without-sha256-index    a song table without its sha256 index, as some beatoraja builds left it\n"
-    "  --open                    let the program open the written page\n"
+    "  --without-bmz-indexes     BMZ's score.db without its indexes on play times and chart and course "
+    "hashes\n"
+    "  --open                    let the program open the written pages\n"
     "  --seed N                  random seed (default 1)\n";
 
 struct Options {
     std::filesystem::path folder;
     std::size_t songs = 600;
     std::size_t scoreLogRows = 300;
+    std::size_t scoreHistoryRows = 450;
     int days = 10;
     std::size_t tables = 3;
     ReferenceMode reference = ReferenceMode::Midnight;
+    Backend backend = Backend::beatoraja;
     bool sha256Index = true;
+    bool bmzIndexes = true;
     bool open = false;
     std::uint64_t seed = 1;
 };
@@ -61,6 +74,12 @@ std::optional<ReferenceMode> parseReference(std::string_view text) {
     return std::nullopt;
 }
 
+std::optional<Backend> parseBackend(std::string_view text) {
+    if (text == "beatoraja") return Backend::beatoraja;
+    if (text == "bmz") return Backend::BMZ;
+    return std::nullopt;
+}
+
 std::optional<Options> parseOptions(int argc, char** argv) {
     Options options;
     for (int index = 1; index < argc; ++index) {
@@ -71,11 +90,15 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         if (argument == "--heavy") {
             options.songs = 200'000;
             options.scoreLogRows = 100'000;
+            options.scoreHistoryRows = 100'000;
             options.days = 3 * 365;
             options.tables = 20;
             continue;
         } else if (argument == "--without-sha256-index") {
             options.sha256Index = false;
+            continue;
+        } else if (argument == "--without-bmz-indexes") {
+            options.bmzIndexes = false;
             continue;
         } else if (argument == "--open") {
             options.open = true;
@@ -90,6 +113,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             valid = parseNumber(value, options.songs);
         } else if (argument == "--score-log-rows") {
             valid = parseNumber(value, options.scoreLogRows);
+        } else if (argument == "--score-history-rows") {
+            valid = parseNumber(value, options.scoreHistoryRows);
         } else if (argument == "--days") {
             valid = parseNumber(value, options.days);
         } else if (argument == "--tables") {
@@ -100,6 +125,10 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             const auto reference = parseReference(value);
             valid = reference.has_value();
             if (valid) options.reference = *reference;
+        } else if (argument == "--backend") {
+            const auto backend = parseBackend(value);
+            valid = backend.has_value();
+            if (valid) options.backend = *backend;
         } else {
             return std::nullopt;
         }
@@ -122,40 +151,81 @@ void prepareFolder(const std::filesystem::path& folder) {
     std::ofstream(folder / kMarker) << "written by lampwright-demo-data\n";
 }
 
-void generate(const Options& options) {
-    prepareFolder(options.folder);
-    const std::filesystem::path root = std::filesystem::absolute(options.folder);
-    std::filesystem::current_path(root);
+// What both backends' settings share: the reference mode, and the whole simulated period for
+// the Range mode.
+DemoSettings periodSettings(const Options& options, std::int64_t firstDay, std::int64_t now) {
+    DemoSettings settingsFile;
+    settingsFile.referenceMode = options.reference;
+    settingsFile.openOutput = options.open;
+    settingsFile.rangeStart = firstDay;
+    settingsFile.rangeEnd = now;
+    return settingsFile;
+}
+
+struct DemoWorld {
+    std::vector<DemoChart> catalog;
+    std::vector<DemoTable> tables;
+    std::int64_t now = 0;
+};
+
+void writeBeatoraja(const Options& options, const std::filesystem::path& root, const DemoWorld& world,
+                    DemoRandom& random) {
     const std::filesystem::path beatoraja = root / "beatoraja";
     const std::filesystem::path playerFolder = beatoraja / "player" / "player1";
     std::filesystem::create_directories(playerFolder);
-
-    DemoRandom random(options.seed);
-    const auto now = static_cast<std::int64_t>(std::time(nullptr));
-    const double tableScale = std::clamp(static_cast<double>(options.songs) / 200'000.0, 0.1, 1.0);
-    const std::vector<DemoChart> catalog = makeCatalog(options.songs, random);
-    const std::vector<DemoTable> tables = makeTables(catalog, options.tables, tableScale, random);
     const DemoHistory history =
-        simulatePlays(catalog, tables, options.scoreLogRows, options.days, now, random);
+        simulatePlays(world.catalog, world.tables, options.scoreLogRows, options.days, world.now, random);
 
-    writeSongData(beatoraja / "songdata.db", catalog, options.sha256Index, random);
+    writeSongData(beatoraja / "songdata.db", world.catalog, options.sha256Index, random);
     writeScoreLog(playerFolder / "scorelog.db", history);
     writeScoreDatabase(playerFolder / "score.db", history);
     writeResults(root / "results.db", history);
 
-    DemoSettings settingsFile;
+    DemoSettings settingsFile = periodSettings(options, history.firstDay, world.now);
     settingsFile.playerFolder = playerFolder;
-    settingsFile.tables = writeTableFiles(beatoraja / "table", tables, catalog, random);
-    settingsFile.referenceMode = options.reference;
-    settingsFile.openOutput = options.open;
-    settingsFile.rangeStart = history.firstDay;
-    settingsFile.rangeEnd = now;
-    writeDemoCourseCache(tables, catalog);
-    writeSettingsFiles(settingsFile);
+    settingsFile.tables = writeTableFiles(beatoraja / "table", world.tables, world.catalog, random);
+    writeDemoCourseCache(world.tables, world.catalog);
+    writeSettingsFile(settingsFile, Backend::beatoraja);
+    std::cout << "beatoraja: " << history.scoreLog.size() << " score-log rows, " << history.plays.size()
+              << " plays\n";
+}
 
-    std::cout << "Demo installation in " << root.string() << ": " << catalog.size() << " charts, "
-              << history.scoreLog.size() << " score-log rows over " << options.days << " days, "
-              << tables.size() << " tables\n";
+void writeBmz(const Options& options, const std::filesystem::path& root, const DemoWorld& world,
+              DemoRandom& random) {
+    const std::filesystem::path data = root / "bmz-data";
+    const std::filesystem::path profile = data / "profiles" / "default";
+    std::filesystem::create_directories(profile);
+    // A third of the simulated plays are plain replays that improve nothing.
+    const DemoHistory history = simulatePlays(world.catalog, world.tables, options.scoreHistoryRows * 2 / 3,
+                                              options.days, world.now, random);
+
+    DemoSettings settingsFile = periodSettings(options, history.firstDay, world.now);
+    settingsFile.playerFolder = profile;
+    settingsFile.tables = writeBmzLibrary(data / "library.db", world.catalog, world.tables);
+    const BmzProfileCounts counts = writeBmzScoreDatabase(
+        profile / "score.db", history, world.tables, world.catalog, options.bmzIndexes, world.now, random);
+    writeSettingsFile(settingsFile, Backend::BMZ);
+    std::cout << "BMZ: " << counts.scoreHistoryRows << " score_history rows, " << counts.courseRows
+              << " course_scores rows\n";
+}
+
+void generate(const Options& options) {
+    prepareFolder(options.folder);
+    const std::filesystem::path root = std::filesystem::absolute(options.folder);
+    std::filesystem::current_path(root);
+
+    DemoRandom random(options.seed);
+    DemoWorld world;
+    world.now = static_cast<std::int64_t>(std::time(nullptr));
+    const double tableScale = std::clamp(static_cast<double>(options.songs) / 200'000.0, 0.1, 1.0);
+    world.catalog = makeCatalog(options.songs, random);
+    world.tables = makeTables(world.catalog, options.tables, tableScale, random);
+
+    std::cout << "Demo installation in " << root.string() << ": " << world.catalog.size() << " charts, "
+              << world.tables.size() << " tables, " << options.days << " days of play\n";
+    writeBeatoraja(options, root, world, random);
+    writeBmz(options, root, world, random);
+    writeCommonConfig(options.backend);
 }
 
 }  // namespace
