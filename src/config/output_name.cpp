@@ -8,49 +8,11 @@
 
 #include <sqlite3.h>
 
+#include "app/text_encoding.h"
 #include "config/settings.h"
 #include "sources/sqlite_handle.h"
 
 namespace {
-
-// Decodes the code point at `position` of valid UTF-8 text and its length; invalid bytes decode
-// as themselves with length 1, which is never white space.
-std::pair<char32_t, std::size_t> codePointAt(std::string_view text, std::size_t position) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[position + i]); };
-    const unsigned char lead = byte(0);
-    const std::size_t left = text.size() - position;
-    if (lead < 0x80) return {lead, 1};
-    if ((lead & 0xE0) == 0xC0 && left >= 2) return {char32_t((lead & 0x1F) << 6 | (byte(1) & 0x3F)), 2};
-    if ((lead & 0xF0) == 0xE0 && left >= 3) {
-        return {char32_t((lead & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F)), 3};
-    }
-    if ((lead & 0xF8) == 0xF0 && left >= 4) {
-        return {char32_t((lead & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F)), 4};
-    }
-    return {lead, 1};
-}
-
-bool isUnicodeSpace(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
-std::string trimUnicodeSpace(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const auto [c, length] = codePointAt(text, start);
-        if (!isUnicodeSpace(c)) break;
-        start += length;
-    }
-    std::size_t end = start;  // one past the last non-space code point
-    for (std::size_t i = start; i < text.size();) {
-        const auto [c, length] = codePointAt(text, i);
-        i += length;
-        if (!isUnicodeSpace(c)) end = i;
-    }
-    return std::string(text.substr(start, end - start));
-}
 
 constexpr std::string_view kForbiddenCharacters = "\\/:*?\"<>|'`";
 

@@ -23,13 +23,6 @@ constexpr const char* kSearchDone = "難易度表の検索が完了しました"
 constexpr const char* kNoTablesFound = "難易度表が見つかりませんでした";
 constexpr const char* kTableNotListed = "難易度表を読み込めませんでした(一覧に表示されません): ";
 
-std::string trimmed(std::string_view text) {
-    constexpr std::string_view whiteSpace = " \t\r\n\v\f";
-    const std::size_t start = text.find_first_not_of(whiteSpace);
-    if (start == std::string_view::npos) return {};
-    return std::string(text.substr(start, text.find_last_not_of(whiteSpace) - start + 1));
-}
-
 // Lists a found table on the page and in the process's found tables. Names and URLs from
 // library.db are not checked by SQLite, so they are made valid UTF-8 first.
 void addFoundTable(TableSearchPage& page, const std::string& name, const std::string& path) {
@@ -130,7 +123,7 @@ void browseTables(TableSearchPage& page) {
 }
 
 void reloadTables(TableSearchPage& page) {
-    const std::string folder = trimmed(page.folderEditText());
+    const std::string folder = trimUnicodeSpace(page.folderEditText());
     if (!folder.empty()) page.setPlayerFolder(folder);
     searchTables(page, page.playerFolder(), SearchButton::Reload);
 }
