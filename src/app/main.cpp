@@ -1,3 +1,4 @@
+#include <clocale>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +19,15 @@ int main(int argc, char** argv) {
     const bool console = displayUnavailable();
     const bool canRunDialog = !console || qEnvironmentVariable("QT_QPA_PLATFORM") == "offscreen";
     std::unique_ptr<QApplication> application;
+    // Qt switches the C library to the user's locale; numbers the program writes keep the
+    // decimal point whatever it is.
+    const auto startQt = [&] {
+        application = std::make_unique<QApplication>(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+    };
     QtPlatform qtPlatform;
     if (!console) {
-        application = std::make_unique<QApplication>(argc, argv);
+        startQt();
         setPlatform(&qtPlatform);
     }
 
@@ -29,7 +36,7 @@ int main(int argc, char** argv) {
             showError("画面を表示できる環境がありません。-instant を付けて起動してください。");
             return;
         }
-        if (!application) application = std::make_unique<QApplication>(argc, argv);
+        if (!application) startQt();
         CLampwrightDlg dialog;
         qtPlatform.setDialog(&dialog);
         dialog.exec();

@@ -174,7 +174,8 @@ std::string readTableLines(std::istream& in) {
             break;
         }
         ++counted;
-        DifficultyTable table{fromAnsi(line.substr(0, tab)), utf8Lossy(line.substr(tab + 1))};
+        // Paths stay byte for byte: on this system a file name need not be valid UTF-8.
+        DifficultyTable table{fromAnsi(line.substr(0, tab)), line.substr(tab + 1)};
         if (process.backend == Backend::beatoraja && !tableFileExists(table.path)) {
             std::cout << "[INFO] Table file not found, excluded: " << line.substr(tab + 1) << "\n";
             continue;
@@ -312,7 +313,7 @@ int loadSettings() {
     std::string line;
     if (std::getline(in, line)) {
         removeTrailingCr(line);
-        live.playerFolder = utf8Lossy(line);
+        live.playerFolder = line;
     }
     const std::string listEnd = readTableLines(in);
     std::stringstream values;

@@ -1,6 +1,7 @@
 #include "report/report_text.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 
@@ -34,10 +35,16 @@ std::string scoreRankText(std::int32_t score, std::int32_t notes) {
 }
 
 std::string scoreSummaryText(std::int32_t score, std::int32_t notes) {
-    std::array<char, 32> percent{};
+    std::array<char, 64> percent{};
     const double share = static_cast<double>(score) * 100.0 / (static_cast<double>(notes) * 2.0);
-    std::snprintf(percent.data(), percent.size(), "%.1f", share);
-    return scoreRankText(score, notes).append(" / ").append(percent.data()).append("%");
+    // to_chars ignores the locale: the page always shows "88.9", whatever the user's locale
+    // (Qt switches the C library to it).
+    const auto written = std::to_chars(percent.data(), percent.data() + percent.size(), share,
+                                       std::chars_format::fixed, 1);
+    return scoreRankText(score, notes)
+        .append(" / ")
+        .append(percent.data(), static_cast<std::size_t>(written.ptr - percent.data()))
+        .append("%");
 }
 
 std::int32_t levelNumber(std::string_view label) {

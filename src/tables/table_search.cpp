@@ -23,12 +23,13 @@ constexpr const char* kSearchDone = "難易度表の検索が完了しました"
 constexpr const char* kNoTablesFound = "難易度表が見つかりませんでした";
 constexpr const char* kTableNotListed = "難易度表を読み込めませんでした(一覧に表示されません): ";
 
-// Lists a found table on the page and in the process's found tables. Names and URLs from
-// library.db are not checked by SQLite, so they are made valid UTF-8 first.
+// Lists a found table on the page and in the process's found tables. Names from library.db are
+// not checked by SQLite, so they are made valid UTF-8 for display; the path is kept byte for
+// byte, since it has to name the same file (or match the same library.db row) later.
 void addFoundTable(TableSearchPage& page, const std::string& name, const std::string& path) {
     const std::string displayName = utf8Lossy(name);
     page.addTableLine(displayName);
-    processSettings().foundTables.push_back({displayName, utf8Lossy(path)});
+    processSettings().foundTables.push_back({displayName, path});
 }
 
 void reportUnreadableTable(const std::filesystem::path& file, const char* message, SearchButton button) {

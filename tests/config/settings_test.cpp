@@ -201,7 +201,7 @@ TEST_F(SettingsTest, DamagedFilesNeverCrashAndLoadWhatTheyCan) {
         "/only/a/folder",
         "/p\r\n0\r\n1 1 x 1",
         "/p\r\n99999999999999999999 1 1",
-        "/p\r\n\xFF\xFE\tpath\r\n0",
+        "/p\r\n\xFF\xFE\t/\r\n0",
         "\xFF\xFF\r\n0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 99999-99-99 2024-1-1",
         "/p\r\n0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 2024-01-01 2024-01-01 1 1 1 1 1 1 1 1 1\r\n\x81\r\nzz",
     };
@@ -213,8 +213,8 @@ TEST_F(SettingsTest, DamagedFilesNeverCrashAndLoadWhatTheyCan) {
             loadSettings();
         } catch (const SettingsDateError&) {
         }
-        EXPECT_TRUE(isValidUtf8(settings().playerFolder));
         EXPECT_TRUE(isValidUtf8(settings().outputName));
+        for (const DifficultyTable& table : settings().tables) EXPECT_TRUE(isValidUtf8(table.name));
     }
 }
 

@@ -175,7 +175,7 @@ bool createSnapshotTable(sqlite3* snapshots, const std::vector<Column>& columns)
     int result = prepareSqlite(snapshots, sql, statement);
     if (result == SQLITE_OK) result = sqlite3_step(statement.get());
     if (result == SQLITE_DONE) return true;
-    std::cerr << "[INFO] Failed to create table: " << sqliteErrorMessage(snapshots) << "\n";
+    std::cout << "[INFO] Failed to create table: " << sqliteErrorMessage(snapshots) << "\n";
     snapshotFailed(result, snapshots);
     return false;
 }
