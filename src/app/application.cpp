@@ -26,6 +26,7 @@ void applyBackendOverride(int backendOverride) {
 void startWithDefaultSettings() {
     ProcessSettings& process = processSettings();
     process.current = defaultSettings();
+    if (process.backend == Backend::BMZ) process.current.outputName = "latest_bmz";
     process.selectedTables.clear();
 }
 

@@ -43,13 +43,12 @@ void formatHex(unsigned value, bool eightUpper, char* out) {
 // window system can be trusted from inside a crashed process.
 void onFatalSignal(int signalNumber) {
     char hex[12];
-    const int logDescriptor = logFileDescriptor();
-    if (logDescriptor >= 0) {
-        formatHex(static_cast<unsigned>(signalNumber), false, hex);
-        writeText(logDescriptor, "[FATAL] Unhandled exception. code=0x");
-        writeText(logDescriptor, hex);
-        writeText(logDescriptor, "\n");
-    }
+    // Without a log file the error stream was never redirected: the line goes to the terminal.
+    const int logDescriptor = logFileDescriptor() >= 0 ? logFileDescriptor() : STDERR_FILENO;
+    formatHex(static_cast<unsigned>(signalNumber), false, hex);
+    writeText(logDescriptor, "[FATAL] Unhandled exception. code=0x");
+    writeText(logDescriptor, hex);
+    writeText(logDescriptor, "\n");
     formatHex(static_cast<unsigned>(signalNumber), true, hex);
     writeText(STDERR_FILENO, "[致命的なエラー] 予期せぬ致命的なエラーが発生しました (コード 0x");
     writeText(STDERR_FILENO, hex);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/atomic_file.h"
+#include "app/file_checks.h"
 #include "app/platform.h"
 #include "app/text_encoding.h"
 #include "app/warnings.h"
@@ -379,7 +380,7 @@ bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitize
     if (sanitizeOutputName(live.outputName, MessageOwner::Dialog) && sanitizedName != nullptr) {
         *sanitizedName = live.outputName;
     }
-    if (live.playerFolder.empty() || !std::filesystem::exists(std::filesystem::path(live.playerFolder))) {
+    if (live.playerFolder.empty() || !existsOrThrow(live.playerFolder)) {
         showError(process.backend == Backend::BMZ
                       ? "BMZのプロファイルフォルダ(data/profiles/<プロファイル名>)へのパスが設定されていないか、無効です。\n"
                         "有効なパスを指定してください。"

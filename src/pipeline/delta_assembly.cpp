@@ -8,7 +8,7 @@
 
 #include "app/user_error.h"
 #include "config/settings.h"
-#include "pipeline/file_checks.h"
+#include "app/file_checks.h"
 #include "sources/beatoraja/score_log.h"
 #include "sources/beatoraja/song_lookup.h"
 #include "sources/bmz/chart_info.h"

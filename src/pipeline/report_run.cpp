@@ -12,7 +12,7 @@
 #include "app/warnings.h"
 #include "config/settings.h"
 #include "pipeline/delta_assembly.h"
-#include "pipeline/file_checks.h"
+#include "app/file_checks.h"
 #include "report/report_page.h"
 #include "sources/beatoraja/player_snapshot.h"
 #include "sources/bmz/statistics.h"

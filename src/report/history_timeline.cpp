@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/warnings.h"
-#include "pipeline/file_checks.h"
+#include "app/file_checks.h"
 #include "report/report_text.h"
 #include "report/timeline_markup.h"
 #include "sources/beatoraja/results_history.h"

@@ -1,4 +1,4 @@
-#include "pipeline/file_checks.h"
+#include "app/file_checks.h"
 
 #include <system_error>
 
