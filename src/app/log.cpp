@@ -26,6 +26,10 @@ LogSession::LogSession(const std::filesystem::path& file) {
     }
     m_previousOut = std::cout.rdbuf(m_file.rdbuf());
     m_previousErr = std::cerr.rdbuf(m_file.rdbuf());
+    // Every line reaches the file at once, so a crash handler (which may not flush a stream)
+    // finds the log complete up to the crash. The program logs few lines; this costs nothing.
+    m_previousOutFlags = std::cout.flags();
+    std::cout.setf(std::ios::unitbuf);
     g_crashDescriptor = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
 }
 
@@ -33,6 +37,7 @@ LogSession::~LogSession() {
     if (!m_file.is_open()) return;
     std::cout.flush();
     std::cerr.flush();
+    std::cout.flags(m_previousOutFlags);
     std::cout.rdbuf(m_previousOut);
     std::cerr.rdbuf(m_previousErr);
     const int descriptor = g_crashDescriptor;

@@ -20,6 +20,7 @@ private:
     std::ofstream m_file;
     std::streambuf* m_previousOut = nullptr;
     std::streambuf* m_previousErr = nullptr;
+    std::ios::fmtflags m_previousOutFlags{};
 };
 
 // The file descriptor the crash handlers write to, or -1 when the log is not open. Async-signal

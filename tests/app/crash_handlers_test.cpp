@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <exception>
+#include <iostream>
 
 #include "app/log.h"
 #include "support/working_folder.h"
@@ -15,11 +16,13 @@ TEST(CrashHandlersDeathTest, FatalSignalIsLoggedAndToldOnTheTerminal) {
         {
             LogSession log;
             installCrashHandlers();
+            std::cout << "[INFO] before the crash\n";
             std::raise(SIGFPE);
         },
         ::testing::KilledBySignal(SIGFPE),
         "\\[致命的なエラー\\] 予期せぬ致命的なエラーが発生しました \\(コード 0x00000008\\)");
-    EXPECT_NE(readFileBytes("ravelmark.log").find("[FATAL] Unhandled exception. code=0x8\n"), std::string::npos);
+    EXPECT_NE(readFileBytes("ravelmark.log").find("[INFO] before the crash\n[FATAL] Unhandled exception. code=0x8\n"),
+              std::string::npos);
 }
 
 TEST(CrashHandlersDeathTest, TerminateIsLoggedAndAborts) {
