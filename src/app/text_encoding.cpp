@@ -55,9 +55,10 @@ std::string fromU16(std::u16string_view text) {
     return bytes;
 }
 
-// Length of the valid UTF-8 sequence at the start of text, or 0 when it is invalid
-// (overlong forms, surrogates and code points above U+10FFFF included).
+}  // namespace
+
 std::size_t validSequenceLength(std::string_view text) {
+    if (text.empty()) return 0;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(0);
     if (lead < 0x80) return 1;
@@ -84,21 +85,19 @@ std::size_t validSequenceLength(std::string_view text) {
     return length;
 }
 
-// Decodes the code point at `position` of valid UTF-8 text and its length; invalid bytes decode
-// as themselves with length 1, which is never white space.
+namespace {
+
+// The code point at `position` and its length; an invalid byte stands for itself with length 1,
+// which is never white space.
 std::pair<char32_t, std::size_t> codePointAt(std::string_view text, std::size_t position) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[position + i]); };
-    const unsigned char lead = byte(0);
-    const std::size_t left = text.size() - position;
-    if (lead < 0x80) return {lead, 1};
-    if ((lead & 0xE0) == 0xC0 && left >= 2) return {char32_t((lead & 0x1F) << 6 | (byte(1) & 0x3F)), 2};
-    if ((lead & 0xF0) == 0xE0 && left >= 3) {
-        return {char32_t((lead & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F)), 3};
-    }
-    if ((lead & 0xF8) == 0xF0 && left >= 4) {
-        return {char32_t((lead & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F)), 4};
-    }
-    return {lead, 1};
+    const std::string_view rest = text.substr(position);
+    const std::size_t length = validSequenceLength(rest);
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(rest[i]); };
+    if (length <= 1) return {byte(0), 1};
+    constexpr unsigned char kLeadMasks[] = {0, 0, 0x1F, 0x0F, 0x07};
+    char32_t value = byte(0) & kLeadMasks[length];
+    for (std::size_t i = 1; i < length; ++i) value = value << 6 | (byte(i) & 0x3F);
+    return {value, length};
 }
 
 bool isUnicodeSpace(char32_t c) {

@@ -10,6 +10,10 @@
 
 bool isValidUtf8(std::string_view text);
 
+// Length of the valid UTF-8 sequence at the start of `text`, or 0 when it is invalid (overlong
+// forms, surrogates and code points above U+10FFFF included) or empty.
+std::size_t validSequenceLength(std::string_view text);
+
 std::optional<std::u16string> utf8ToUtf16(std::string_view utf8);
 std::optional<std::string> utf16ToUtf8(std::u16string_view utf16);
 std::optional<std::u16string> cp932ToUtf16(std::string_view cp932);

@@ -1,5 +1,6 @@
 #include "config/settings.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -45,11 +46,8 @@ std::string toAnsi(const std::string& utf8, char replacement) {
     std::string result;
     const std::string text = utf8Lossy(utf8);
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t length = 1;
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead >= 0xF0) length = 4;
-        else if (lead >= 0xE0) length = 3;
-        else if (lead >= 0xC0) length = 2;
+        // The text was made valid above, so every sequence has a length.
+        const std::size_t length = std::max<std::size_t>(validSequenceLength(std::string_view(text).substr(i)), 1);
         const auto encoded = utf8ToCp932(std::string_view(text).substr(i, length));
         result += encoded ? *encoded : std::string(1, replacement);
         i += length;

@@ -38,3 +38,10 @@ TEST(DisplayText, FallsBackToCp932ThenToEmpty) {
     EXPECT_EQ(toDisplayText(kCp932Table), "難易度表");
     EXPECT_EQ(toDisplayText(std::string("\x81")), "");
 }
+
+TEST(TextEncoding, TrimsUnicodeSpaceButKeepsInvalidBytes) {
+    EXPECT_EQ(trimUnicodeSpace("\u3000 \t記録\u00A0\u2003"), "記録");
+    EXPECT_EQ(trimUnicodeSpace(" \xFF "), "\xFF");
+    EXPECT_EQ(trimUnicodeSpace(" \u3000 "), "");
+    EXPECT_EQ(validSequenceLength(""), 0u);
+}
