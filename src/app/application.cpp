@@ -4,9 +4,9 @@
 
 #include "app/command_line.h"
 #include "app/crash_handlers.h"
-#include "app/log.h"
-#include "app/platform.h"
-#include "app/warnings.h"
+#include "base/log.h"
+#include "base/platform.h"
+#include "base/warnings.h"
 #include "config/output_name.h"
 #include "config/settings.h"
 #include "pipeline/report_run.h"

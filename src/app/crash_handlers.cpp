@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-#include "app/log.h"
-#include "app/platform.h"
+#include "base/log.h"
+#include "base/platform.h"
 
 namespace {
 

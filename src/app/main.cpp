@@ -6,8 +6,8 @@
 #include <QApplication>
 
 #include "app/application.h"
-#include "app/console_platform.h"
-#include "app/platform.h"
+#include "base/console_platform.h"
+#include "base/platform.h"
 #include "ui/main_dialog.h"
 #include "ui/qt_platform.h"
 

@@ -8,7 +8,7 @@
 
 #include <sqlite3.h>
 
-#include "app/text_encoding.h"
+#include "base/text_encoding.h"
 #include "config/settings.h"
 #include "sources/sqlite_handle.h"
 

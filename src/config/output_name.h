@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/platform.h"
+#include "base/platform.h"
 
 // The local-time breakdown of one time value; year, month and day 0 and the rest -1 when the
 // system cannot convert it.

@@ -10,11 +10,11 @@
 #include <limits>
 #include <sstream>
 
-#include "app/atomic_file.h"
-#include "app/file_checks.h"
-#include "app/platform.h"
-#include "app/text_encoding.h"
-#include "app/warnings.h"
+#include "base/atomic_file.h"
+#include "base/file_checks.h"
+#include "base/platform.h"
+#include "base/text_encoding.h"
+#include "base/warnings.h"
 #include "config/output_name.h"
 
 namespace {

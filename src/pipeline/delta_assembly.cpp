@@ -6,9 +6,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "app/user_error.h"
+#include "base/file_checks.h"
+#include "base/user_error.h"
 #include "config/settings.h"
-#include "app/file_checks.h"
 #include "sources/beatoraja/score_log.h"
 #include "sources/beatoraja/song_lookup.h"
 #include "sources/bmz/chart_info.h"

@@ -7,12 +7,12 @@
 #include <system_error>
 #include <vector>
 
-#include "app/platform.h"
-#include "app/user_error.h"
-#include "app/warnings.h"
+#include "base/file_checks.h"
+#include "base/platform.h"
+#include "base/user_error.h"
+#include "base/warnings.h"
 #include "config/settings.h"
 #include "pipeline/delta_assembly.h"
-#include "app/file_checks.h"
 #include "report/report_page.h"
 #include "sources/beatoraja/player_snapshot.h"
 #include "sources/bmz/statistics.h"

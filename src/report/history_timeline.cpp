@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/warnings.h"
-#include "app/file_checks.h"
+#include "base/file_checks.h"
+#include "base/warnings.h"
 #include "report/report_text.h"
 #include "report/timeline_markup.h"
 #include "sources/beatoraja/results_history.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/atomic_file.h"
-#include "app/user_error.h"
+#include "base/atomic_file.h"
+#include "base/user_error.h"
 #include "config/settings.h"
 #include "report/bp_score_sections.h"
 #include "report/history_timeline.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/atomic_file.h"
-#include "app/warnings.h"
+#include "base/atomic_file.h"
+#include "base/warnings.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <sqlite3.h>
 
-#include "app/platform.h"
-#include "app/text_encoding.h"
-#include "app/warnings.h"
+#include "base/platform.h"
+#include "base/text_encoding.h"
+#include "base/warnings.h"
 #include "config/settings.h"
 #include "sources/bmz/database.h"
 #include "tables/course_cache.h"

@@ -6,7 +6,7 @@
 #include <exception>
 #include <iostream>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "support/working_folder.h"
 
 TEST(CrashHandlersDeathTest, FatalSignalIsLoggedAndToldOnTheTerminal) {

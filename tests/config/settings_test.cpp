@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/text_encoding.h"
-#include "app/warnings.h"
+#include "base/text_encoding.h"
+#include "base/warnings.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/recording_platform.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/warnings.h"
+#include "base/warnings.h"
 #include "config/settings.h"
 #include "pipeline/report_run_support.h"
 #include "sources/beatoraja/beatoraja_fixture.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/user_error.h"
-#include "app/warnings.h"
+#include "base/user_error.h"
+#include "base/warnings.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
 #include "sources/sqlite_handle.h"
 #include "support/bmz_fixture.h"

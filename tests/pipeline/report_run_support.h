@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/user_error.h"
+#include "base/user_error.h"
 #include "pipeline/report_run.h"
 #include "sources/beatoraja/player_snapshot.h"
 #include "support/working_folder.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/warnings.h"
+#include "base/warnings.h"
 #include "pipeline/report_run_support.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
 #include "support/captured_log.h"

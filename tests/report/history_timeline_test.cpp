@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/warnings.h"
+#include "base/warnings.h"
 #include "report/report_page.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
 #include "support/bmz_fixture.h"

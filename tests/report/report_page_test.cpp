@@ -9,7 +9,7 @@
 
 #include <sys/resource.h>
 
-#include "app/user_error.h"
+#include "base/user_error.h"
 #include "config/settings.h"
 #include "report/fragments.h"
 #include "support/captured_log.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/platform.h"
+#include "base/platform.h"
 
 // Records every box and request; answers from scripted queues, else each box's default button.
 // Installs itself as the process platform while it lives.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/warnings.h"
+#include "base/warnings.h"
 #include "support/captured_log.h"
 #include "support/working_folder.h"
 

@@ -13,7 +13,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "app/warnings.h"
+#include "base/warnings.h"
 #include "config/settings.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"

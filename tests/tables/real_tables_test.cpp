@@ -12,7 +12,7 @@
 
 #include <simdjson.h>
 
-#include "app/warnings.h"
+#include "base/warnings.h"
 #include "config/settings.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/warnings.h"
+#include "base/warnings.h"
 #include "config/settings.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"

@@ -9,7 +9,7 @@
 
 #include <zlib.h>
 
-#include "app/atomic_file.h"
+#include "base/atomic_file.h"
 #include "demo_database.h"
 #include "sources/beatoraja/beatoraja_schema.h"
 #include "tables/course_cache.h"

@@ -12,7 +12,7 @@
 
 #include <sqlite3.h>
 
-#include "app/warnings.h"
+#include "base/warnings.h"
 #include "config/settings.h"
 #include "model/fetch_status.h"
 #include "sources/beatoraja/beatoraja_database.h"

@@ -6,7 +6,7 @@
 
 #include <sqlite3.h>
 
-#include "app/warnings.h"
+#include "base/warnings.h"
 #include "sources/bmz/database.h"
 #include "sources/sqlite_handle.h"
 

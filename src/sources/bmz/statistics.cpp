@@ -10,7 +10,7 @@
 
 #include <sqlite3.h>
 
-#include "app/warnings.h"
+#include "base/warnings.h"
 #include "config/settings.h"
 #include "sources/bmz/database.h"
 #include "sources/sqlite_handle.h"

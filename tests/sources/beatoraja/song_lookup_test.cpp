@@ -8,7 +8,7 @@
 
 #include <sqlite3.h>
 
-#include "app/warnings.h"
+#include "base/warnings.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
 #include "sources/sqlite_handle.h"
 #include "support/captured_log.h"

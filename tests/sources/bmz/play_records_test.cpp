@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/warnings.h"
+#include "base/warnings.h"
 #include "config/settings.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"

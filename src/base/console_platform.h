@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform.h"
+#include "base/platform.h"
 
 // The platform of a process without a display: every box goes to the terminal the process was
 // started from, as "[caption] text", and answers its default button.

@@ -1,6 +1,6 @@
-#include "app/platform.h"
+#include "base/platform.h"
 
-#include "app/console_platform.h"
+#include "base/console_platform.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "app/text_encoding.h"
+#include "base/text_encoding.h"
 
 #include <gtest/gtest.h>
 
-#include "app/warnings.h"
+#include "base/warnings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/console_platform.h"
+#include "base/console_platform.h"
 
 #include <cstdio>
 #include <cstdlib>

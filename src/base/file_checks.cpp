@@ -1,4 +1,4 @@
-#include "app/file_checks.h"
+#include "base/file_checks.h"
 
 #include <system_error>
 

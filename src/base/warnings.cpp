@@ -1,11 +1,11 @@
-#include "app/warnings.h"
+#include "base/warnings.h"
 
 #include <algorithm>
 #include <mutex>
 #include <utility>
 
-#include "app/platform.h"
-#include "app/text_encoding.h"
+#include "base/platform.h"
+#include "base/text_encoding.h"
 
 namespace {
 
