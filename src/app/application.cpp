@@ -1,9 +1,14 @@
 #include "app/application.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "app/command_line.h"
 #include "app/crash_handlers.h"
+#include "app/usage.h"
+#include "base/console_platform.h"
 #include "base/log.h"
 #include "base/platform.h"
 #include "base/warnings.h"
@@ -57,11 +62,12 @@ void runDialogMode(const std::function<void()>& runDialog) {
     }
 }
 
-void runInstantReport() {
+// The pages written, or nullopt when the settings could not be read (the box has been shown).
+std::optional<std::vector<std::filesystem::path>> runInstantReport() {
     if (loadSettings() != 0) {
         showError(std::string(backendName(currentBackend())) +
                   " の設定ファイル(settings.cfg)を読み込めませんでした。\n先にexeを起動して設定を保存してください。");
-        return;
+        return std::nullopt;
     }
     Settings& live = settings();
     live.resolvedOutputName = resolveOutputName(live.outputName);
@@ -69,14 +75,28 @@ void runInstantReport() {
     runReport();
     savePlayerSnapshot();
     showWarnings(kReportWarningsHeading);
+    return std::vector<std::filesystem::path>{std::filesystem::absolute(live.resolvedOutputName + ".html")};
+}
+
+// std::cout may be redirected into the log; stdio's stdout never is, so the paths reach the
+// terminal, pipe or file the run was started with.
+void printWrittenPages(const std::vector<std::filesystem::path>& pages) {
+    for (const std::filesystem::path& page : pages) {
+        const std::string line = page.string() + "\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
+    }
+    std::fflush(stdout);
 }
 
 }  // namespace
 
-void runInstantMode() {
+int runInstantMode() {
     std::cout << "[INFO] '-instant' option specified.\n";
     try {
-        runInstantReport();
+        const auto pages = runInstantReport();
+        if (!pages) return 1;
+        if (displayUnavailable()) printWrittenPages(*pages);
+        return 0;
     } catch (const std::exception& error) {
         std::cerr << "[FATAL ERROR] An exception occurred in instant mode: " << error.what() << "\n";
         showError("処理中にエラーが発生しました。\n\n" + toDisplayText(error.what()));
@@ -84,6 +104,14 @@ void runInstantMode() {
         std::cerr << "[FATAL ERROR] An unknown exception occurred in instant mode.\n";
         showError("未知のエラーが発生しました。");
     }
+    return 1;
+}
+
+bool printRequestedInformation(const std::vector<std::string>& arguments) {
+    const CommandLine commandLine = parseCommandLine(arguments);
+    if (!commandLine.help && !commandLine.version) return false;
+    std::cout << (commandLine.help ? usageText() : versionText()) << std::flush;
+    return true;
 }
 
 int runApplication(const std::vector<std::string>& arguments, const std::function<void()>& runDialog) {
@@ -92,12 +120,13 @@ int runApplication(const std::vector<std::string>& arguments, const std::functio
     const CommandLine commandLine = parseCommandLine(arguments);
     loadCommonConfig();
     applyBackendOverride(commandLine.backendOverride);
+    int exitCode = 0;
     if (commandLine.instant) {
-        runInstantMode();
+        exitCode = runInstantMode();
     } else {
         runDialogMode(runDialog);
     }
     std::cout.flush();
     std::cerr.flush();
-    return 0;
+    return exitCode;
 }

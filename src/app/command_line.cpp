@@ -23,6 +23,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             result.backendOverride = 1;
         } else if (option == "beatoraja" || option == "oraja") {
             result.backendOverride = 0;
+        } else if (option == "h" || option == "help" || option == "-help") {
+            result.help = true;
+        } else if (option == "version" || option == "-version") {
+            result.version = true;
         }
     }
     return result;

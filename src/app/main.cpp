@@ -13,6 +13,7 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (printRequestedInformation(arguments)) return 0;
 
     // Without a display every box goes to the terminal; the dialog itself still needs Qt, which
     // can draw offscreen when told to.

@@ -17,10 +17,9 @@ int logFileDescriptor() { return g_crashDescriptor; }
 
 LogSession::LogSession(const std::filesystem::path& file) {
     m_file.open(file, std::ios::out | std::ios::trunc | std::ios::binary);
-    // Both lines go to the inherited streams, before the redirection, as the user sees them.
-    if (m_file.is_open()) {
-        std::cout << "[INFO] Successfully opened log file.\n" << std::flush;
-    } else {
+    // Only the failure is told on the inherited error stream: standard output carries nothing but
+    // what a scheduled run reports (the written pages), so success stays silent.
+    if (!m_file.is_open()) {
         std::cerr << "[INFO] Failed to open log file.\n";
         return;
     }

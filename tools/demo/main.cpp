@@ -31,6 +31,7 @@ constexpr const char* kMarker = ".lampwright-demo";
 
 constexpr const char* kUsage =
     "usage: lampwright-demo-data FOLDER [options]\n"
+    "  -h, --help                this usage\n"
     "  --heavy                   a heavy player: 200000 songs, 100000 score-log rows and about 100000\n"
     "                            BMZ plays over three years, 20 full-size tables\n"
     "  --songs N                 rows of the song table and of BMZ's charts (default 600)\n"
@@ -231,6 +232,12 @@ void generate(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Asked-for usage is an answer, not an error: standard output and status 0.
+    if (std::any_of(argv + 1, argv + argc,
+                    [](std::string_view argument) { return argument == "--help" || argument == "-h"; })) {
+        std::cout << kUsage;
+        return 0;
+    }
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
         std::cerr << kUsage;

@@ -1,0 +1,35 @@
+#include "app/usage.h"
+
+std::string usageText() {
+    return "使い方: lampwright [オプション]\n"
+           "\n"
+           "beatoraja または BMZ のプレイ記録を読み、基準の時刻から更新したクリアランプ・スコアランク・\n"
+           "BP・EXスコアを HTML の更新記録ページに書き出します。プレイヤーのファイルは読むだけで、\n"
+           "変更しません。\n"
+           "\n"
+           "オプションなしで起動すると設定ダイアログを開きます。\n"
+           "  -instant             ダイアログを開かず、保存した設定で更新記録を書き出して終了します。\n"
+           "                       画面のない環境では、書き出したページの絶対パスを1行ずつ標準出力に\n"
+           "                       表示し、メッセージは標準エラー出力に表示します。\n"
+           "  -beatoraja, -oraja   今回の起動だけ beatoraja の記録を読みます。\n"
+           "  -bmz                 今回の起動だけ BMZ の記録を読みます。\n"
+           "  -h, --help           この説明を表示します。\n"
+           "  --version            バージョンを表示します。\n"
+           "オプションは \"-\" でも \"/\" でも始められ、大文字と小文字を区別しません。\n"
+           "\n"
+           "作業フォルダ(起動したときのカレントフォルダ)のファイルを読み書きします:\n"
+           "  common.cfg           読む本体(beatoraja か BMZ)と自動終了の設定\n"
+           "  settings.cfg         beatoraja の設定(BMZ は bmz/settings.cfg)\n"
+           "  course.dat           段位名のキャッシュ\n"
+           "  score.db             前回起動時の統計(BMZ は bmz/snapshot.db)\n"
+           "  ravelmark.log        ログ(起動のたびに作り直します)\n"
+           "  latest.html          更新記録(BMZ は latest_bmz.html。名前は設定で変えられます)\n"
+           "\n"
+           "終了ステータス:\n"
+           "  0  ページを書き出した(警告があった場合も)、またはダイアログを閉じた\n"
+           "  1  -instant の処理が失敗した(設定がない、フォルダやデータベースを読めないなど)\n";
+}
+
+std::string versionText() {
+    return std::string("lampwright ") + LAMPWRIGHT_VERSION + "\n";
+}
