@@ -2,7 +2,7 @@
 # Installs what is needed, builds, writes a demo beatoraja installation and a demo BMZ data folder
 # into demo/ (or $DEMO_DIR) and runs one instant-mode report for each backend there with no
 # display; prints the paths of the two written pages. Extra arguments go to the demo generator
-# (for example --heavy or --reference range).
+# (for example --heavy or --reference range). Needs no network once everything is installed.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$here/build}"
@@ -13,13 +13,11 @@ BUILD_DIR="$build" "$here/scripts/build.sh"
 "$build/tools/lampwright-demo-data" "$demo" "$@"
 
 cd "$demo"
-# Each backend keeps its own settings and names its page after itself.
-for run in "beatoraja latest.html" "bmz latest_bmz.html"; do
-  read -r backend page <<<"$run"
-  env -u DISPLAY -u WAYLAND_DISPLAY "$build/src/lampwright" -instant "-$backend"
-  if [ ! -f "$demo/$page" ]; then
-    echo "No $backend page was written; see $demo/ravelmark.log" >&2
+# Each backend keeps its own settings and names its page after itself. Without a display the
+# program prints the path of the page it wrote; a failure it has told on standard error.
+for backend in beatoraja bmz; do
+  if ! env -u DISPLAY -u WAYLAND_DISPLAY "$build/src/lampwright" -instant "-$backend"; then
+    echo "The $backend run failed; see $demo/ravelmark.log" >&2
     exit 1
   fi
-  echo "$demo/$page"
 done

@@ -1,48 +1,33 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 #include <string>
 
+#include "e2e/lampwright_process.h"
 #include "support/working_folder.h"
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string terminal;  // what the user sees on standard error
-    std::string log;
-};
-
-// Runs the built program in the current (temporary) folder as a process without a display.
-RunResult runLampwright(const std::string& arguments) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
-                                std::string(LAMPWRIGHT_EXECUTABLE) + "' " + arguments +
-                                " > stdout.txt 2> stderr.txt < /dev/null";
-    const int status = std::system(command.c_str());
-    RunResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.terminal = readFileBytes("stderr.txt");
-    result.log = readFileBytes("ravelmark.log");
-    return result;
+// A made-up beatoraja installation and BMZ data folder, with saved settings for both, in the
+// current folder.
+void generateDemoInstallation() {
+    const std::string generate = std::string("'") + LAMPWRIGHT_DEMO_DATA + "' . > /dev/null";
+    ASSERT_EQ(std::system(generate.c_str()), 0);
 }
 
-// Every regular file under `root` with its bytes, to prove a run changed none of them.
-std::map<std::string, std::string> filesUnder(const std::filesystem::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) files[entry.path().string()] = readFileBytes(entry.path());
-    }
-    return files;
+// beatoraja settings naming `playerFolder`, writing "report_<year of the reference>.html".
+void writeSettingsFor(const std::filesystem::path& playerFolder) {
+    writeFileBytes("settings.cfg",
+                   playerFolder.string() +
+                       "\r\n0\r\n1 1 1 1 1 1 1 1 0 0 1 1 0 1 1\r\n2024-01-01\r\n2024-01-01\r\n"
+                       "0 1 0 0 1 0 0 1 0\r\nreport_{s_y}\r\n1\r\n");
 }
 
-bool contains(const std::string& text, const std::string& fragment) {
-    return text.find(fragment) != std::string::npos;
-}
+std::string pageLine(const char* page) { return (std::filesystem::current_path() / page).string() + "\n"; }
 
 }  // namespace
 
-TEST(InstantMode, WithoutSettingsTellsWhichBackendsFileIsMissing) {
+TEST(InstantMode, WithoutSettingsTellsWhichBackendsFileIsMissingAndFails) {
     struct Case {
         const char* arguments;
         const char* backend;
@@ -51,44 +36,76 @@ TEST(InstantMode, WithoutSettingsTellsWhichBackendsFileIsMissing) {
         SCOPED_TRACE(c.arguments);
         ScopedWorkingFolder folder;
         const RunResult run = runLampwright(c.arguments);
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.terminal, std::string("[エラー] ") + c.backend +
                                     " の設定ファイル(settings.cfg)を読み込めませんでした。\n"
                                     "先にexeを起動して設定を保存してください。\n");
+        EXPECT_EQ(run.output, "");
         EXPECT_TRUE(contains(run.log, "[INFO] '-instant' option specified.\n"));
         EXPECT_TRUE(contains(run.log, "[ERROR] Failed to open cfg file.\n"));
         EXPECT_FALSE(std::filesystem::exists("latest.html"));
     }
 }
 
-TEST(InstantMode, ReportsARunFailureInAnErrorBoxAndExitsZero) {
-    ScopedWorkingFolder folder;
-    // A player folder that exists but holds no databases.
-    std::filesystem::create_directories("player");
-    writeFileBytes("settings.cfg", (folder.path() / "player").string() +
-                                       "\r\n0\r\n1 1 1 1 1 1 1 1 0 0 1 1 0 1 1\r\n2024-01-01\r\n2024-01-01\r\n"
-                                       "0 1 0 0 1 0 0 1 0\r\nreport_{s_y}\r\n1\r\n");
-    const RunResult run = runLampwright("-instant");
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(contains(run.log, "[INFO] Output file name: report_1970.html\n")) << run.log;
-    EXPECT_TRUE(contains(run.terminal, "[エラー] 処理中にエラーが発生しました。\n\nscore.db が見つかりません。"))
-        << run.terminal;
-    EXPECT_TRUE(contains(run.log, "[FATAL ERROR] An exception occurred in instant mode: score.db が見つかりません。"));
+// Each failure that stops a run: its error box, exit status 1 for whoever scheduled the run, no
+// page and nothing on standard output.
+TEST(InstantMode, ReportsARunFailureInAnErrorBoxAndExitsOne) {
+    struct Case {
+        const char* name;
+        void (*prepare)();
+        const char* message;
+    } cases[] = {
+        {"player folder missing", [] { writeSettingsFor(std::filesystem::current_path() / "gone"); },
+         "プレイヤーフォルダが設定されていないか、見つかりません。\n"},
+        {"player folder without databases",
+         [] {
+             std::filesystem::create_directories("player");
+             writeSettingsFor(std::filesystem::current_path() / "player");
+         },
+         "score.db が見つかりません。"},
+        {"score log unreadable",
+         [] {
+             generateDemoInstallation();
+             writeFileBytes("beatoraja/player/player1/scorelog.db", std::string(4096, 'x'));
+         },
+         "scorelog.db の読み込みに失敗しました。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedWorkingFolder folder;
+        c.prepare();
+        const RunResult run = runLampwright("-instant");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(
+            contains(run.terminal, std::string("[エラー] 処理中にエラーが発生しました。\n\n") + c.message))
+            << run.terminal;
+        EXPECT_TRUE(contains(
+            run.log, std::string("[FATAL ERROR] An exception occurred in instant mode: ") + c.message))
+            << run.log;
+        EXPECT_EQ(run.output, "");
+        EXPECT_FALSE(std::filesystem::exists("report_1970.html"));
+        EXPECT_FALSE(std::filesystem::exists("latest.html"));
+    }
 }
 
 TEST(InstantMode, WritesTheReportOfAPlayersInstallationAndTouchesNoneOfItsFiles) {
     ScopedWorkingFolder folder;
-    const std::string generate = std::string("'") + LAMPWRIGHT_DEMO_DATA + "' . > /dev/null";
-    ASSERT_EQ(std::system(generate.c_str()), 0);
+    generateDemoInstallation();
     const auto beatorajaBefore = filesUnder("beatoraja");
     const auto bmzBefore = filesUnder("bmz-data");
 
-    for (const char* arguments : {"-instant", "-instant -bmz"}) {
-        SCOPED_TRACE(arguments);
-        const RunResult run = runLampwright(arguments);
+    struct Case {
+        const char* arguments;
+        const char* page;
+    } cases[] = {{"-instant", "latest.html"}, {"-instant -bmz", "latest_bmz.html"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const RunResult run = runLampwright(c.arguments);
         EXPECT_EQ(run.exitCode, 0);
-        // No window and no box at all for a run without warnings.
+        // No window and no box at all for a run without warnings; standard output names the page.
         EXPECT_EQ(run.terminal, "") << run.log;
+        EXPECT_EQ(run.output, pageLine(c.page));
+        EXPECT_TRUE(contains(run.log, std::string("[INFO] Output file name: ") + c.page + "\n"));
     }
     const std::string page = readFileBytes("latest.html");
     EXPECT_TRUE(contains(page, "の記録</h1>"));
@@ -98,4 +115,20 @@ TEST(InstantMode, WritesTheReportOfAPlayersInstallationAndTouchesNoneOfItsFiles)
     EXPECT_TRUE(std::filesystem::exists("bmz/snapshot.db"));
     EXPECT_EQ(filesUnder("beatoraja"), beatorajaBefore);
     EXPECT_EQ(filesUnder("bmz-data"), bmzBefore);
+}
+
+TEST(InstantMode, ARunWithWarningsWritesThePageAndSucceeds) {
+    ScopedWorkingFolder folder;
+    generateDemoInstallation();
+    // Without the play history the full-history timeline is left out, with a warning.
+    std::filesystem::remove("results.db");
+    const RunResult run = runLampwright("-instant");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(
+        contains(run.terminal,
+                 "[警告] HTMLの生成は完了しましたが、以下の警告があります。\n\n・全件タイムライン用の "
+                 "results.db が見つからないため"))
+        << run.terminal;
+    EXPECT_EQ(run.output, pageLine("latest.html"));
+    EXPECT_TRUE(contains(readFileBytes("latest.html"), "の記録</h1>"));
 }
