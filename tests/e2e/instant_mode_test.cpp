@@ -9,9 +9,9 @@
 namespace {
 
 // A made-up beatoraja installation and BMZ data folder, with saved settings for both, in the
-// current folder.
-void generateDemoInstallation() {
-    const std::string generate = std::string("'") + LAMPWRIGHT_DEMO_DATA + "' . > /dev/null";
+// current folder; `options` go to the generator.
+void generateDemoInstallation(const std::string& options = "") {
+    const std::string generate = std::string("'") + LAMPWRIGHT_DEMO_DATA + "' . " + options + " > /dev/null";
     ASSERT_EQ(std::system(generate.c_str()), 0);
 }
 
@@ -119,15 +119,13 @@ TEST(InstantMode, WritesTheReportOfAPlayersInstallationAndTouchesNoneOfItsFiles)
 
 TEST(InstantMode, ARunWithWarningsWritesThePageAndSucceeds) {
     ScopedWorkingFolder folder;
-    generateDemoInstallation();
-    // Without the play history the full-history timeline is left out, with a warning.
-    std::filesystem::remove("results.db");
-    const RunResult run = runLampwright("-instant");
+    // Settings that open the written page, on a system with no program to open it with.
+    generateDemoInstallation("--open");
+    const RunResult run = runLampwright("-instant", "PATH=/nonexistent");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(
-        contains(run.terminal,
-                 "[警告] HTMLの生成は完了しましたが、以下の警告があります。\n\n・全件タイムライン用の "
-                 "results.db が見つからないため"))
+    EXPECT_TRUE(contains(run.terminal,
+                         "[警告] HTMLの生成は完了しましたが、以下の警告があります。\n\n"
+                         "・生成したHTMLをブラウザで開けませんでした: latest.html"))
         << run.terminal;
     EXPECT_EQ(run.output, pageLine("latest.html"));
     EXPECT_TRUE(contains(readFileBytes("latest.html"), "の記録</h1>"));

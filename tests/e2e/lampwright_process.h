@@ -34,9 +34,10 @@ inline RunResult runCommand(const std::string& command) {
     return result;
 }
 
-// Runs the built program in the current (temporary) folder as a process without a display.
-inline RunResult runLampwright(const std::string& arguments) {
-    return runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+// Runs the built program in the current (temporary) folder as a process without a display;
+// `environment` adds NAME=value settings.
+inline RunResult runLampwright(const std::string& arguments, const std::string& environment = "") {
+    return runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + environment + " '" +
                       std::string(LAMPWRIGHT_EXECUTABLE) + "' " + arguments);
 }
 
