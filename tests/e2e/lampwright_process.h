@@ -1,11 +1,11 @@
 #pragma once
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+
+#include <sys/wait.h>
 
 #include "support/working_folder.h"
 
