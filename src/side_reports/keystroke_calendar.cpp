@@ -59,7 +59,8 @@ std::optional<std::string> localDayKey(std::int64_t time) {
 
 void addToDay(CalendarDays& days, const std::string& key, std::int64_t notes) {
     std::int32_t& day = days[key];
-    day = static_cast<std::int32_t>(std::min<std::int64_t>(day + std::max<std::int64_t>(notes, 0), kMaxDayValue));
+    day = static_cast<std::int32_t>(
+        std::min<std::int64_t>(day + std::max<std::int64_t>(notes, 0), kMaxDayValue));
 }
 
 // beatoraja's counters only grow while one player file lives; what a row adds is how far each
@@ -75,7 +76,8 @@ public:
             const std::int64_t previous = m_seenRow ? m_previous[offset] : 0;
             if (value > previous) {
                 // Unsigned, so that the distance between any two 64-bit values is exact.
-                const std::uint64_t increase = static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(previous);
+                const std::uint64_t increase =
+                    static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(previous);
                 sum += static_cast<std::int64_t>(std::min<std::uint64_t>(increase, kMaxDayValue));
             }
             m_previous[offset] = value;
@@ -155,13 +157,13 @@ void appendMonth(std::string& page, int year, unsigned month, const CalendarYear
     const year_month_day first{std::chrono::year{year}, std::chrono::month{month}, std::chrono::day{1}};
     // Monday-first weeks: Monday needs no placeholder, Sunday six.
     const unsigned placeholders = (weekday{sys_days{first}}.c_encoding() + 6) % 7;
-    const unsigned dayCount =
-        static_cast<unsigned>(year_month_day_last{std::chrono::year{year}, month_day_last{std::chrono::month{month}}}
-                                  .day());
+    const unsigned dayCount = static_cast<unsigned>(
+        year_month_day_last{std::chrono::year{year}, month_day_last{std::chrono::month{month}}}.day());
     page.append("<div class=\"month-wrapper\"><div class=\"month-name\">")
         .append(std::to_string(month))
         .append("月</div><div class=\"calendar-grid\">");
-    for (unsigned index = 0; index < placeholders; ++index) page.append("<div class=\"day placeholder\"></div>");
+    for (unsigned index = 0; index < placeholders; ++index)
+        page.append("<div class=\"day placeholder\"></div>");
     for (unsigned day = 1; day <= dayCount; ++day) {
         const std::string key = dayKey(year, month, day);
         const auto found = record.days.find(key);
@@ -207,7 +209,9 @@ void appendYear(std::string& page, int year, const CalendarYear& record) {
         .append(std::to_string(year))
         .append("年 </h2>")
         .append("<div class=\"calendar-wrapper\"><div class=\"week-labels\">")
-        .append("<div>月</div><div>火</div><div>水</div><div>木</div><div>金</div><div>土</div><div>日</div></div>")
+        .append(
+            "<div>月</div><div>火</div><div>水</div><div>木</div><div>金</div><div>土</div><div>日</div></"
+            "div>")
         .append("<div class=\"calendar-container\">");
     for (unsigned month = 1; month <= 12; ++month) appendMonth(page, year, month, record);
     page.append("</div></div>").append("<div class=\"legend-wrapper\"><div class=\"legend\">");
@@ -259,7 +263,8 @@ CalendarYears groupCalendarYears(const CalendarDays& days) {
 
 std::string renderCalendar(const CalendarYears& years) {
     std::string page(kPageHead);
-    for (auto year = years.rbegin(); year != years.rend(); ++year) appendYear(page, year->first, year->second);
+    for (auto year = years.rbegin(); year != years.rend(); ++year)
+        appendYear(page, year->first, year->second);
     page.append("</body></html>");
     return page;
 }

@@ -21,9 +21,11 @@
 
 namespace {
 
-constexpr const char* kBeatorajaRankingSql = "SELECT sha256, playcount FROM score ORDER BY playcount DESC LIMIT 50;";
+constexpr const char* kBeatorajaRankingSql =
+    "SELECT sha256, playcount FROM score ORDER BY playcount DESC LIMIT 50;";
 constexpr const char* kBmzRankingSql =
-    "SELECT chart_sha256, SUM(play_count) AS pc FROM score_best GROUP BY chart_sha256 ORDER BY pc DESC LIMIT ?1;";
+    "SELECT chart_sha256, SUM(play_count) AS pc FROM score_best GROUP BY chart_sha256 ORDER BY pc DESC LIMIT "
+    "?1;";
 constexpr std::size_t kPageReserve = 65536;
 // A chain of chart hashes is longer than one SHA-256 in hex.
 constexpr std::size_t kChartHashLength = 64;
@@ -89,11 +91,13 @@ constexpr std::string_view kPageHead =
     "        }\n"
     "        tr:nth-child(even) { background-color: #fcfcfc; }\n"
     "        tr:hover td { background-color: #f5f5f5; }\n"
-    "        th:nth-child(1), td:nth-child(1) { text-align: center; width: 45px; color: #666666; font-weight: bold; }\n"
-    "        th:nth-child(2), td:nth-child(2) { text-align: left; font-weight: bold; color: #333333; padding-right: 15px; }\n"
+    "        th:nth-child(1), td:nth-child(1) { text-align: center; width: 45px; color: #666666; "
+    "font-weight: bold; }\n"
+    "        th:nth-child(2), td:nth-child(2) { text-align: left; font-weight: bold; color: #333333; "
+    "padding-right: 15px; }\n"
     "        th:nth-child(3), td:nth-child(3) { text-align: left; }\n"
-    "        th:nth-child(4), td:nth-child(4) { text-align: right; width: 90px; font-variant-numeric: tabular-nums; "
-    "font-weight: bold; color: #444444; }\n"
+    "        th:nth-child(4), td:nth-child(4) { text-align: right; width: 90px; "
+    "font-variant-numeric: tabular-nums; font-weight: bold; color: #444444; }\n"
     "    </style>\n"
     "</head>\n"
     "<body>\n"
@@ -114,18 +118,21 @@ constexpr std::string_view kPageHead =
 constexpr std::string_view kPageTail = "        </tbody>\n    </table>\n</div>\n\n</body>\n</html>\n";
 
 std::int32_t clampedPlayCount(std::int64_t count) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 // Reading stops quietly at a statement that does not prepare or step: the rows so far are the ranking.
-FetchStatus readBeatorajaPlaycounts(const std::filesystem::path& scoreDb, std::vector<RankingEntry>& ranking) {
+FetchStatus readBeatorajaPlaycounts(const std::filesystem::path& scoreDb,
+                                    std::vector<RankingEntry>& ranking) {
     SqliteConnection db;
     if (openBeatorajaDatabase(scoreDb, db) != SQLITE_OK) {
         std::cerr << "[ERROR] Failed to open score.db: " << sqliteErrorMessage(db.get()) << '\n';
         return fetchFailure(EIO);
     }
     SqliteStatement statement;
-    if (prepareSqlite(db.get(), kBeatorajaRankingSql, statement) != SQLITE_OK || !statement) return fetchSuccess();
+    if (prepareSqlite(db.get(), kBeatorajaRankingSql, statement) != SQLITE_OK || !statement)
+        return fetchSuccess();
     stepRows(statement.get(), [&] {
         ranking.push_back({columnText(statement.get(), 0), columnInt(statement.get(), 1)});
     });
@@ -174,7 +181,8 @@ void appendCell(std::string& page, std::string_view value) {
     page.append("                <td>").append(value).append("</td>\n");
 }
 
-std::string renderRanking(const std::vector<RankingEntry>& ranking, const SongIndex& songs, const ReportMap& levels) {
+std::string renderRanking(const std::vector<RankingEntry>& ranking, const SongIndex& songs,
+                          const ReportMap& levels) {
     std::string page;
     page.reserve(kPageReserve);
     page.append(kPageHead);
@@ -230,7 +238,8 @@ FetchStatus readBmzPlaycounts(const std::filesystem::path& scoreDb, std::vector<
     if (!prepareStatement(db.get(), kBmzRankingSql, statement)) return fetchFailure(EIO);
     sqlite3_bind_int(statement.get(), 1, kRankingLength);
     const int result = stepRows(statement.get(), [&] {
-        ranking.push_back({columnText(statement.get(), 0), clampedPlayCount(columnInt64(statement.get(), 1))});
+        ranking.push_back(
+            {columnText(statement.get(), 0), clampedPlayCount(columnInt64(statement.get(), 1))});
     });
     return result == SQLITE_DONE ? fetchSuccess() : fetchFailure(EIO);
 }

@@ -23,8 +23,10 @@ constexpr const char* kApplicationTitle = "Lampwright";
 constexpr const char* kStatusWritten = "出力成功";
 constexpr const char* kStatusFailed = "出力失敗";
 
-constexpr const char* kCalendarScoreDbMissing = "score.db が見つかりません。プレイヤーフォルダの設定を確認してください。";
-constexpr const char* kCalendarFailed = "カレンダーの生成に失敗しました。\n詳細は ravelmark.log を確認してください。";
+constexpr const char* kCalendarScoreDbMissing =
+    "score.db が見つかりません。プレイヤーフォルダの設定を確認してください。";
+constexpr const char* kCalendarFailed =
+    "カレンダーの生成に失敗しました。\n詳細は ravelmark.log を確認してください。";
 constexpr const char* kCalendarCrashed =
     "カレンダーの生成中に予期せぬエラーが発生しました。\n詳細は ravelmark.log を確認してください。";
 constexpr const char* kRankingFolderInvalid = "プレイヤーフォルダへのパスが設定されていないか、無効です。";
@@ -58,7 +60,9 @@ std::optional<std::string> produceCalendar(const std::string& folder) {
     return std::nullopt;
 }
 
-bool isPlayerFolder(const std::string& folder) { return !folder.empty() && pathExists(folder); }
+bool isPlayerFolder(const std::string& folder) {
+    return !folder.empty() && pathExists(folder);
+}
 
 // beatoraja's chosen tables whose files vanished are left out without a word; BMZ's tables are rows
 // of library.db and always kept.
@@ -71,10 +75,11 @@ std::vector<DifficultyTable> rankingTables(const std::vector<DifficultyTable>& c
 }
 
 // The ranking from `folder`'s databases; the user message of a failure, nullopt on success.
-std::optional<std::string> produceRanking(const std::string& folder, const std::vector<DifficultyTable>& chosen) {
+std::optional<std::string> produceRanking(const std::string& folder,
+                                          const std::vector<DifficultyTable>& chosen) {
     const std::filesystem::path playerFolder(folder);
-    const FetchStatus status =
-        writePlaycountRanking(playerFolder / "score.db", songDatabasePath(playerFolder), rankingTables(chosen));
+    const FetchStatus status = writePlaycountRanking(playerFolder / "score.db",
+                                                     songDatabasePath(playerFolder), rankingTables(chosen));
     if (!status) return std::nullopt;
     return "プレイ回数ランキングの生成に失敗しました。\nエラー内容: " + status.message();
 }
@@ -109,7 +114,8 @@ void runRankingButton(SideReportPage& page) {
     }
     try {
         takeWarnings();
-        if (const std::optional<std::string> failure = produceRanking(folder, processSettings().selectedTables)) {
+        if (const std::optional<std::string> failure =
+                produceRanking(folder, processSettings().selectedTables)) {
             showBox(*failure, MessageIcon::Error);
             return;
         }
@@ -138,7 +144,8 @@ void runInstantSidePages(bool calendar, bool ranking) {
     if (ranking) {
         if (!isPlayerFolder(current.playerFolder)) {
             failures.emplace_back(kRankingFolderInvalid);
-        } else if (const std::optional<std::string> failure = produceRanking(current.playerFolder, current.tables)) {
+        } else if (const std::optional<std::string> failure =
+                       produceRanking(current.playerFolder, current.tables)) {
             failures.push_back(*failure);
         } else if (current.openOutput) {
             openSidePage(rankingFileName());
@@ -146,7 +153,8 @@ void runInstantSidePages(bool calendar, bool ranking) {
     }
     if (!failures.empty()) {
         std::string message = failures.front();
-        for (auto failure = failures.begin() + 1; failure != failures.end(); ++failure) message.append("\n\n").append(*failure);
+        for (auto failure = failures.begin() + 1; failure != failures.end(); ++failure)
+            message.append("\n\n").append(*failure);
         throw UserError(message);
     }
     showWarnings(ranking ? kRankingWarningsHeading : kReportWarningsHeading);

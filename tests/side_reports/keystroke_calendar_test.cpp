@@ -23,15 +23,19 @@ constexpr const char* kHeadEnd =
     ".legend .day{border:1px solid rgba(0,0,0,.1)}.legend-text{min-width:250px;text-align:right}"
     "</style></head><body><div class=\"year-section\">";
 constexpr const char* kYearOpening =
-    "<div class=\"calendar-wrapper\"><div class=\"week-labels\"><div>月</div><div>火</div><div>水</div><div>木</div>"
-    "<div>金</div><div>土</div><div>日</div></div><div class=\"calendar-container\"><div class=\"month-wrapper\">"
+    "<div class=\"calendar-wrapper\"><div "
+    "class=\"week-labels\"><div>月</div><div>火</div><div>水</div><div>木</div>"
+    "<div>金</div><div>土</div><div>日</div></div><div class=\"calendar-container\"><div "
+    "class=\"month-wrapper\">"
     "<div class=\"month-name\">1月</div><div class=\"calendar-grid\">";
 constexpr const char* kLegendSquares =
     "<div class=\"day level-1\"></div><div class=\"day level-2\"></div><div class=\"day level-3\"></div>"
     "<div class=\"day level-4\"></div></div></div></div>";
 constexpr const char* kPlaceholder = "<div class=\"day placeholder\"></div>";
 
-std::string yearHeading(int year) { return "<div class=\"year-section\"><h2>" + std::to_string(year) + "年 </h2>"; }
+std::string yearHeading(int year) {
+    return "<div class=\"year-section\"><h2>" + std::to_string(year) + "年 </h2>";
+}
 
 // The markup of one year's block.
 std::string yearBlock(const std::string& page, int year) {
@@ -49,16 +53,19 @@ std::string monthGrid(const std::string& page, int year, int month) {
     const std::size_t start = block.find(opening);
     if (start == std::string::npos) return {};
     const std::size_t next = block.find("<div class=\"month-wrapper\">", start);
-    const std::size_t end = next != std::string::npos ? next : block.find("<div class=\"legend-wrapper\">", start);
+    const std::size_t end =
+        next != std::string::npos ? next : block.find("<div class=\"legend-wrapper\">", start);
     return block.substr(start + opening.size(), end - start - opening.size());
 }
 
 std::string square(const std::string& key, int level, int value) {
-    return "<div class=\"day level-" + std::to_string(level) + "\" title=\"" + key + "&#10;ノーツ数: " +
-           std::to_string(value) + "\"></div>";
+    return "<div class=\"day level-" + std::to_string(level) + "\" title=\"" + key +
+           "&#10;ノーツ数: " + std::to_string(value) + "\"></div>";
 }
 
-std::string pageOf(const CalendarDays& days) { return renderCalendar(groupCalendarYears(days)); }
+std::string pageOf(const CalendarDays& days) {
+    return renderCalendar(groupCalendarYears(days));
+}
 
 TEST(RenderCalendar, FramesThePageWithTheFixedHeadAndOneBlockPerYear) {
     const std::string page = pageOf({{"2024-03-05", 40}});
@@ -83,7 +90,8 @@ TEST(RenderCalendar, AYearWithOneDayShowsItAtTheTopLevelAndAQuarterOfItInTheLege
 
 TEST(RenderCalendar, LevelsSplitTheBusiestDayInQuarters) {
     CalendarDays days;
-    for (int value = 1; value <= 10; ++value) days["2024-05-" + std::string(value < 10 ? "0" : "") + std::to_string(value)] = value;
+    for (int value = 1; value <= 10; ++value)
+        days["2024-05-" + std::string(value < 10 ? "0" : "") + std::to_string(value)] = value;
     const std::string may = monthGrid(pageOf(days), 2024, 5);
     const int expected[] = {1, 1, 2, 2, 2, 3, 3, 4, 4, 4};
     for (int value = 1; value <= 10; ++value) {
@@ -103,13 +111,10 @@ TEST(RenderCalendar, DrawsEveryMonthWithItsDaysAfterMondayFirstPlaceholders) {
         std::size_t days;
     };
     const std::vector<Case> cases{
-        {2024, 1, 0, 31},  // begins on a Monday
-        {2024, 2, 3, 29},  // leap year
-        {2024, 3, 4, 31},
-        {2024, 4, 0, 30},
-        {2024, 9, 6, 30},  // begins on a Sunday
-        {2024, 12, 6, 31},
-        {2100, 2, 0, 28},  // a century that is no leap year
+        {2024, 1, 0, 31},                                       // begins on a Monday
+        {2024, 2, 3, 29},                                       // leap year
+        {2024, 3, 4, 31},  {2024, 4, 0, 30}, {2024, 9, 6, 30},  // begins on a Sunday
+        {2024, 12, 6, 31}, {2100, 2, 0, 28},                    // a century that is no leap year
         {2100, 11, 0, 30},
     };
     for (const Case& row : cases) {
@@ -174,17 +179,17 @@ std::string playerRow(std::int64_t date, const std::vector<std::int64_t>& counte
 
 TEST_F(CalendarReadTest, BeatorajaTurnsTheCumulativeCountersIntoDailyIncreases) {
     const BeatorajaInstall install;
-    runSql(install.scoreDb,
-           playerRow(0, {0, 0, 0, 0, 0, 0, 0, 0, 0}) +
-               playerRow(localTime(2024, 3, 1, 22), {100, 50, 0, 0, 0, 0, 0, 0, 0}) +
-               // Same local day: the increase over the previous row adds to it.
-               playerRow(localTime(2024, 3, 1, 23, 30), {130, 60, 0, 0, 0, 0, 0, 0, 10}) +
-               // Past midnight in Tokyo, still 1 March in UTC.
-               playerRow(localTime(2024, 3, 2, 0, 30), {200, 60, 5, 0, 0, 0, 0, 0, 10}) +
-               // A counter that went down adds nothing and becomes the new base.
-               playerRow(localTime(2024, 3, 5, 12), {50, 70, 5, 0, 0, 0, 0, 0, 10}) +
-               playerRow(localTime(2024, 3, 6, 12), {80, 70, 5, 0, 0, 0, 0, 0, 10}));
-    const CalendarDays expected{{"2024-03-01", 200}, {"2024-03-02", 75}, {"2024-03-05", 10}, {"2024-03-06", 30}};
+    runSql(install.scoreDb, playerRow(0, {0, 0, 0, 0, 0, 0, 0, 0, 0}) +
+                                playerRow(localTime(2024, 3, 1, 22), {100, 50, 0, 0, 0, 0, 0, 0, 0}) +
+                                // Same local day: the increase over the previous row adds to it.
+                                playerRow(localTime(2024, 3, 1, 23, 30), {130, 60, 0, 0, 0, 0, 0, 0, 10}) +
+                                // Past midnight in Tokyo, still 1 March in UTC.
+                                playerRow(localTime(2024, 3, 2, 0, 30), {200, 60, 5, 0, 0, 0, 0, 0, 10}) +
+                                // A counter that went down adds nothing and becomes the new base.
+                                playerRow(localTime(2024, 3, 5, 12), {50, 70, 5, 0, 0, 0, 0, 0, 10}) +
+                                playerRow(localTime(2024, 3, 6, 12), {80, 70, 5, 0, 0, 0, 0, 0, 10}));
+    const CalendarDays expected{
+        {"2024-03-01", 200}, {"2024-03-02", 75}, {"2024-03-05", 10}, {"2024-03-06", 30}};
     EXPECT_EQ(readCalendarDays(install.scoreDb), expected);
 }
 
@@ -214,17 +219,18 @@ TEST_F(CalendarReadTest, BeatorajaWithoutPlayerTableFailsWithSqliteText) {
 TEST_F(CalendarReadTest, BmzSumsTheJudgementsOfLocalPlaysPerDay) {
     processSettings().backend = Backend::BMZ;
     const std::string chart = fakeHash(1);
-    runSql("score.db", std::string(kBmzScoreSchema) +
-                           bmzPlaySql({.chart = chart, .playedAt = localTime(2024, 3, 1, 10), .judged = 300}) +
-                           bmzPlaySql({.chart = chart, .playedAt = localTime(2024, 3, 1, 23), .judged = 200}) +
-                           bmzPlaySql({.chart = chart, .playedAt = localTime(2024, 3, 2, 1), .judged = 40}) +
-                           bmzPlaySql({.chart = chart, .playedAt = localTime(2024, 3, 3, 1), .autoplay = 1}) +
-                           bmzPlaySql({.chart = chart, .playedAt = localTime(2024, 3, 3, 2), .sourceKind = "Ir"}) +
-                           bmzPlaySql({.chart = chart, .playedAt = 0, .judged = 70}) +
-                           // A damaged row: the day is clamped to the largest count, not wrapped.
-                           bmzPlaySql({.chart = chart, .playedAt = localTime(2024, 3, 4, 1)}) +
-                           "UPDATE score_history SET fast_pgreat = 9000000000 WHERE played_at = " +
-                           std::to_string(localTime(2024, 3, 4, 1)) + ";");
+    runSql("score.db",
+           std::string(kBmzScoreSchema) +
+               bmzPlaySql({.chart = chart, .playedAt = localTime(2024, 3, 1, 10), .judged = 300}) +
+               bmzPlaySql({.chart = chart, .playedAt = localTime(2024, 3, 1, 23), .judged = 200}) +
+               bmzPlaySql({.chart = chart, .playedAt = localTime(2024, 3, 2, 1), .judged = 40}) +
+               bmzPlaySql({.chart = chart, .playedAt = localTime(2024, 3, 3, 1), .autoplay = 1}) +
+               bmzPlaySql({.chart = chart, .playedAt = localTime(2024, 3, 3, 2), .sourceKind = "Ir"}) +
+               bmzPlaySql({.chart = chart, .playedAt = 0, .judged = 70}) +
+               // A damaged row: the day is clamped to the largest count, not wrapped.
+               bmzPlaySql({.chart = chart, .playedAt = localTime(2024, 3, 4, 1)}) +
+               "UPDATE score_history SET fast_pgreat = 9000000000 WHERE played_at = " +
+               std::to_string(localTime(2024, 3, 4, 1)) + ";");
     const CalendarDays expected{{"2024-03-01", 500}, {"2024-03-02", 40}, {"2024-03-04", 2147483647}};
     EXPECT_EQ(readCalendarDays("score.db"), expected);
 }
@@ -239,7 +245,8 @@ TEST_F(CalendarReadTest, BmzWithAnOlderSchemaFails) {
     } catch (const std::runtime_error& failure) {
         EXPECT_EQ(std::string(failure.what()), "unable to read BMZ score.db: Input/output error");
     }
-    EXPECT_TRUE(log.contains("[ERROR] SQL prepare error: no such column: chart_sha256\n  SQL: SELECT chart_sha256"));
+    EXPECT_TRUE(
+        log.contains("[ERROR] SQL prepare error: no such column: chart_sha256\n  SQL: SELECT chart_sha256"));
 }
 
 TEST_F(CalendarReadTest, WritesThePageOfEachBackendUnderItsOwnName) {
@@ -253,8 +260,9 @@ TEST_F(CalendarReadTest, WritesThePageOfEachBackendUnderItsOwnName) {
                               "[INFO] Successfully generated calendar. Output path: calendar.html\n");
 
     processSettings().backend = Backend::BMZ;
-    runSql("bmz-score.db", std::string(kBmzScoreSchema) +
-                               bmzPlaySql({.chart = fakeHash(1), .playedAt = localTime(2024, 3, 1, 10), .judged = 30}));
+    runSql("bmz-score.db",
+           std::string(kBmzScoreSchema) +
+               bmzPlaySql({.chart = fakeHash(1), .playedAt = localTime(2024, 3, 1, 10), .judged = 30}));
     EXPECT_TRUE(writeCalendar("bmz-score.db"));
     EXPECT_EQ(readFileBytes("calendar_bmz.html"), pageOf({{"2024-03-01", 30}}));
 }
@@ -272,7 +280,8 @@ TEST_F(CalendarReadTest, AnEmptyHistoryWritesNothingAndSucceeds) {
 TEST_F(CalendarReadTest, AnUnreadableDatabaseFailsWithTheReasonInTheLog) {
     CapturedLog log;
     EXPECT_FALSE(writeCalendar("missing/score.db"));
-    EXPECT_TRUE(log.contains("[ERROR]: Error while generating calendar:unable to open: unable to open database file\n"));
+    EXPECT_TRUE(log.contains(
+        "[ERROR]: Error while generating calendar:unable to open: unable to open database file\n"));
     EXPECT_FALSE(std::filesystem::exists("missing"));
 }
 

@@ -23,17 +23,26 @@ constexpr const char* kTail = "        </tbody>\n    </table>\n</div>\n\n</body>
 
 std::string row(int rank, const std::string& levels, const std::string& title, int count) {
     return "            <tr>\n"
-           "                <td>" + std::to_string(rank) + "</td>\n"
-           "                <td>" + levels + "</td>\n"
-           "                <td>" + title + "</td>\n"
-           "                <td>" + std::to_string(count) + "</td>\n"
+           "                <td>" +
+           std::to_string(rank) +
+           "</td>\n"
+           "                <td>" +
+           levels +
+           "</td>\n"
+           "                <td>" +
+           title +
+           "</td>\n"
+           "                <td>" +
+           std::to_string(count) +
+           "</td>\n"
            "            </tr>\n";
 }
 
 // The rows of a written page, from the tbody's opening to the end of the file.
 std::string bodyOf(const std::string& page) {
     const std::size_t start = page.find(kTbodyOpening);
-    return start == std::string::npos ? std::string() : page.substr(start + std::string(kTbodyOpening).size());
+    return start == std::string::npos ? std::string()
+                                      : page.substr(start + std::string(kTbodyOpening).size());
 }
 
 class RankingTest : public ::testing::Test {
@@ -54,20 +63,22 @@ private:
 TEST_F(RankingTest, BeatorajaListsTheMostPlayedChartsWithTitlesAndTheLevelsOfTheChosenTables) {
     const BeatorajaInstall install;
     const std::string a = fakeHash(1), b = fakeHash(2), c = fakeHash(3), unknown = fakeHash(4);
-    runSql(install.songData, songSql(a, "md5a", "Rock & <Roll>", "[ANOTHER]") + songSql(b, "md5b", "Only 'second'") +
+    runSql(install.songData, songSql(a, "md5a", "Rock & <Roll>", "[ANOTHER]") +
+                                 songSql(b, "md5b", "Only 'second'") +
                                  songSql(c, "md5c", "Nowhere \"listed\""));
     runSql(install.scoreDb, scoreSql(c, 5) + scoreSql(a, 30) + scoreSql(unknown, 15) + scoreSql(b, 20) +
                                 scoreSql(a + b, 10, 0));
     const std::vector<DifficultyTable> tables{
         {"Insane", writeLevelTable(install, "insane.bmt", {{"★12", {"md5a"}}, {"★2", {"other"}}}).string()},
-        {"Satellite", writeLevelTable(install, "satellite.bmt", {{"sl1", {"md5b"}}, {"sl3", {"md5a"}}}).string()},
+        {"Satellite",
+         writeLevelTable(install, "satellite.bmt", {{"sl1", {"md5b"}}, {"sl3", {"md5a"}}}).string()},
     };
     CapturedLog log;
     EXPECT_FALSE(writePlaycountRanking(install.scoreDb, install.songData, tables));
     EXPECT_EQ(bodyOf(readFileBytes("playcount.html")),
-              row(1, "★12, sl3", "Rock &amp; &lt;Roll&gt; [ANOTHER]", 30) + row(2, "sl1", "Only &apos;second&apos;", 20) +
-                  row(3, "", "Unknown Song", 15) + row(4, "", "Unknown Course", 10) +
-                  row(5, "", "Nowhere &quot;listed&quot;", 5) + kTail);
+              row(1, "★12, sl3", "Rock &amp; &lt;Roll&gt; [ANOTHER]", 30) +
+                  row(2, "sl1", "Only &apos;second&apos;", 20) + row(3, "", "Unknown Song", 15) +
+                  row(4, "", "Unknown Course", 10) + row(5, "", "Nowhere &quot;listed&quot;", 5) + kTail);
     EXPECT_TRUE(log.contains("[INFO] Start generating playcount ranking HTML\n"));
     EXPECT_TRUE(log.contains("[INFO] Successfully generated playcount.html\n"));
     EXPECT_TRUE(takeWarnings().empty());
@@ -88,7 +99,8 @@ TEST_F(RankingTest, ThePageHeadFollowsTheFixedLayout) {
         "            box-shadow: 0 1px 2px rgba(0, 0, 0, 0.05);\n        }\n",
         "        tr:nth-child(even) { background-color: #fcfcfc; }\n"
         "        tr:hover td { background-color: #f5f5f5; }\n"
-        "        th:nth-child(1), td:nth-child(1) { text-align: center; width: 45px; color: #666666; font-weight: "
+        "        th:nth-child(1), td:nth-child(1) { text-align: center; width: 45px; color: #666666; "
+        "font-weight: "
         "bold; }\n",
         "        th:nth-child(4), td:nth-child(4) { text-align: right; width: 90px; font-variant-numeric: "
         "tabular-nums; font-weight: bold; color: #444444; }\n    </style>\n</head>\n<body>\n\n"
@@ -97,7 +109,8 @@ TEST_F(RankingTest, ThePageHeadFollowsTheFixedLayout) {
         "                <th>タイトル</th>\n" +
             std::string(kTbodyOpening) + row(1, "", "Unknown Song", 3) + kTail,
     };
-    for (const std::string& fragment : fragments) EXPECT_NE(page.find(fragment), std::string::npos) << fragment;
+    for (const std::string& fragment : fragments)
+        EXPECT_NE(page.find(fragment), std::string::npos) << fragment;
     EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
     EXPECT_EQ(page.find('\r'), std::string::npos);
 }
@@ -166,8 +179,8 @@ protected:
     }
 
     static std::string bestSql(const std::string& chart, const char* lnPolicy, std::int64_t count) {
-        return "INSERT INTO score_best VALUES (" + sqlText(chart) + ", '" + lnPolicy + "', " + std::to_string(count) +
-               ");";
+        return "INSERT INTO score_best VALUES (" + sqlText(chart) + ", '" + lnPolicy + "', " +
+               std::to_string(count) + ");";
     }
 
     static constexpr const char* kProfile = "bmz/data/profiles/main";
@@ -177,8 +190,8 @@ protected:
 
 TEST_F(BmzRankingTest, SumsTheRowsOfEachChartAndClampsTheSum) {
     const std::string a = fakeHash(1), b = fakeHash(2), c = fakeHash(3);
-    runSql(kScoreDb, bestSql(a, "Ln", 4) + bestSql(a, "Cn", 5) + bestSql(a, "Hcn", 3) + bestSql(b, "Ln", 2147483000) +
-                         bestSql(b, "Cn", 2000) + bestSql(c, "Ln", 1));
+    runSql(kScoreDb, bestSql(a, "Ln", 4) + bestSql(a, "Cn", 5) + bestSql(a, "Hcn", 3) +
+                         bestSql(b, "Ln", 2147483000) + bestSql(b, "Cn", 2000) + bestSql(c, "Ln", 1));
     std::vector<RankingEntry> ranking;
     EXPECT_FALSE(readBmzPlaycounts(kScoreDb, ranking));
     ASSERT_EQ(ranking.size(), 3u);
@@ -200,9 +213,9 @@ TEST_F(BmzRankingTest, NamesChartsFromTheLibraryWithTheLevelsOfTheChosenTables) 
                          " (1, 'aaaa', '', '12'), (2, 'aaaa', '', '3'), (2, 'bbbb', '', '0');");
     const std::vector<DifficultyTable> tables{{"Insane", "https://insane"}, {"Satellite", "https://sl"}};
     EXPECT_FALSE(writePlaycountRanking(kScoreDb, kLibrary, tables));
-    EXPECT_EQ(bodyOf(readFileBytes("playcount_bmz.html")),
-              row(1, "★12, sl3", "天空 &amp; 夜明け [MX]", 9) + row(2, "sl0", "&lt;b&gt;", 7) +
-                  row(3, "", "Unknown Song", 3) + kTail);
+    EXPECT_EQ(bodyOf(readFileBytes("playcount_bmz.html")), row(1, "★12, sl3", "天空 &amp; 夜明け [MX]", 9) +
+                                                               row(2, "sl0", "&lt;b&gt;", 7) +
+                                                               row(3, "", "Unknown Song", 3) + kTail);
     EXPECT_FALSE(std::filesystem::exists("playcount.html"));
 }
 
@@ -210,8 +223,9 @@ TEST_F(BmzRankingTest, AProfileWithoutBestScoresFails) {
     runSql(kScoreDb, "DROP TABLE score_best;");
     CapturedLog log;
     EXPECT_EQ(writePlaycountRanking(kScoreDb, kLibrary, {}), std::errc::io_error);
-    EXPECT_TRUE(log.contains("[ERROR] SQL prepare error: no such table: score_best\n  SQL: SELECT chart_sha256, "
-                             "SUM(play_count) AS pc FROM score_best GROUP BY chart_sha256 ORDER BY pc DESC LIMIT ?1;\n"));
+    EXPECT_TRUE(log.contains(
+        "[ERROR] SQL prepare error: no such table: score_best\n  SQL: SELECT chart_sha256, "
+        "SUM(play_count) AS pc FROM score_best GROUP BY chart_sha256 ORDER BY pc DESC LIMIT ?1;\n"));
     EXPECT_FALSE(std::filesystem::exists("playcount_bmz.html"));
 }
 

@@ -12,8 +12,8 @@
 
 // One best-score row of beatoraja's score table with its play count.
 inline std::string scoreSql(const std::string& sha256, std::int32_t playcount, std::int32_t mode = 0) {
-    return "INSERT INTO score (sha256, mode, playcount) VALUES (" + sqlText(sha256) + ", " + std::to_string(mode) +
-           ", " + std::to_string(playcount) + ");";
+    return "INSERT INTO score (sha256, mode, playcount) VALUES (" + sqlText(sha256) + ", " +
+           std::to_string(mode) + ", " + std::to_string(playcount) + ");";
 }
 
 // A beatoraja ".bmt" file in the installation's table folder: level folders, each with its charts' MD5s.
