@@ -131,14 +131,20 @@ void runRankingButton(SideReportPage& page) {
     }
 }
 
-void runInstantSidePages(bool calendar, bool ranking) {
+std::vector<std::filesystem::path> runInstantSidePages(bool calendar, bool ranking) {
     const Settings& current = settings();
     std::vector<std::string> failures;
+    std::vector<std::filesystem::path> pages;
+    const auto keepPage = [&](const std::string& fileName) {
+        if (!pathExists(fileName)) return;
+        pages.push_back(std::filesystem::absolute(fileName));
+        if (current.openOutput) platform().openWithAssociatedProgram(fileName);
+    };
     if (calendar) {
         if (const std::optional<std::string> failure = produceCalendar(current.playerFolder)) {
             failures.push_back(*failure);
-        } else if (current.openOutput) {
-            openSidePage(calendarFileName());
+        } else {
+            keepPage(calendarFileName());
         }
     }
     if (ranking) {
@@ -147,15 +153,17 @@ void runInstantSidePages(bool calendar, bool ranking) {
         } else if (const std::optional<std::string> failure =
                        produceRanking(current.playerFolder, current.tables)) {
             failures.push_back(*failure);
-        } else if (current.openOutput) {
-            openSidePage(rankingFileName());
+        } else {
+            keepPage(rankingFileName());
         }
     }
     if (!failures.empty()) {
         std::string message = failures.front();
-        for (auto failure = failures.begin() + 1; failure != failures.end(); ++failure)
+        for (auto failure = failures.begin() + 1; failure != failures.end(); ++failure) {
             message.append("\n\n").append(*failure);
+        }
         throw UserError(message);
     }
     showWarnings(ranking ? kRankingWarningsHeading : kReportWarningsHeading);
+    return pages;
 }

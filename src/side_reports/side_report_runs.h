@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 // What the side-report buttons need of the page that holds them: the folder edit and the
 // side-report status label. The dialog implements it on its first page, tests with a fake.
@@ -27,6 +29,7 @@ void runRankingButton(SideReportPage& page);
 
 // Without a window: writes the requested side pages for the saved player folder and tables and
 // opens each written page when the settings ask for it. Failures are raised together as one
-// UserError once both pages were tried; on success the collected warnings are shown. Never
-// shows a success box.
-void runInstantSidePages(bool calendar, bool ranking);
+// UserError once both pages were tried; on success the collected warnings are shown and the
+// absolute paths of the requested pages that now exist are returned (an empty calendar or ranking
+// writes none). Never shows a success box.
+std::vector<std::filesystem::path> runInstantSidePages(bool calendar, bool ranking);

@@ -210,7 +210,9 @@ TEST_F(SideReportRunsTest, InstantSidePagesUseTheSavedFolderAndTables) {
     settings().tables = {{"Kept", writeLevelTable(install, "kept.bmt", {{"sl2", {"md5a"}}}).string()}};
     settings().openOutput = false;
     page.editText = "ignored";
-    runInstantSidePages(true, true);
+    const std::filesystem::path here = std::filesystem::current_path();
+    EXPECT_EQ(runInstantSidePages(true, true),
+              (std::vector<std::filesystem::path>{here / "calendar.html", here / "playcount.html"}));
     EXPECT_TRUE(platform.boxes.empty());
     EXPECT_TRUE(platform.openedFiles.empty());
     EXPECT_TRUE(std::filesystem::exists("calendar.html"));
@@ -219,6 +221,13 @@ TEST_F(SideReportRunsTest, InstantSidePagesUseTheSavedFolderAndTables) {
     settings().openOutput = true;
     runInstantSidePages(false, true);
     EXPECT_EQ(platform.openedFiles, std::vector<std::filesystem::path>{"playcount.html"});
+}
+
+TEST_F(SideReportRunsTest, InstantSidePagesListNoPageWhenThereWasNothingToWrite) {
+    settings().playerFolder = install.playerFolder.string();
+    EXPECT_TRUE(runInstantSidePages(true, true).empty());
+    EXPECT_TRUE(platform.openedFiles.empty());
+    EXPECT_TRUE(platform.boxes.empty());
 }
 
 TEST_F(SideReportRunsTest, InstantSidePagesTryBothPagesThenRaiseTheirFailuresTogether) {
