@@ -10,6 +10,7 @@
 #include "config/output_name.h"
 #include "config/settings.h"
 #include "pipeline/report_run.h"
+#include "side_reports/side_report_runs.h"
 #include "sources/beatoraja/player_snapshot.h"
 
 namespace {
@@ -57,10 +58,14 @@ void runDialogMode(const std::function<void()>& runDialog) {
     }
 }
 
-void runInstantReport() {
+void runInstantReport(const CommandLine& commandLine) {
     if (loadSettings() != 0) {
         showError(std::string(backendName(currentBackend())) +
                   " の設定ファイル(settings.cfg)を読み込めませんでした。\n先にexeを起動して設定を保存してください。");
+        return;
+    }
+    if (commandLine.calendar || commandLine.ranking) {
+        runInstantSidePages(commandLine.calendar, commandLine.ranking);
         return;
     }
     Settings& live = settings();
@@ -73,10 +78,10 @@ void runInstantReport() {
 
 }  // namespace
 
-void runInstantMode() {
+void runInstantMode(const CommandLine& commandLine) {
     std::cout << "[INFO] '-instant' option specified.\n";
     try {
-        runInstantReport();
+        runInstantReport(commandLine);
     } catch (const std::exception& error) {
         std::cerr << "[FATAL ERROR] An exception occurred in instant mode: " << error.what() << "\n";
         showError("処理中にエラーが発生しました。\n\n" + toDisplayText(error.what()));
@@ -93,7 +98,7 @@ int runApplication(const std::vector<std::string>& arguments, const std::functio
     loadCommonConfig();
     applyBackendOverride(commandLine.backendOverride);
     if (commandLine.instant) {
-        runInstantMode();
+        runInstantMode(commandLine);
     } else {
         runDialogMode(runDialog);
     }
