@@ -3,43 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 #include <string>
 
+#include "e2e/lampwright_process.h"
 #include "support/working_folder.h"
 
 namespace {
-
-struct RunResult {
-    int exitCode = -1;
-    std::string terminal;  // what the user sees on standard error
-    std::string log;
-};
-
-// Runs the built program in the current (temporary) folder as a process without a display.
-RunResult runLampwright(const std::string& arguments) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
-                                std::string(LAMPWRIGHT_EXECUTABLE) + "' " + arguments +
-                                " > stdout.txt 2> stderr.txt < /dev/null";
-    const int status = std::system(command.c_str());
-    RunResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.terminal = readFileBytes("stderr.txt");
-    result.log = readFileBytes("ravelmark.log");
-    return result;
-}
-
-std::map<std::string, std::string> filesUnder(const std::filesystem::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) files[entry.path().string()] = readFileBytes(entry.path());
-    }
-    return files;
-}
-
-bool contains(const std::string& text, const std::string& fragment) {
-    return text.find(fragment) != std::string::npos;
-}
 
 class SidePagesRun : public ::testing::Test {
 protected:

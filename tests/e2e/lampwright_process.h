@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <sys/wait.h>
+
+#include "support/working_folder.h"
+
+// What one run of the built program left behind.
+struct RunResult {
+    int exitCode = -1;
+    std::string output;    // standard output
+    std::string terminal;  // standard error, where boxes go without a display
+    std::string log;
+};
+
+// Runs `command` through the shell in the current folder with no input; its two streams are
+// caught in files beside the folder, so the folder holds only what the program wrote.
+inline RunResult runCommand(const std::string& command) {
+    const std::filesystem::path streams = std::filesystem::current_path().string() + ".streams";
+    std::filesystem::create_directories(streams);
+    const std::string shell = command + " > '" + (streams / "stdout").string() + "' 2> '" +
+                              (streams / "stderr").string() + "' < /dev/null";
+    const int status = std::system(shell.c_str());
+    RunResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.output = readFileBytes(streams / "stdout");
+    result.terminal = readFileBytes(streams / "stderr");
+    result.log = readFileBytes("ravelmark.log");
+    std::filesystem::remove_all(streams);
+    return result;
+}
+
+// Runs the built program in the current (temporary) folder as a process without a display;
+// `environment` adds NAME=value settings.
+inline RunResult runLampwright(const std::string& arguments, const std::string& environment = "") {
+    return runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + environment + " '" +
+                      std::string(LAMPWRIGHT_EXECUTABLE) + "' " + arguments);
+}
+
+// Every regular file under `root` with its bytes, to prove a run changed none of them.
+inline std::map<std::string, std::string> filesUnder(const std::filesystem::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) files[entry.path().string()] = readFileBytes(entry.path());
+    }
+    return files;
+}
+
+inline bool contains(const std::string& text, const std::string& fragment) {
+    return text.find(fragment) != std::string::npos;
+}
