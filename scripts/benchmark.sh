@@ -57,3 +57,31 @@ benchmark() {
 benchmark midnight --reference midnight
 benchmark range-over-everything --reference range
 benchmark midnight-without-index --reference midnight --without-sha256-index --without-bmz-indexes
+
+# The side pages of the heavy player of the midnight case above: the playcount ranking (the 50 most
+# played charts with their titles and levels in the 20 tables) and the keystroke calendar over the
+# three years of plays, for both backends; compare them with that case's update record.
+# Prints the median of $runs windowless runs with the options $4... in folder $2 under the label $1;
+# fails when it wrote no page $3.
+measure_side_page() {
+  local label="$1" folder="$2" page="$3"
+  shift 3
+  local times=() start end
+  for _ in $(seq "$runs"); do
+    rm -f "$folder/$page"
+    start=$(date +%s%N)
+    (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY "$build/src/lampwright" -instant "$@" >/dev/null 2>&1)
+    end=$(date +%s%N)
+    if [ ! -f "$folder/$page" ]; then
+      echo "$label: no page was written; see $folder/ravelmark.log" >&2
+      return
+    fi
+    times+=("$(((end - start) / 1000000))")
+  done
+  printf '%-32s median %6d ms  (runs: %s)\n' "$label" "$(printf '%s\n' "${times[@]}" | median)" "${times[*]}"
+}
+
+measure_side_page "midnight ranking" "$data/midnight" playcount.html -beatoraja -ranking
+measure_side_page "midnight ranking (BMZ)" "$data/midnight" playcount_bmz.html -bmz -ranking
+measure_side_page "midnight calendar" "$data/midnight" calendar.html -beatoraja -calendar
+measure_side_page "midnight calendar (BMZ)" "$data/midnight" calendar_bmz.html -bmz -calendar

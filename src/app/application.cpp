@@ -15,6 +15,7 @@
 #include "config/output_name.h"
 #include "config/settings.h"
 #include "pipeline/report_run.h"
+#include "side_reports/side_report_runs.h"
 #include "sources/beatoraja/player_snapshot.h"
 
 namespace {
@@ -63,11 +64,14 @@ void runDialogMode(const std::function<void()>& runDialog) {
 }
 
 // The pages written, or nullopt when the settings could not be read (the box has been shown).
-std::optional<std::vector<std::filesystem::path>> runInstantReport() {
+std::optional<std::vector<std::filesystem::path>> runInstantReport(const CommandLine& commandLine) {
     if (loadSettings() != 0) {
         showError(std::string(backendName(currentBackend())) +
                   " の設定ファイル(settings.cfg)を読み込めませんでした。\n先にexeを起動して設定を保存してください。");
         return std::nullopt;
+    }
+    if (commandLine.calendar || commandLine.ranking) {
+        return runInstantSidePages(commandLine.calendar, commandLine.ranking);
     }
     Settings& live = settings();
     live.resolvedOutputName = resolveOutputName(live.outputName);
@@ -90,10 +94,10 @@ void printWrittenPages(const std::vector<std::filesystem::path>& pages) {
 
 }  // namespace
 
-int runInstantMode() {
+int runInstantMode(const CommandLine& commandLine) {
     std::cout << "[INFO] '-instant' option specified.\n";
     try {
-        const auto pages = runInstantReport();
+        const auto pages = runInstantReport(commandLine);
         if (!pages) return 1;
         if (displayUnavailable()) printWrittenPages(*pages);
         return 0;
@@ -122,7 +126,7 @@ int runApplication(const std::vector<std::string>& arguments, const std::functio
     applyBackendOverride(commandLine.backendOverride);
     int exitCode = 0;
     if (commandLine.instant) {
-        exitCode = runInstantMode();
+        exitCode = runInstantMode(commandLine);
     } else {
         runDialogMode(runDialog);
     }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
+
 // "--help" or "--version": prints the usage or the version to standard output and returns
 // true; the process then ends with status 0 before anything touches the working folder (no
 // log, no settings). False for every other start.
@@ -16,7 +18,8 @@ bool printRequestedInformation(const std::vector<std::string>& arguments);
 int runApplication(const std::vector<std::string>& arguments, const std::function<void()>& runDialog);
 
 // Instant mode: one report for the saved settings with no window, then the snapshot and the
-// collected warnings. Returns the exit code, 0 when the page was written, 1 when the run failed
-// (its error box has been shown). Without a display the absolute path of every written page
-// goes to the process's own standard output, one per line, for whoever scheduled the run.
-int runInstantMode();
+// collected warnings; with -calendar or -ranking the side pages instead, and no snapshot.
+// Returns the exit code, 0 when the pages were written, 1 when the run failed (its error box has
+// been shown). Without a display the absolute path of every written page goes to the process's
+// own standard output, one per line, for whoever scheduled the run.
+int runInstantMode(const CommandLine& commandLine);

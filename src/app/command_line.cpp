@@ -19,6 +19,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         const std::string option = lowerAscii(argument.substr(1));
         if (option == "instant") {
             result.instant = true;
+        } else if (option == "calendar") {
+            result.calendar = true;
+        } else if (option == "ranking") {
+            result.ranking = true;
         } else if (option == "bmz") {
             result.backendOverride = 1;
         } else if (option == "beatoraja" || option == "oraja") {

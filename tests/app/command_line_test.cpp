@@ -37,3 +37,24 @@ TEST(CommandLine, RecognisesOptionsWithEitherPrefixInAnyCase) {
         EXPECT_EQ(result.version, c.version);
     }
 }
+
+TEST(CommandLine, RecognisesTheSidePageOptionsLikeTheOthers) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool calendar;
+        bool ranking;
+    } cases[] = {
+        {"neither", {"-instant"}, false, false},
+        {"calendar", {"-instant", "-calendar"}, true, false},
+        {"ranking with slash in capitals", {"/RANKING", "/instant"}, false, true},
+        {"both", {"-Ranking", "-instant", "-CALENDAR", "-bmz"}, true, true},
+        {"bare words are no options", {"calendar", "ranking"}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine result = parseCommandLine(c.arguments);
+        EXPECT_EQ(result.calendar, c.calendar);
+        EXPECT_EQ(result.ranking, c.ranking);
+    }
+}

@@ -1,0 +1,169 @@
+#include "side_reports/side_report_runs.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+#include "base/platform.h"
+#include "base/user_error.h"
+#include "base/warnings.h"
+#include "config/output_name.h"
+#include "config/settings.h"
+#include "side_reports/keystroke_calendar.h"
+#include "side_reports/playcount_ranking.h"
+#include "tables/table_files.h"
+
+namespace {
+
+// The framework's own boxes carry the application's name as their caption.
+constexpr const char* kApplicationTitle = "Lampwright";
+constexpr const char* kStatusWritten = "出力成功";
+constexpr const char* kStatusFailed = "出力失敗";
+
+constexpr const char* kCalendarScoreDbMissing =
+    "score.db が見つかりません。プレイヤーフォルダの設定を確認してください。";
+constexpr const char* kCalendarFailed =
+    "カレンダーの生成に失敗しました。\n詳細は ravelmark.log を確認してください。";
+constexpr const char* kCalendarCrashed =
+    "カレンダーの生成中に予期せぬエラーが発生しました。\n詳細は ravelmark.log を確認してください。";
+constexpr const char* kRankingFolderInvalid = "プレイヤーフォルダへのパスが設定されていないか、無効です。";
+constexpr const char* kRankingWritten = "プレイ回数ランキングの生成に成功しました。";
+
+void showBox(const std::string& text, MessageIcon icon) {
+    MessageBoxRequest request;
+    request.text = text;
+    request.caption = kApplicationTitle;
+    request.icon = icon;
+    platform().showMessage(request);
+}
+
+// An empty ranking or calendar writes nothing, so there may be no page to open.
+void openSidePage(const std::string& fileName) {
+    if (pathExists(fileName)) platform().openWithAssociatedProgram(fileName);
+}
+
+// Writes the calendar from `folder`'s score.db; the user message of a failure, nullopt when the
+// page was written or there was nothing to write. An empty folder would name the program's own
+// snapshot score.db in the working folder, so it counts as one without score.db.
+std::optional<std::string> produceCalendar(const std::string& folder) {
+    const std::filesystem::path scoreDb = std::filesystem::path(folder) / "score.db";
+    if (folder.empty() || !pathExists(scoreDb)) return kCalendarScoreDbMissing;
+    try {
+        if (!writeCalendar(scoreDb)) return kCalendarFailed;
+    } catch (...) {
+        std::cerr << "[ERROR] Error while generating calendar\n";
+        return kCalendarCrashed;
+    }
+    return std::nullopt;
+}
+
+bool isPlayerFolder(const std::string& folder) {
+    return !folder.empty() && pathExists(folder);
+}
+
+// beatoraja's chosen tables whose files vanished are left out without a word; BMZ's tables are rows
+// of library.db and always kept.
+std::vector<DifficultyTable> rankingTables(const std::vector<DifficultyTable>& chosen) {
+    std::vector<DifficultyTable> tables = chosen;
+    if (currentBackend() == Backend::beatoraja) {
+        std::erase_if(tables, [](const DifficultyTable& table) { return !pathExists(table.path); });
+    }
+    return tables;
+}
+
+// The ranking from `folder`'s databases; the user message of a failure, nullopt on success.
+std::optional<std::string> produceRanking(const std::string& folder,
+                                          const std::vector<DifficultyTable>& chosen) {
+    const std::filesystem::path playerFolder(folder);
+    const FetchStatus status = writePlaycountRanking(playerFolder / "score.db",
+                                                     songDatabasePath(playerFolder), rankingTables(chosen));
+    if (!status) return std::nullopt;
+    return "プレイ回数ランキングの生成に失敗しました。\nエラー内容: " + status.message();
+}
+
+}  // namespace
+
+void runCalendarButton(SideReportPage& page) {
+    Settings& current = settings();
+    std::cout << "[INFO] Resolving file name...\n";
+    current.resolvedOutputName = resolveOutputName(current.outputName);
+    std::cout << "[INFO] File name resolved\n";
+
+    if (const std::optional<std::string> failure = produceCalendar(page.folderEditText())) {
+        page.setSideReportStatus(kStatusFailed);
+        showBox(*failure, MessageIcon::Error);
+        return;
+    }
+    page.setSideReportStatus(kStatusWritten);
+    if (!current.openOutput) return;
+    try {
+        openSidePage(calendarFileName());
+    } catch (const std::exception&) {
+        std::cerr << "[ERROR] Error in ShellExecuteW\n";
+    }
+}
+
+void runRankingButton(SideReportPage& page) {
+    const std::string folder = page.folderEditText();
+    if (!isPlayerFolder(folder)) {
+        showBox(kRankingFolderInvalid, MessageIcon::Error);
+        return;
+    }
+    try {
+        takeWarnings();
+        if (const std::optional<std::string> failure =
+                produceRanking(folder, processSettings().selectedTables)) {
+            showBox(*failure, MessageIcon::Error);
+            return;
+        }
+        showWarnings(kRankingWarningsHeading);
+        if (settings().openOutput) {
+            openSidePage(rankingFileName());
+        } else {
+            showBox(kRankingWritten, MessageIcon::Information);
+        }
+    } catch (const std::exception& failure) {
+        page.setSideReportStatus(kStatusFailed);
+        showBox("予期せぬエラーが発生しました:\n" + toDisplayText(failure.what()), MessageIcon::Error);
+    }
+}
+
+std::vector<std::filesystem::path> runInstantSidePages(bool calendar, bool ranking) {
+    const Settings& current = settings();
+    std::vector<std::string> failures;
+    std::vector<std::filesystem::path> pages;
+    const auto keepPage = [&](const std::string& fileName) {
+        if (!pathExists(fileName)) return;
+        pages.push_back(std::filesystem::absolute(fileName));
+        if (current.openOutput) platform().openWithAssociatedProgram(fileName);
+    };
+    if (calendar) {
+        if (const std::optional<std::string> failure = produceCalendar(current.playerFolder)) {
+            failures.push_back(*failure);
+        } else {
+            keepPage(calendarFileName());
+        }
+    }
+    if (ranking) {
+        if (!isPlayerFolder(current.playerFolder)) {
+            failures.emplace_back(kRankingFolderInvalid);
+        } else if (const std::optional<std::string> failure =
+                       produceRanking(current.playerFolder, current.tables)) {
+            failures.push_back(*failure);
+        } else {
+            keepPage(rankingFileName());
+        }
+    }
+    if (!failures.empty()) {
+        std::string message = failures.front();
+        for (auto failure = failures.begin() + 1; failure != failures.end(); ++failure) {
+            message.append("\n\n").append(*failure);
+        }
+        throw UserError(message);
+    }
+    showWarnings(ranking ? kRankingWarningsHeading : kReportWarningsHeading);
+    return pages;
+}

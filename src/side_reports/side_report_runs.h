@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// What the side-report buttons need of the page that holds them: the folder edit and the
+// side-report status label. The dialog implements it on its first page, tests with a fake.
+// Texts are UTF-8.
+class SideReportPage {
+public:
+    virtual ~SideReportPage() = default;
+
+    // What the folder edit shows at this moment, as typed (not the saved player folder).
+    virtual std::string folderEditText() const = 0;
+    // The status label beside the two buttons ("出力成功", "出力失敗").
+    virtual void setSideReportStatus(const std::string& text) = 0;
+};
+
+// Button "打鍵ｶﾚﾝﾀﾞｰ出力": writes the keystroke calendar from the score.db in the page's folder
+// edit, shows the outcome on the status label and in boxes, and opens the page when the settings
+// ask for it.
+void runCalendarButton(SideReportPage& page);
+
+// Button "ﾌﾟﾚｲ回数ﾗﾝｷﾝｸﾞ出力": writes the playcount ranking from the page's folder edit and the
+// chosen tables, shows failures and warnings in boxes, then opens the page when the settings ask
+// for it or says that it was written.
+void runRankingButton(SideReportPage& page);
+
+// Without a window: writes the requested side pages for the saved player folder and tables and
+// opens each written page when the settings ask for it. Failures are raised together as one
+// UserError once both pages were tried; on success the collected warnings are shown and the
+// absolute paths of the requested pages that now exist are returned (an empty calendar or ranking
+// writes none). Never shows a success box.
+std::vector<std::filesystem::path> runInstantSidePages(bool calendar, bool ranking);

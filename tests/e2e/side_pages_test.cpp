@@ -1,0 +1,78 @@
+// The side pages written without a window, by the built program on the demo player.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "e2e/lampwright_process.h"
+#include "support/working_folder.h"
+
+namespace {
+
+class SidePagesRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string generate = std::string("'") + LAMPWRIGHT_DEMO_DATA + "' . > /dev/null";
+        ASSERT_EQ(std::system(generate.c_str()), 0);
+    }
+
+    ScopedWorkingFolder m_folder;
+};
+
+TEST_F(SidePagesRun, EachOptionWritesItsPageInsteadOfTheUpdateRecord) {
+    struct Case {
+        const char* arguments;
+        const char* page;
+        const char* logLine;
+    } cases[] = {
+        {"-instant -calendar", "calendar.html",
+         "[INFO] Successfully generated calendar. Output path: calendar.html\n"},
+        {"/INSTANT /Ranking", "playcount.html", "[INFO] Successfully generated playcount.html\n"},
+        {"-Calendar -bmz -instant", "calendar_bmz.html",
+         "[INFO] Successfully generated calendar. Output path: calendar_bmz.html\n"},
+        {"-instant -RANKING -bmz", "playcount_bmz.html",
+         "[INFO] Successfully generated playcount_bmz.html\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const RunResult run = runLampwright(c.arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        // No window and no box at all: side pages never show a success box.
+        EXPECT_EQ(run.terminal, "") << run.log;
+        EXPECT_TRUE(contains(run.log, c.logLine)) << run.log;
+        EXPECT_TRUE(std::filesystem::exists(c.page));
+    }
+    EXPECT_TRUE(contains(readFileBytes("calendar.html"), "<div class=\"calendar-grid\"><div class=\"day"));
+    EXPECT_TRUE(contains(readFileBytes("playcount_bmz.html"), "                <td>50</td>\n"));
+    // The update record, and the snapshot its run takes, stay untouched.
+    EXPECT_FALSE(std::filesystem::exists("latest.html"));
+    EXPECT_FALSE(std::filesystem::exists("latest_bmz.html"));
+    EXPECT_FALSE(std::filesystem::exists("score.db"));
+    EXPECT_FALSE(std::filesystem::exists("bmz/snapshot.db"));
+}
+
+TEST_F(SidePagesRun, BothOptionsTogetherWriteBothPagesAndTouchNoneOfThePlayersFiles) {
+    const auto beatorajaBefore = filesUnder("beatoraja");
+    const RunResult run = runLampwright("-instant -calendar -ranking");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.terminal, "") << run.log;
+    EXPECT_TRUE(std::filesystem::exists("calendar.html"));
+    EXPECT_TRUE(std::filesystem::exists("playcount.html"));
+    EXPECT_EQ(filesUnder("beatoraja"), beatorajaBefore);
+}
+
+TEST_F(SidePagesRun, AFailureShowsOneErrorBoxAndWritesNothing) {
+    std::filesystem::remove("beatoraja/player/player1/score.db");
+    const RunResult run = runLampwright("-instant -calendar -ranking");
+    EXPECT_EQ(run.terminal,
+              "[エラー] 処理中にエラーが発生しました。\n\n"
+              "score.db が見つかりません。プレイヤーフォルダの設定を確認してください。\n\n"
+              "プレイ回数ランキングの生成に失敗しました。\nエラー内容: No such file or directory\n");
+    EXPECT_TRUE(contains(run.log, "[ERROR] score.db or songdata.db not found.\n"));
+    EXPECT_FALSE(std::filesystem::exists("calendar.html"));
+    EXPECT_FALSE(std::filesystem::exists("playcount.html"));
+    EXPECT_FALSE(std::filesystem::exists("latest.html"));
+}
+
+}  // namespace
