@@ -53,6 +53,13 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
 
+// A status line keeps its height while empty, so that nothing moves when a text appears.
+QLabel* createStatusLabel(const char* objectName, QWidget* parent) {
+    QLabel* label = createLabel("", objectName, parent);
+    label->setMinimumHeight(label->fontMetrics().height());
+    return label;
+}
+
 int selectedRow(const QListWidget& list) {
     const QList<QListWidgetItem*> selected = list.selectedItems();
     return selected.isEmpty() ? -1 : list.row(selected.first());
@@ -95,7 +102,7 @@ void CTab1Page1Dlg::buildControls() {
     m_folderEdit->setObjectName("playerFolderEdit");
     m_browseButton = createButton("参照", "browseButton", this);
     m_reloadButton = createButton("再読込", "reloadButton", this);
-    m_searchStatus = createLabel("", "searchStatusLabel", this);
+    m_searchStatus = createStatusLabel("searchStatusLabel", this);
 
     auto* folderRows = new QGridLayout;
     folderRows->addWidget(m_folderCaption, 0, 0);
@@ -160,7 +167,7 @@ void CTab1Page1Dlg::buildControls() {
     auto* rankingButton = createButton("ﾌﾟﾚｲ回数ﾗﾝｷﾝｸﾞ出力", "rankingButton", this);
     calendarButton->setEnabled(false);
     rankingButton->setEnabled(false);
-    m_sideReportStatus = createLabel("", "sideReportStatusLabel", this);
+    m_sideReportStatus = createStatusLabel("sideReportStatusLabel", this);
 
     auto* referenceRows = new QGridLayout;
     referenceRows->addWidget(createLabel("差分を取るときの基準時刻", "referenceCaptionLabel", this), 0, 0);
