@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateEdit>
 #include <QFont>
 #include <QLabel>
@@ -578,4 +579,48 @@ TEST_F(HtmlOutputTest, TheSaveButtonTakesTheSnapshotAndShowsItsWarnings) {
     click(*dialog, "saveSettingsButton");
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text.rfind("以下の警告があります。\n\n・", 0), 0u) << platform.boxes[0].text;
+}
+
+namespace {
+
+// Notes which cursor the program shows whenever the core asks the platform for something.
+class CursorWatchingPlatform final : public Platform {
+public:
+    CursorWatchingPlatform() { setPlatform(this); }
+    ~CursorWatchingPlatform() override { setPlatform(nullptr); }
+    CursorWatchingPlatform(const CursorWatchingPlatform&) = delete;
+    CursorWatchingPlatform& operator=(const CursorWatchingPlatform&) = delete;
+
+    MessageResult showMessage(const MessageBoxRequest& request) override {
+        noteCursor();
+        return request.defaultButton;
+    }
+    std::optional<std::filesystem::path> pickFolder(const std::string&) override { return std::nullopt; }
+    OpenResult openWithAssociatedProgram(const std::filesystem::path&) override {
+        noteCursor();
+        return {true, 0};
+    }
+
+    std::vector<int> cursors;  // Qt::CursorShape, -1 for none
+
+private:
+    void noteCursor() {
+        const QCursor* cursor = QApplication::overrideCursor();
+        cursors.push_back(cursor == nullptr ? -1 : cursor->shape());
+    }
+};
+
+}  // namespace
+
+TEST_F(HtmlOutputTest, TheWaitCursorShowsWhileAReportOrASearchRuns) {
+    writeFileBytes(install.root / "table" / "broken.bmt", "not gzip");
+    settings().openOutput = true;
+    auto dialog = openDialog();
+    CursorWatchingPlatform watching;
+
+    click(*dialog, "htmlOutputButton");  // opens the page during the run, then the success box
+    click(*dialog, "reloadButton");      // the broken table file's warning shows inside the search
+
+    EXPECT_EQ(watching.cursors, (std::vector<int>{Qt::WaitCursor, -1, Qt::WaitCursor}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -9,9 +9,9 @@ namespace {
 
 QtMessageHandler g_qtHandler = nullptr;
 
-// The offscreen platform tells of every window it cannot size as a desktop would.
+// The offscreen platform tells of every window request it cannot carry out as a desktop would.
 void dropOffscreenNotices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains("does not support propagateSizeHints")) return;
+    if (message.startsWith("This plugin does not support")) return;
     g_qtHandler(type, context, message);
 }
 
