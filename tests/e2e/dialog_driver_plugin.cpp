@@ -1,9 +1,9 @@
 // Drives the real program's dialog from inside its own process, as a user would: Qt loads this
 // plugin into any Qt program that names it in QT_QPA_GENERIC_PLUGINS (QT_PLUGIN_PATH pointing at
-// the folder above "generic"). It waits for the main dialog, saves a screenshot of each tab as
-// the X server shows it into the folder LAMPWRIGHT_DRIVER_OUTPUT, clicks "html出力", answers
-// the box that follows and closes the dialog. What it did goes line by line into
-// "dialog_driver.txt" in the working folder.
+// the folder above "generic"). It waits for the main dialog, clicks "再読込" to fill the found
+// tables, saves a screenshot of each tab as the X server shows it into the folder
+// LAMPWRIGHT_DRIVER_OUTPUT, clicks "html出力", answers the box that follows and closes the
+// dialog. What it did goes line by line into "dialog_driver.txt" in the working folder.
 
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGenericPlugin>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -38,6 +39,7 @@ public:
 private:
     enum class Stage {
         FindDialog,
+        SearchTables,
         ShootBasicTab,
         ShootOptionsTab,
         ClickHtmlOutput,
@@ -55,6 +57,9 @@ private:
         switch (m_stage) {
             case Stage::FindDialog:
                 findDialog();
+                break;
+            case Stage::SearchTables:
+                searchTables();
                 break;
             case Stage::ShootBasicTab:
                 shoot("dialog_tab1_basic.png");
@@ -90,8 +95,16 @@ private:
             note("dialog shown: " + window->windowTitle().toStdString() + " " +
                  std::to_string(window->width()) + "x" + std::to_string(window->height()));
             m_settle = kSettleTicks;
-            m_stage = Stage::ShootBasicTab;
+            m_stage = Stage::SearchTables;
         }
+    }
+
+    // "再読込" fills the found list, so that the screenshot shows both lists in use.
+    void searchTables() {
+        QTest::mouseClick(m_dialog->findChild<QPushButton*>("reloadButton"), Qt::LeftButton);
+        note("search: " + m_dialog->findChild<QLabel*>("searchStatusLabel")->text().toStdString());
+        m_settle = kSettleTicks;
+        m_stage = Stage::ShootBasicTab;
     }
 
     void showTab(int index) {

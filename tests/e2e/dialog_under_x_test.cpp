@@ -52,6 +52,7 @@ TEST(DialogUnderX, HtmlOutputWritesThePageOfADemoInstallation) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << driver << readFileBytes("stderr.txt");
 
     EXPECT_TRUE(contains(driver, "dialog shown: Lampwright ")) << driver;
+    EXPECT_TRUE(contains(driver, "search: 難易度表の検索が完了しました\n")) << driver;
     EXPECT_TRUE(contains(driver, "tab 1: 詳細設定\n")) << driver;
     EXPECT_TRUE(contains(driver, "tab 0: 基本設定\n")) << driver;
     EXPECT_TRUE(contains(driver, "box Lampwright: HTMLの生成に成功しました。\n")) << driver;

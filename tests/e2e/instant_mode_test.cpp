@@ -65,15 +65,18 @@ TEST(InstantMode, ReportsARunFailureInAnErrorBoxAndExitsZero) {
     ScopedWorkingFolder folder;
     // A player folder that exists but holds no databases.
     std::filesystem::create_directories("player");
-    writeFileBytes("settings.cfg", (folder.path() / "player").string() +
-                                       "\r\n0\r\n1 1 1 1 1 1 1 1 0 0 1 1 0 1 1\r\n2024-01-01\r\n2024-01-01\r\n"
-                                       "0 1 0 0 1 0 0 1 0\r\nreport_{s_y}\r\n1\r\n");
+    writeFileBytes("settings.cfg",
+                   (folder.path() / "player").string() +
+                       "\r\n0\r\n1 1 1 1 1 1 1 1 0 0 1 1 0 1 1\r\n2024-01-01\r\n2024-01-01\r\n"
+                       "0 1 0 0 1 0 0 1 0\r\nreport_{s_y}\r\n1\r\n");
     const RunResult run = runLampwright("-instant");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(contains(run.log, "[INFO] Output file name: report_1970.html\n")) << run.log;
-    EXPECT_TRUE(contains(run.terminal, "[エラー] 処理中にエラーが発生しました。\n\nscore.db が見つかりません。"))
+    EXPECT_TRUE(
+        contains(run.terminal, "[エラー] 処理中にエラーが発生しました。\n\nscore.db が見つかりません。"))
         << run.terminal;
-    EXPECT_TRUE(contains(run.log, "[FATAL ERROR] An exception occurred in instant mode: score.db が見つかりません。"));
+    EXPECT_TRUE(contains(run.log,
+                         "[FATAL ERROR] An exception occurred in instant mode: score.db が見つかりません。"));
 }
 
 TEST(InstantMode, WritesTheReportOfAPlayersInstallationAndTouchesNoneOfItsFiles) {
