@@ -449,6 +449,21 @@ TEST_F(MainDialogTest, NoLoadsTheOtherBackendsSettingsOrItsDefaults) {
     }
 }
 
+TEST_F(MainDialogTest, AnUnreadableDateInTheOtherSettingsIsShownAndTheSwitchGoesOn) {
+    std::filesystem::create_directories("bmz");
+    writeFileBytes("bmz/settings.cfg",
+                   "/bmz/data/profiles/default\r\n0\r\n1 1 1 1 1 1 1 1 0 0 1 1 0 1 1\r\n1969-12-31\r\n");
+    auto dialog = openDialog();
+    chooseBackend(*dialog, Backend::BMZ);
+    EXPECT_EQ(currentBackend(), Backend::BMZ);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"設定ファイル(settings.cfg)の日付が不正です: 1969-12-31"});
+    EXPECT_TRUE(log.contains(
+        "[ERROR] Failed to read settings: 設定ファイル(settings.cfg)の日付が不正です: 1969-12-31\n"));
+    // What was read before the date stays and is shown.
+    EXPECT_EQ(folderEdit(*dialog)->text(), "/bmz/data/profiles/default");
+    EXPECT_EQ(processSettings().savedSettingsText, dialog->settingsTextFromControls());
+}
+
 TEST_F(MainDialogTest, ACommonCfgThatCannotBeWrittenIsAWarningOfTheSwitch) {
     std::filesystem::create_directories("common.cfg");
     addWarning("a warning left from before");
