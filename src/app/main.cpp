@@ -8,6 +8,7 @@
 #include "app/application.h"
 #include "base/console_platform.h"
 #include "base/platform.h"
+#include "ui/escaped_failure.h"
 #include "ui/main_dialog.h"
 #include "ui/qt_platform.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
         qtPlatform.setDialog(&dialog);
         dialog.exec();
         qtPlatform.setDialog(nullptr);
+        rethrowEscapedFailure();
     };
     const int exitCode = runApplication(arguments, runDialog);
     setPlatform(nullptr);

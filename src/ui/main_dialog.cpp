@@ -1,7 +1,248 @@
 #include "ui/main_dialog.h"
 
+#include <iostream>
+#include <optional>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "base/platform.h"
+#include "base/text_encoding.h"
+#include "base/warnings.h"
+#include "config/output_name.h"
+#include "pipeline/report_run.h"
+#include "sources/beatoraja/player_snapshot.h"
+#include "ui/controls.h"
+#include "ui/dialog_messages.h"
+#include "ui/escaped_failure.h"
+#include "ui/options_page.h"
+#include "ui/player_page.h"
+#include "ui/wait_cursor.h"
+
+namespace {
+
+MessageResult askSaveBeforeSwitch(Backend current, Backend chosen) {
+    MessageBoxRequest question;
+    question.text = std::string("現在(") + backendName(current) +
+                    ")の設定に、保存されていない変更があります。\n本体を " + backendName(chosen) +
+                    " に切り替える前に保存しますか？";
+    question.caption = "本体の切り替え";
+    question.icon = MessageIcon::Question;
+    question.buttons = MessageButtons::YesNoCancel;
+    question.owner = MessageOwner::Dialog;
+    question.defaultButton = MessageResult::Yes;
+    return platform().showMessage(question);
+}
+
+}  // namespace
+
 CLampwrightDlg::CLampwrightDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("mainDialog");
-    setWindowTitle("Lampwright");
-    resize(640, 480);
+    // A window without a title shows nothing in a Linux task bar.
+    setWindowTitle(kApplicationTitle);
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+    buildControls();
+    connectHandlers();
+    showBackend(currentBackend());
+    fillControlsFromSettings();
+    processSettings().savedSettingsText = settingsTextFromControls();
+}
+
+void CLampwrightDlg::buildControls() {
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName("settingsTabWidget");
+    m_playerPage = new CTab1Page1Dlg(m_tabs);
+    m_optionsPage = new CTab1Page2Dlg(m_tabs);
+    m_tabs->addTab(m_playerPage, QString::fromUtf8("基本設定"));
+    m_tabs->addTab(m_optionsPage, QString::fromUtf8("詳細設定"));
+    m_tabs->setCurrentIndex(0);
+
+    m_saveButton = createButton("設定を保存", "saveSettingsButton", this);
+    m_htmlOutputButton = createButton("html出力", "htmlOutputButton", this);
+    m_backendCombo = new QComboBox(this);
+    m_backendCombo->setObjectName("backendComboBox");
+    m_backendCombo->addItems({"beatoraja", "BMZ"});
+    m_openOutputCheck = createCheckBox("出力したファイルを自動で開く", "openOutputCheckBox", this);
+    m_autoCloseCheck = createCheckBox("更新履歴のhtmlを出力後に自動で終了する", "autoCloseCheckBox", this);
+
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(m_saveButton);
+    buttonRow->addWidget(m_htmlOutputButton);
+    buttonRow->addStretch();
+    buttonRow->addWidget(createLabel("本体", "backendLabel", this));
+    buttonRow->addWidget(m_backendCombo);
+    auto* choiceRow = new QHBoxLayout;
+    choiceRow->addWidget(m_autoCloseCheck);
+    choiceRow->addStretch();
+    choiceRow->addWidget(m_openOutputCheck);
+
+    auto* dialog = new QVBoxLayout(this);
+    dialog->addWidget(m_tabs, 1);
+    dialog->addLayout(buttonRow);
+    dialog->addLayout(choiceRow);
+}
+
+void CLampwrightDlg::connectHandlers() {
+    connect(m_htmlOutputButton, &QPushButton::clicked, this, guardedHandler(this, [this] { outputHtml(); }));
+    connect(m_saveButton, &QPushButton::clicked, this,
+            guardedHandler(this, [this] { saveSettingsAndSnapshot(); }));
+    // Only the user's choice switches; putting the combo back from code does not.
+    connect(m_backendCombo, &QComboBox::activated, this, guardedHandler(this, [this] { switchBackend(); }));
+}
+
+void CLampwrightDlg::showBackend(Backend backend) {
+    m_backendCombo->setCurrentIndex(static_cast<int>(backend));
+}
+
+void CLampwrightDlg::fillControlsFromSettings() {
+    const Settings& live = settings();
+    m_openOutputCheck->setChecked(live.openOutput);
+    m_autoCloseCheck->setChecked(live.autoClose);
+    m_optionsPage->showReportOptions(live.report);
+    m_optionsPage->setOutputNameText(live.outputName);
+}
+
+SettingsForm CLampwrightDlg::formFromControls() const {
+    SettingsForm form;
+    form.openOutput = m_openOutputCheck->isChecked();
+    form.startDate = m_playerPage->startDate();
+    form.endDate = m_playerPage->endDate();
+    form.report = m_optionsPage->reportOptions();
+    form.autoClose = m_autoCloseCheck->isChecked();
+    form.playerFolder = m_playerPage->folderEditText();
+    form.outputName = m_optionsPage->outputNameText();
+    form.checkedReference = m_playerPage->checkedReference();
+    return form;
+}
+
+std::string CLampwrightDlg::settingsTextFromControls() const {
+    const SettingsForm form = formFromControls();
+    Settings record = defaultSettings();
+    record.referenceMode = form.checkedReference.value_or(settings().referenceMode);
+    record.openOutput = form.openOutput;
+    record.autoClose = form.autoClose;
+    record.startDate = *form.startDate;
+    record.endDate = *form.endDate;
+    record.report = form.report;
+    record.playerFolder = *form.playerFolder;
+    record.outputName = form.outputName;
+    // Without an owner: comparing shows no box and leaves the edit as typed.
+    sanitizeOutputName(record.outputName);
+    record.tables = processSettings().selectedTables;
+    return serializeSettings(record);
+}
+
+bool CLampwrightDlg::saveFromControls() {
+    try {
+        std::optional<std::string> sanitizedName;
+        const bool saved = saveSettings(formFromControls(), &sanitizedName);
+        if (sanitizedName) m_optionsPage->setOutputNameText(*sanitizedName);
+        if (!saved) return false;
+        processSettings().savedSettingsText = settingsTextFromControls();
+        return true;
+    } catch (...) {
+        reportSaveFailure(std::current_exception());
+        return false;
+    }
+}
+
+void CLampwrightDlg::outputHtml() {
+    if (!saveFromControls()) return;
+    bool warningsShown = false;
+    try {
+        takeWarnings();
+        {
+            const WaitCursor wait;
+            runReport();
+            savePlayerSnapshot();
+        }
+        std::cout << "[INFO] Process completed successfully\n";
+        warningsShown = showWarnings(kReportWarningsHeading);
+    } catch (...) {
+        // Warnings of a failed run stay unshown; the next operation drops them.
+        reportHtmlOutputFailure(std::current_exception());
+        return;
+    }
+    if (warningsShown) return;
+    if (settings().autoClose) {
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
+    } else {
+        showDialogInformation("HTMLの生成に成功しました。");
+    }
+}
+
+void CLampwrightDlg::saveSettingsAndSnapshot() {
+    if (!saveFromControls()) return;
+    try {
+        takeWarnings();
+        {
+            const WaitCursor wait;
+            savePlayerSnapshot();
+        }
+        showWarnings(kSaveWarningsHeading);
+    } catch (...) {
+        reportSnapshotFailure(std::current_exception());
+    }
+}
+
+bool CLampwrightDlg::hasUnsavedChanges() const {
+    // A blank folder edit never counts: there is nothing worth keeping yet.
+    if (trimUnicodeSpace(m_playerPage->folderEditText()).empty()) return false;
+    return settingsTextFromControls() != processSettings().savedSettingsText;
+}
+
+void CLampwrightDlg::switchBackend() {
+    const int index = m_backendCombo->currentIndex();
+    if (index < 0) return;
+    const Backend chosen = index == 1 ? Backend::BMZ : Backend::beatoraja;
+    const Backend current = currentBackend();
+    if (chosen == current) return;
+    if (hasUnsavedChanges()) {
+        const MessageResult answer = askSaveBeforeSwitch(current, chosen);
+        if (answer == MessageResult::Cancel || (answer == MessageResult::Yes && !saveFromControls())) {
+            showBackend(current);
+            return;
+        }
+    }
+    takeWarnings();
+    processSettings().backend = chosen;
+    std::cout << "[INFO] Backend: " << backendName(chosen) << "\n";
+    if (!saveCommonConfig()) {
+        addWarning("共通設定(common.cfg)を書き込めませんでした。次回起動時は前の本体で起動します。");
+    }
+    reloadBackendSettings();
+    fillControlsFromSettings();
+    m_playerPage->refillFromSettings();
+    processSettings().savedSettingsText = settingsTextFromControls();
+    showWarnings(kBackendSwitchWarningsHeading);
+}
+
+void CLampwrightDlg::reloadBackendSettings() {
+    try {
+        reloadSettings();
+    } catch (const SettingsDateError& error) {
+        // A settings.cfg whose dates cannot be taken: the dialog goes on with what was read, as
+        // the framework went on after showing its own errors that no handler took.
+        std::cerr << "[ERROR] Failed to read settings: " << error.what() << "\n";
+        showDialogError(toDisplayText(error.what()));
+    }
+}
+
+void CLampwrightDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter presses the focused button, as in any dialog, and otherwise does nothing: the
+        // dialog has no default button, so Enter never closes it.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+            button != nullptr && button->isEnabled()) {
+            button->click();
+        }
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -1,0 +1,78 @@
+#include "ui/dialog_messages.h"
+
+#include <iostream>
+
+#include <QString>
+
+#include "base/platform.h"
+#include "base/warnings.h"
+#include "config/settings.h"
+#include "ui/qt_text.h"
+
+namespace {
+
+void showDialogBox(const std::string& text, MessageIcon icon) {
+    MessageBoxRequest request;
+    request.text = text;
+    request.caption = kApplicationTitle;
+    request.icon = icon;
+    request.owner = MessageOwner::Dialog;
+    platform().showMessage(request);
+}
+
+// The framework showed at most 1024 characters of its own error messages.
+std::string frameworkMessage(const std::exception& error) {
+    return fromQString(toQString(toDisplayText(error.what())).left(1024));
+}
+
+}  // namespace
+
+void showDialogError(const std::string& text) {
+    showDialogBox(text, MessageIcon::Error);
+}
+
+void showDialogInformation(const std::string& text) {
+    showDialogBox(text, MessageIcon::Information);
+}
+
+void reportSaveFailure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SettingsDateError& error) {
+        std::cerr << "[ERROR] MFC exception while saving settings\n";
+        showDialogError("設定の読み取り・保存中にMFC内部エラーが発生しました。\n\n" +
+                        frameworkMessage(error));
+    } catch (const std::exception& error) {
+        std::cerr << "[ERROR] Exception while saving settings: " << error.what() << "\n";
+        showDialogError("設定の読み取り・保存中にエラーが発生しました。\n\n" + toDisplayText(error.what()));
+    } catch (...) {
+        std::cerr << "[ERROR] Unknown exception while saving settings\n";
+        showDialogError("設定の読み取り・保存中に未知のエラーが発生しました。");
+    }
+}
+
+void reportHtmlOutputFailure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SettingsDateError& error) {
+        showDialogError("MFC内部処理でエラーが発生しました。\n【エラー詳細】\n" + frameworkMessage(error));
+    } catch (const std::exception& error) {
+        std::cerr << "[ERROR] " << error.what() << "\n";
+        showDialogError("処理中に以下のエラーが発生しました。\n【エラー詳細】\n" +
+                        toDisplayText(error.what()));
+    } catch (...) {
+        std::cerr << "[ERROR] HTML generation error (Unknown)\n";
+        showDialogError("未知の致命的なエラーが発生しました。");
+    }
+}
+
+void reportSnapshotFailure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        std::cerr << "[ERROR] " << error.what() << "\n";
+        showDialogError("処理中にエラーが発生しました。\n\n" + toDisplayText(error.what()));
+    } catch (...) {
+        showDialogError("未知のエラーが発生しました。");
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include "base/warnings.h"
+#include "sources/beatoraja/beatoraja_fixture.h"
+#include "support/captured_log.h"
+#include "support/recording_platform.h"
+#include "support/working_folder.h"
+#include "ui/main_dialog.h"
+
+// The named child of `parent`; fails the test when there is none.
+template <class Widget>
+Widget* child(const QWidget& parent, const char* objectName) {
+    auto* widget = parent.findChild<Widget*>(objectName);
+    EXPECT_NE(widget, nullptr) << objectName;
+    return widget;
+}
+
+// Shows a top-level widget and gives it the keyboard, as the user's desktop would.
+inline void showActive(QWidget& window) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// Clicks a check box or radio on its indicator: a box stretched by its layout takes clicks only
+// on its indicator and text.
+inline void clickBox(QWidget* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+}
+
+// Lets queued requests (a posted close) run.
+inline void processPendingEvents() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// A fresh process state in a temporary working folder, the log captured, every box recorded.
+class DialogTest : public ::testing::Test {
+protected:
+    DialogTest() {
+        resetProcessSettings();
+        takeWarnings();
+    }
+    ~DialogTest() override {
+        resetProcessSettings();
+        takeWarnings();
+    }
+
+    // The main dialog on the live settings, shown and active.
+    std::unique_ptr<CLampwrightDlg> openDialog() {
+        auto dialog = std::make_unique<CLampwrightDlg>();
+        showActive(*dialog);
+        return dialog;
+    }
+
+    ScopedWorkingFolder folder;
+    CapturedLog log;
+    RecordingPlatform platform;
+};
