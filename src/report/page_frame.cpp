@@ -8,7 +8,9 @@ namespace {
 // Blocks that are wider than the window are centred with auto margins, which fall back to the
 // left edge where alignment would push them past it, out of reach of the scroll bar.
 // The BP and score rows colour their new values inline; a highlighted row darkens those colours
-// (matched by their inline style) so that they stay readable on the yellow.
+// (matched by their inline style) so that they stay readable on the yellow. html2canvas rewrites
+// the inline styles of the copy it draws, which then spell the colours as rgb(): both spellings
+// are matched.
 constexpr std::string_view kHead = R"html(<!DOCTYPE html>
 <html lang="ja">
 <head>
@@ -48,8 +50,8 @@ constexpr std::string_view kHead = R"html(<!DOCTYPE html>
         li.highlighted { background-color: #ffff00 !important; font-weight: bold; }
         .timeline-item.highlighted .timeline-content { background-color: #ffff00; font-weight: bold; }
         .timeline-item.highlighted .timeline-content::before { border-right-color: #ffff00; }
-        .highlighted [style*="color:#ffbb66"], .highlighted .diff-plus { color: #a65200 !important; }
-        .highlighted [style*="color:#8888ff"], .highlighted .diff-minus { color: #3333cc !important; }
+        .highlighted [style*="color:#ffbb66"], .highlighted [style*="color: rgb(255, 187, 102)"], .highlighted .diff-plus { color: #a65200 !important; }
+        .highlighted [style*="color:#8888ff"], .highlighted [style*="color: rgb(136, 136, 255)"], .highlighted .diff-minus { color: #3333cc !important; }
         .levels { font-weight: bold; color: #333; width: 160px; text-align: left; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; max-width: 160px; flex-shrink: 0; }
         .change { color: #333; width: 160px; text-align: left; white-space: nowrap; flex-shrink: 0; }
         .delta { color: #333; width: 60px; text-align: left; white-space: nowrap; flex-shrink: 0; }

@@ -290,24 +290,34 @@ describe('highlight', () => {
         await page.context().close();
     });
 
-    test('every text of a highlighted row stays readable (contrast of at least 4.5 to 1)', async () => {
+    test('every text of a highlighted row stays readable (contrast of at least 4.5 to 1), in the picture too', async () => {
         const page = await openPage(fullPage());
+        await page.evaluate(installContrastCheck);
         const highlightAll = (selector) => page.evaluate((rows) => document.querySelectorAll(rows).forEach((row) => {
             row.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
         }), selector);
         await highlightAll('li');
-        assert.deepEqual(await poorContrast(page, 'li'), []);
+        assert.deepEqual(await page.evaluate(() => poorContrast(document, 'li')), []);
+
+        // html2canvas draws a copy of the page whose inline styles it rewrites.
+        const inPicture = [];
+        await inspectPictureCopy(page, (copy) => poorContrast(copy, 'li'), (found) => inPicture.push(found));
+        await savedPicture(page);
+        assert.deepEqual(inPicture, [[]]);
+
         await page.locator('#viewToggleBtn').click();
         await highlightAll('.timeline-item');
-        assert.deepEqual(await poorContrast(page, '.timeline-item .timeline-content'), []);
+        assert.deepEqual(await page.evaluate(() => poorContrast(document, '.timeline-item .timeline-content')), []);
         await page.context().close();
     });
 });
 
-// The texts under the rows that stand out too little from the background they are drawn on
-// (WCAG contrast ratio under 4.5).
-function poorContrast(page, rowSelector) {
-    return page.evaluate((selector) => {
+// Installs poorContrast(document, rowSelector) in the page: the texts under the rows that stand
+// out too little from the background they are drawn on (WCAG contrast ratio under 4.5), and the
+// rows that are not highlighted.
+function installContrastCheck() {
+    window.poorContrast = (doc, selector) => {
+        const style = (element) => doc.defaultView.getComputedStyle(element);
         const channels = (colour) => colour.match(/[\d.]+/g).map(Number);
         const transparent = (colour) => { const c = channels(colour); return c.length === 4 && c[3] === 0; };
         const luminance = (colour) => {
@@ -319,26 +329,26 @@ function poorContrast(page, rowSelector) {
         };
         const backgroundBehind = (element, row) => {
             for (let e = element; e !== row.parentElement; e = e.parentElement) {
-                const colour = getComputedStyle(e).backgroundColor;
+                const colour = style(e).backgroundColor;
                 if (!transparent(colour)) return colour;
             }
             return 'rgb(255, 255, 255)';
         };
         const problems = [];
-        document.querySelectorAll(selector).forEach((row) => {
+        doc.querySelectorAll(selector).forEach((row) => {
             if (!row.closest('.highlighted')) problems.push({ row: row.textContent.trim(), problem: 'not highlighted' });
             [row, ...row.querySelectorAll('*')].forEach((element) => {
-                const ownText = [...element.childNodes].filter((node) => node.nodeType === Node.TEXT_NODE)
+                const ownText = [...element.childNodes].filter((node) => node.nodeType === 3)
                     .map((node) => node.textContent).join('').trim();
                 if (!ownText || element.getClientRects().length === 0) return;
-                const [light, dark] = [luminance(getComputedStyle(element).color),
+                const [light, dark] = [luminance(style(element).color),
                     luminance(backgroundBehind(element, row))].sort((a, b) => b - a);
                 const ratio = (light + 0.05) / (dark + 0.05);
                 if (ratio < 4.5) problems.push({ text: ownText, ratio: Math.round(ratio * 100) / 100 });
             });
         });
         return problems;
-    }, rowSelector);
+    };
 }
 
 describe('layout', () => {
@@ -424,6 +434,20 @@ const pictureBounds = (page) => page.evaluate(() => {
     return { width, height };
 });
 
+// Runs `inspect(copy)` in the page on the copy of the page html2canvas draws, once the page
+// script has prepared it, and hands its result to `collect`.
+async function inspectPictureCopy(page, inspect, collect) {
+    await page.exposeFunction('reportPictureCopy', collect);
+    await page.evaluate((source) => {
+        const inspectCopy = new Function('copy', `return (${source})(copy);`);
+        const draw = window.html2canvas;
+        window.html2canvas = (element, options) => draw(element, { ...options, onclone: (copy, ...rest) => {
+            options.onclone(copy, ...rest);
+            reportPictureCopy(inspectCopy(copy));
+        } });
+    }, inspect.toString());
+}
+
 async function savedPicture(page) {
     const downloadPromise = page.waitForEvent('download', { timeout: 120000 });
     await page.getByRole('button', { name: '画像として保存' }).click();
@@ -471,18 +495,10 @@ describe('save as picture', () => {
     test('a cut title keeps its ellipsis and nothing clips its letters in the picture', async () => {
         const page = await openPage(fullPage());
         const texts = [];
-        await page.exposeFunction('reportPictureTexts', (found) => texts.push(...found));
-        // Reads the copy html2canvas draws, just before it draws it.
-        await page.evaluate(() => {
-            const draw = window.html2canvas;
-            window.html2canvas = (element, options) => draw(element, { ...options, onclone: (copy, ...rest) => {
-                options.onclone(copy, ...rest);
-                reportPictureTexts([...copy.querySelectorAll('.title')]
-                    .filter((title) => title.textContent.includes('Gypsy') && title.getClientRects().length > 0)
-                    .map((title) => ({ text: title.textContent, overflow: getComputedStyle(title).overflowY,
-                        fits: title.scrollWidth <= title.clientWidth + 1 })));
-            } });
-        });
+        await inspectPictureCopy(page, (copy) => [...copy.querySelectorAll('.title')]
+            .filter((title) => title.textContent.includes('Gypsy') && title.getClientRects().length > 0)
+            .map((title) => ({ text: title.textContent, overflow: copy.defaultView.getComputedStyle(title).overflowY,
+                fits: title.scrollWidth <= title.clientWidth + 1 })), (found) => texts.push(...found));
         await savedPicture(page);
         assert.ok(texts.length >= 2, JSON.stringify(texts));
         for (const title of texts) {
