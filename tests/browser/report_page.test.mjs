@@ -105,6 +105,7 @@ describe('html2canvas script tag', () => {
 
         const download = page.waitForEvent('download');
         await page.getByRole('button', { name: '画像として保存' }).click();
+        // Past the button's own 150 ms pause, with the script still held back.
         await page.waitForTimeout(400);
         arrive();
         assert.equal((await download).suggestedFilename(), `${outputName}.png`);
