@@ -459,19 +459,23 @@ async function savedPicture(page) {
     return readFileSync(saved);
 }
 
-// Presses the save button where no picture can come: returns the alert's text (accepted at once)
-// and the downloads the page started.
+// Presses the save button where no picture can come: returns the alert's text and the downloads
+// the page started.
 async function refusedSave(page) {
     const downloads = [];
     page.on('download', (download) => downloads.push(download));
-    const dialog = page.waitForEvent('dialog');
+    // Accepted as it opens: an open alert blocks the page, and with it the click that opened it.
+    const message = new Promise((resolve) => {
+        page.once('dialog', (alert) => {
+            resolve(alert.message());
+            return alert.accept();
+        });
+    });
     await page.getByRole('button', { name: '画像として保存' }).click();
-    const alert = await dialog;
-    const message = alert.message();
-    await alert.accept();
+    const text = await message;
     await page.waitForTimeout(300);
     assert.equal(await hasClass(page.locator('.container'), 'screenshot-mode'), false);
-    return { message, downloads: downloads.length };
+    return { message: text, downloads: downloads.length };
 }
 
 describe('save as picture', () => {
