@@ -3,20 +3,28 @@
 namespace {
 
 // The CDN serves the npm package's dist/html2canvas.min.js byte for byte; the hash is of that
-// file, so the browser refuses any other script under this address.
+// file, so the browser refuses any other script under this address. "defer" lets the page paint
+// while the script is still on its way.
+// Blocks that are wider than the window are centred with auto margins, which fall back to the
+// left edge where alignment would push them past it, out of reach of the scroll bar.
+// The BP and score rows colour their new values inline; a highlighted row darkens those colours
+// (matched by their inline style) so that they stay readable on the yellow. html2canvas rewrites
+// the inline styles of the copy it draws, which then spell the colours as rgb(): both spellings
+// are matched.
 constexpr std::string_view kHead = R"html(<!DOCTYPE html>
 <html lang="ja">
 <head>
     <meta charset="UTF-8">
     <meta name="viewport" content="width=device-width, initial-scale=1.0">
     <title>更新記録</title>
-    <script src="https://cdnjs.cloudflare.com/ajax/libs/html2canvas/1.4.1/html2canvas.min.js" integrity="sha512-BNaRQnYJYiPSqHHDb58B0yaPfCu+Wgds8Gp/gU33kqBtgNS4tSPHuGibyoeqMV/TJlSKda6FXzoEyYGjTe+vXA==" crossorigin="anonymous" referrerpolicy="no-referrer"></script>
+    <script defer src="https://cdnjs.cloudflare.com/ajax/libs/html2canvas/1.4.1/html2canvas.min.js" integrity="sha512-BNaRQnYJYiPSqHHDb58B0yaPfCu+Wgds8Gp/gU33kqBtgNS4tSPHuGibyoeqMV/TJlSKda6FXzoEyYGjTe+vXA==" crossorigin="anonymous" referrerpolicy="no-referrer"></script>
     <style>
         body { font-family: Arial, sans-serif; background-color: #f9f9f9; color: #333; margin: 0; padding: 0; display: flex; justify-content: center; }
-        .container { display: flex; flex-direction: column; align-items: center; padding: 10px 20px 40px 20px; width: 100%; box-sizing: border-box; }
+        .container { display: flex; flex-direction: column; align-items: center; padding: 10px 20px 40px 20px; width: 100%; box-sizing: border-box; margin-left: auto; margin-right: auto; }
         .content { width: auto; margin-bottom: 10px; }
         .content2 { width: auto; }
         .content_score_rank { width: auto; }
+        .container > *, #diffView > * { margin-left: auto; margin-right: auto; }
         h1, h2 { text-align: center; color: #555; margin: 0; }
         h1 { font-size: 1.2em; margin-top: 0; margin-bottom: 5px; }
         h2 { font-size: 0.9em; margin-bottom: 15px; }
@@ -40,6 +48,10 @@ constexpr std::string_view kHead = R"html(<!DOCTYPE html>
         ul { list-style-type: none; padding: 0; margin: 5px 0; }
         li { background-color: #fff; margin: 5px 0; padding: 4px 6px; border-radius: 4px; box-shadow: 0 1px 2px rgba(0, 0, 0, 0.1); display: flex; align-items: center; }
         li.highlighted { background-color: #ffff00 !important; font-weight: bold; }
+        .timeline-item.highlighted .timeline-content { background-color: #ffff00; font-weight: bold; }
+        .timeline-item.highlighted .timeline-content::before { border-right-color: #ffff00; }
+        .highlighted [style*="color:#ffbb66"], .highlighted [style*="color: rgb(255, 187, 102)"], .highlighted .diff-plus { color: #a65200 !important; }
+        .highlighted [style*="color:#8888ff"], .highlighted [style*="color: rgb(136, 136, 255)"], .highlighted .diff-minus { color: #3333cc !important; }
         .levels { font-weight: bold; color: #333; width: 160px; text-align: left; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; max-width: 160px; flex-shrink: 0; }
         .change { color: #333; width: 160px; text-align: left; white-space: nowrap; flex-shrink: 0; }
         .delta { color: #333; width: 60px; text-align: left; white-space: nowrap; flex-shrink: 0; }
@@ -60,10 +72,10 @@ constexpr std::string_view kHead = R"html(<!DOCTYPE html>
         .edit-mode .marked-for-deletion { opacity: 0.4; background-color: #ffe6e6; }
         .edit-mode li { cursor: pointer; transition: background-color 0.2s; }
         .edit-mode li:hover { background-color: #f0f8ff; }
-        .screenshot-mode { padding: 5px !important; width: max-content !important; min-width: 100% !important; background-color: #f9f9f9; }
+        .screenshot-mode { padding: 5px !important; width: max-content !important; background-color: #f9f9f9; }
         .screenshot-mode .spacer { display: none !important; }
         .screenshot-mode .control-panel { display: none !important; }
-        .timeline-wrapper { width: max-content; min-width: 600px; max-width: 100%; display: none; margin-top: 10px; }
+        .timeline-wrapper { width: max-content; min-width: 600px; display: none; margin-top: 10px; }
         .timeline { position: relative; padding: 10px 0; width: 100%; }
         .timeline::before { content: ''; position: absolute; top: 0; bottom: 0; left: 108px; width: 4px; background: #dcdcdc; border-radius: 2px; }
         .timeline-item { display: flex; align-items: center; position: relative; margin: 5px 0; width: 100%; font-size: 0.9em; transition: background-color 0.2s; border-radius: 4px; padding: 2px 0; }
@@ -170,35 +182,161 @@ constexpr std::string_view kScriptBeforePictureName = R"html(<script>
         liElement.classList.toggle('highlighted');
     }
 
+    // The largest canvas the common desktop browsers draw; smaller limits (phones) show in the probe.
+    const maxCanvasSide = 32767;
+    const maxCanvasArea = 268435456;
+    const pictureTooLong = '表示中の内容が長すぎるため、1枚の画像として保存できません。' +
+        'レイアウト編集で行を非表示にするか、期間を短くして出力し直してください。';
+    const pictureLibraryMissing = '画像の保存に必要なスクリプトを読み込めませんでした。' +
+        '画像として保存するにはインターネット接続が必要です。接続を確認してから、ページを再読み込みしてください。';
+    const pictureFailed = '画像を作成できませんでした。';
+
+    // A reason the picture cannot be made that the user is told as it stands.
+    class PictureRefusal extends Error {}
+
+    // html2canvas is loaded with "defer": until the document is complete it may still be on its way.
+    let documentLoaded = false;
+    document.addEventListener('DOMContentLoaded', function () { documentLoaded = true; });
+
+    function whenDocumentLoaded() {
+        if (documentLoaded) return Promise.resolve();
+        return new Promise(function (resolve) {
+            document.addEventListener('DOMContentLoaded', function () { resolve(); }, { once: true });
+        });
+    }
+
+    // Whether this browser can really draw a canvas this large: beyond its limit it hands out a
+    // canvas that stays blank (or throws) instead of failing.
+    function canvasCanHold(width, height) {
+        if (width > maxCanvasSide || height > maxCanvasSide || width * height > maxCanvasArea) return false;
+        const canvas = document.createElement('canvas');
+        canvas.width = width;
+        canvas.height = height;
+        try {
+            const context = canvas.getContext('2d');
+            if (!context) return false;
+            context.fillRect(width - 1, height - 1, 1, 1);
+            return context.getImageData(width - 1, height - 1, 1, 1).data[3] !== 0;
+        } catch (error) {
+            return false;
+        } finally {
+            // Gives the memory back before the real picture needs it.
+            canvas.width = 0;
+            canvas.height = 0;
+        }
+    }
+
+    // Twice the page's size where the browser allows it, less for a long view, never under one
+    // pixel per pixel; 0 when even that is too large. html2canvas rounds the element's size up.
+    function pictureScale(bounds) {
+        const width = Math.ceil(bounds.width);
+        const height = Math.ceil(bounds.height);
+        const largest = Math.min(2, maxCanvasSide / width, maxCanvasSide / height,
+                                 Math.sqrt(maxCanvasArea / (width * height)));
+        const scales = largest > 1 ? [Math.floor(largest * 100) / 100, 1] : [1];
+        for (const scale of scales) {
+            if (canvasCanHold(Math.floor(width * scale), Math.floor(height * scale))) return scale;
+        }
+        return 0;
+    }
+
+    // html2canvas draws neither the ellipsis of a cut text nor the parts of letters that reach
+    // below a clipping box. In its copy of the page a cut level label or title therefore ends in
+    // a real "…", keeps the width it had, and nothing clips. All widths are read before the first
+    // text changes, so the copy is laid out once.
+    function fitTextsForPicture(copy) {
+        const measure = copy.createElement('canvas').getContext('2d');
+        const cut = [];
+        copy.querySelectorAll('.levels, .title').forEach(function (element) {
+            if (element.scrollWidth > element.clientWidth) {
+                const style = copy.defaultView.getComputedStyle(element);
+                cut.push({ element: element, width: element.getBoundingClientRect().width,
+                           font: [style.fontStyle, style.fontWeight, style.fontSize, style.fontFamily].join(' ') });
+            }
+        });
+        cut.forEach(function (text) {
+            measure.font = text.font;
+            text.element.textContent = textFitting(text.element.textContent, text.width, measure);
+            text.element.style.width = text.width + 'px';
+        });
+        copy.querySelectorAll('.levels, .title').forEach(function (element) {
+            element.style.overflow = 'visible';
+        });
+    }
+
+    // The longest start of `text` that fits `width` pixels together with "…", as the browser cuts it.
+    function textFitting(text, width, measure) {
+        const characters = Array.from(text);
+        let fitting = 0;
+        let tooMany = characters.length;
+        while (tooMany - fitting > 1) {
+            const middle = Math.floor((fitting + tooMany) / 2);
+            if (measure.measureText(characters.slice(0, middle).join('') + '…').width <= width) {
+                fitting = middle;
+            } else {
+                tooMany = middle;
+            }
+        }
+        return characters.slice(0, fitting).join('') + '…';
+    }
+
+    function drawPicture(container) {
+        return whenDocumentLoaded().then(function () {
+            // Offline, or refused by its integrity check.
+            if (typeof html2canvas !== 'function') throw new PictureRefusal(pictureLibraryMissing);
+            const scale = pictureScale(container.getBoundingClientRect());
+            if (scale === 0) throw new PictureRefusal(pictureTooLong);
+            return html2canvas(container, {
+                backgroundColor: '#f9f9f9',
+                scale: scale,
+                scrollY: -window.scrollY,
+                windowWidth: container.scrollWidth,
+                useCORS: true,
+                onclone: fitTextsForPicture
+            });
+        });
+    }
+
+    // A canvas the browser could not draw encodes to nothing: that is a failure, never an empty file.
+    function pngOf(canvas) {
+        return new Promise(function (resolve, reject) {
+            if (!canvas || canvas.width === 0 || canvas.height === 0) {
+                reject(new Error('html2canvas gave an empty canvas'));
+                return;
+            }
+            canvas.toBlob(function (png) {
+                if (png && png.size > 0) {
+                    resolve(png);
+                } else {
+                    reject(new Error('the canvas could not be encoded as PNG'));
+                }
+            }, 'image/png');
+        });
+    }
+
     function takeScreenshot() {
         if (isEditMode) toggleMode();
         const container = document.querySelector('.container');
         if (!container) return;
         container.classList.add('screenshot-mode');
-        // Give the layout a moment to settle into the picture's width before it is drawn.
+        // Give the layout a moment to settle into the picture's width before it is measured.
         setTimeout(function () {
-            // Inside the promise chain, so that a missing html2canvas (offline, or refused by its
-            // integrity check) ends in the failure branch as well.
-            Promise.resolve().then(function () {
-                return html2canvas(container, {
-                    backgroundColor: '#f9f9f9',
-                    scale: 2,
-                    scrollY: -window.scrollY,
-                    windowWidth: container.scrollWidth,
-                    useCORS: true
-                });
-            }).then(function (canvas) {
+            drawPicture(container).then(function (canvas) {
+                container.classList.remove('screenshot-mode');
+                return pngOf(canvas);
+            }).then(function (png) {
                 const link = document.createElement('a');
                 link.download = ")html";
 
 constexpr std::string_view kScriptAfterPictureName = R"html(";
-                link.href = canvas.toDataURL('image/png');
+                link.href = URL.createObjectURL(png);
                 link.click();
-                container.classList.remove('screenshot-mode');
+                // The download may still be reading it.
+                setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
             }).catch(function (error) {
-                console.error('Screenshot failed:', error);
-                alert('Failed to take screenshot.');
                 container.classList.remove('screenshot-mode');
+                console.error('Screenshot failed:', error);
+                alert(error instanceof PictureRefusal ? error.message : pictureFailed);
             });
         }, 150);
     }

@@ -32,25 +32,33 @@ function writeSamplePage(variant, name) {
 
 const fullPage = () => writeSamplePage('full', outputName);
 
-// A page with the CDN answered from the npm package (or with `scriptBody`) and every other
-// request refused, so nothing leaves the machine.
-async function openPage(file, { scriptBody = html2canvasSource } = {}) {
-    const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1100, height: 900 } });
+const desktop = { viewport: { width: 1100, height: 900 } };
+const phone = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+
+const answerLibrary = (route, body = html2canvasSource) => route.fulfill({
+    status: 200,
+    contentType: 'application/javascript',
+    headers: { 'Access-Control-Allow-Origin': '*' },
+    body,
+});
+
+// A page with the CDN answered from the npm package (or with `scriptBody`, or by `libraryReply`)
+// and every other request refused, so nothing leaves the machine.
+async function openPage(file, {
+    scriptBody = html2canvasSource,
+    libraryReply = (route) => answerLibrary(route, scriptBody),
+    device = desktop,
+    waitUntil = 'load',
+} = {}) {
+    const context = await browser.newContext({ acceptDownloads: true, ...device });
     await context.route('**/*', (route) => {
         const url = route.request().url();
         if (url.startsWith('file:')) return route.continue();
-        if (url === html2canvasUrl) {
-            return route.fulfill({
-                status: 200,
-                contentType: 'application/javascript',
-                headers: { 'Access-Control-Allow-Origin': '*' },
-                body: scriptBody,
-            });
-        }
+        if (url === html2canvasUrl) return libraryReply(route);
         return route.abort();
     });
     const page = await context.newPage();
-    await page.goto(pathToFileURL(file).href, { waitUntil: 'load' });
+    await page.goto(pathToFileURL(file).href, { waitUntil });
     return page;
 }
 
@@ -75,13 +83,33 @@ after(async () => {
 describe('html2canvas script tag', () => {
     test('carries the SHA-512 of the npm package file html2canvas 1.4.1 dist/html2canvas.min.js', () => {
         const html = readFileSync(fullPage(), 'utf8');
-        const tag = html.match(/<script src="([^"]+)" integrity="([^"]+)" crossorigin="anonymous" referrerpolicy="no-referrer"><\/script>/);
+        const tag = html.match(/<script defer src="([^"]+)" integrity="([^"]+)" crossorigin="anonymous" referrerpolicy="no-referrer"><\/script>/);
         assert.ok(tag, 'script tag with integrity, crossorigin and referrerpolicy');
         assert.equal(tag[1], html2canvasUrl);
         const expected = `sha512-${createHash('sha512').update(html2canvasSource).digest('base64')}`;
         assert.equal(tag[2], expected);
         const packageJson = JSON.parse(readFileSync(path.join(here, 'node_modules/html2canvas/package.json'), 'utf8'));
         assert.equal(packageJson.version, '1.4.1');
+    });
+
+    test('the page paints before the script arrives, and saving waits for it', async () => {
+        let arrive;
+        const arrival = new Promise((resolve) => { arrive = resolve; });
+        const page = await openPage(fullPage(), {
+            waitUntil: 'commit',
+            libraryReply: async (route) => { await arrival; return answerLibrary(route); },
+        });
+        await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0,
+            null, { timeout: 10000 });
+        assert.equal(await page.evaluate(() => typeof html2canvas), 'undefined');
+
+        const download = page.waitForEvent('download');
+        await page.getByRole('button', { name: '画像として保存' }).click();
+        // Past the button's own 150 ms pause, with the script still held back.
+        await page.waitForTimeout(400);
+        arrive();
+        assert.equal((await download).suggestedFilename(), `${outputName}.png`);
+        await page.context().close();
     });
 
     test('the genuine file passes the integrity check and loads', async () => {
@@ -249,30 +277,300 @@ describe('highlight', () => {
         assert.equal(await row.locator('.row-checkbox').isChecked(), false, 'a right click selects nothing');
         await page.context().close();
     });
+
+    test('a highlighted timeline item turns the same yellow as a list row', async () => {
+        const page = await openPage(fullPage());
+        await page.locator('#viewToggleBtn').click();
+        const bubble = page.locator('.timeline-item').nth(3).locator('.timeline-content');
+        const background = () => bubble.evaluate((element) => getComputedStyle(element).backgroundColor);
+        assert.equal(await background(), 'rgb(255, 255, 255)');
+        await page.locator('.timeline-item').nth(3).click({ button: 'right' });
+        assert.equal(await background(), 'rgb(255, 255, 0)');
+        await page.locator('.timeline-item').nth(3).click({ button: 'right' });
+        assert.equal(await background(), 'rgb(255, 255, 255)');
+        await page.context().close();
+    });
+
+    test('every text of a highlighted row stays readable (contrast of at least 4.5 to 1), in the picture too', async () => {
+        const page = await openPage(fullPage());
+        await page.evaluate(installContrastCheck);
+        const highlightAll = (selector) => page.evaluate((rows) => document.querySelectorAll(rows).forEach((row) => {
+            row.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
+        }), selector);
+        await highlightAll('li');
+        assert.deepEqual(await page.evaluate(() => poorContrast(document, 'li')), []);
+
+        // html2canvas draws a copy of the page whose inline styles it rewrites.
+        const inPicture = [];
+        await inspectPictureCopy(page, (copy) => poorContrast(copy, 'li'), (found) => inPicture.push(found));
+        await savedPicture(page);
+        assert.deepEqual(inPicture, [[]]);
+
+        await page.locator('#viewToggleBtn').click();
+        await highlightAll('.timeline-item');
+        assert.deepEqual(await page.evaluate(() => poorContrast(document, '.timeline-item .timeline-content')), []);
+        await page.context().close();
+    });
 });
 
+// Installs poorContrast(document, rowSelector) in the page: the texts under the rows that stand
+// out too little from the background they are drawn on (WCAG contrast ratio under 4.5), and the
+// rows that are not highlighted.
+function installContrastCheck() {
+    window.poorContrast = (doc, selector) => {
+        const style = (element) => doc.defaultView.getComputedStyle(element);
+        const channels = (colour) => colour.match(/[\d.]+/g).map(Number);
+        const transparent = (colour) => { const c = channels(colour); return c.length === 4 && c[3] === 0; };
+        const luminance = (colour) => {
+            const [r, g, b] = channels(colour).map((value) => {
+                const c = value / 255;
+                return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+            });
+            return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        };
+        const backgroundBehind = (element, row) => {
+            for (let e = element; e !== row.parentElement; e = e.parentElement) {
+                const colour = style(e).backgroundColor;
+                if (!transparent(colour)) return colour;
+            }
+            return 'rgb(255, 255, 255)';
+        };
+        const problems = [];
+        doc.querySelectorAll(selector).forEach((row) => {
+            if (!row.closest('.highlighted')) problems.push({ row: row.textContent.trim(), problem: 'not highlighted' });
+            [row, ...row.querySelectorAll('*')].forEach((element) => {
+                const ownText = [...element.childNodes].filter((node) => node.nodeType === 3)
+                    .map((node) => node.textContent).join('').trim();
+                if (!ownText || element.getClientRects().length === 0) return;
+                const [light, dark] = [luminance(style(element).color),
+                    luminance(backgroundBehind(element, row))].sort((a, b) => b - a);
+                const ratio = (light + 0.05) / (dark + 0.05);
+                if (ratio < 4.5) problems.push({ text: ownText, ratio: Math.round(ratio * 100) / 100 });
+            });
+        });
+        return problems;
+    };
+}
+
+describe('layout', () => {
+    // Bounding boxes of the visible level labels and titles that reach outside the area the
+    // page can be scrolled over (in page coordinates).
+    const unreachable = (page) => page.evaluate(() => {
+        const { scrollWidth, scrollHeight } = document.scrollingElement;
+        const boxes = [...document.querySelectorAll('.levels, .title')]
+            .filter((element) => element.getClientRects().length > 0)
+            .map((element) => {
+                const box = element.getBoundingClientRect();
+                return { text: element.textContent, left: box.left + scrollX, right: box.right + scrollX,
+                    top: box.top + scrollY, bottom: box.bottom + scrollY };
+            });
+        return {
+            count: boxes.length,
+            outside: boxes.filter((box) => box.left < 0 || box.top < 0
+                || box.right > scrollWidth + 0.5 || box.bottom > scrollHeight + 0.5),
+        };
+    });
+
+    test('on a phone every level label and title can be scrolled to, in both views', async () => {
+        const page = await openPage(fullPage(), { device: phone });
+        const diff = await unreachable(page);
+        assert.ok(diff.count > 40, `${diff.count} labels and titles`);
+        assert.deepEqual(diff.outside, []);
+
+        // Chrome's phone emulation widens the layout viewport to the page, which puts Playwright's
+        // pointer off the button; the button itself is under the views, as the picture shows.
+        await page.locator('#viewToggleBtn').dispatchEvent('click');
+        const timeline = await unreachable(page);
+        assert.ok(timeline.count > 20, `${timeline.count} labels and titles`);
+        assert.deepEqual(timeline.outside, []);
+        // Each title is shown whole, or as wide as the title column gets (400 px).
+        const cramped = await page.locator('.timeline-item .title').evaluateAll((titles) => titles
+            .filter((title) => title.clientWidth < Math.min(title.scrollWidth, 400) - 1)
+            .map((title) => `${title.textContent}: ${title.clientWidth}px`));
+        assert.deepEqual(cramped, []);
+        await page.context().close();
+    });
+
+    test('on a desktop the views stay centred without sideways scrolling', async () => {
+        const page = await openPage(fullPage(), { device: { viewport: { width: 1366, height: 768 } } });
+        // The gaps left and right of each block inside the view that holds it.
+        const offCentre = (blocks) => page.evaluate((selector) => [...document.querySelectorAll(selector)]
+            .filter((block) => block.getClientRects().length > 0)
+            .map((block) => {
+                const outer = block.parentElement.getBoundingClientRect();
+                const inner = block.getBoundingClientRect();
+                const style = getComputedStyle(block.parentElement);
+                return (inner.left - outer.left - parseFloat(style.paddingLeft))
+                    - (outer.right - inner.right - parseFloat(style.paddingRight));
+            })
+            .filter((difference) => Math.abs(difference) > 1), blocks);
+        const scrollsSideways = () => page.evaluate(() => document.scrollingElement.scrollWidth > innerWidth);
+        assert.equal(await scrollsSideways(), false);
+        assert.deepEqual(await offCentre('#diffView > div'), []);
+        await page.locator('#viewToggleBtn').click();
+        assert.equal(await scrollsSideways(), false);
+        assert.deepEqual(await offCentre('#timelineView'), []);
+        await page.context().close();
+    });
+});
+
+const tooLongMessage = '表示中の内容が長すぎるため、1枚の画像として保存できません。'
+    + 'レイアウト編集で行を非表示にするか、期間を短くして出力し直してください。';
+const libraryMissingMessage = '画像の保存に必要なスクリプトを読み込めませんでした。'
+    + '画像として保存するにはインターネット接続が必要です。接続を確認してから、ページを再読み込みしてください。';
+const failedMessage = '画像を作成できませんでした。';
+
+// Width and height of a PNG file.
+const pngSize = (png) => {
+    assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+    return { width: png.readUInt32BE(16), height: png.readUInt32BE(20) };
+};
+
+// The size of the container as the picture takes it, in screenshot mode.
+const pictureBounds = (page) => page.evaluate(() => {
+    const container = document.querySelector('.container');
+    container.classList.add('screenshot-mode');
+    const { width, height } = container.getBoundingClientRect();
+    container.classList.remove('screenshot-mode');
+    return { width, height };
+});
+
+// Runs `inspect(copy)` in the page on the copy of the page html2canvas draws, once the page
+// script has prepared it, and hands its result to `collect`.
+async function inspectPictureCopy(page, inspect, collect) {
+    await page.exposeFunction('reportPictureCopy', collect);
+    await page.evaluate((source) => {
+        const inspectCopy = new Function('copy', `return (${source})(copy);`);
+        const draw = window.html2canvas;
+        window.html2canvas = (element, options) => draw(element, { ...options, onclone: (copy, ...rest) => {
+            options.onclone(copy, ...rest);
+            reportPictureCopy(inspectCopy(copy));
+        } });
+    }, inspect.toString());
+}
+
+async function savedPicture(page) {
+    const downloadPromise = page.waitForEvent('download', { timeout: 120000 });
+    await page.getByRole('button', { name: '画像として保存' }).click();
+    const download = await downloadPromise;
+    assert.equal(download.suggestedFilename(), `${outputName}.png`);
+    const saved = path.join(mkdtempSync(path.join(workFolder, 'picture-')), download.suggestedFilename());
+    await download.saveAs(saved);
+    return readFileSync(saved);
+}
+
+// Presses the save button where no picture can come: returns the alert's text and the downloads
+// the page started.
+async function refusedSave(page) {
+    const downloads = [];
+    page.on('download', (download) => downloads.push(download));
+    // Accepted as it opens: an open alert blocks the page, and with it the click that opened it.
+    const message = new Promise((resolve) => {
+        page.once('dialog', (alert) => {
+            resolve(alert.message());
+            return alert.accept();
+        });
+    });
+    await page.getByRole('button', { name: '画像として保存' }).click();
+    const text = await message;
+    await page.waitForTimeout(300);
+    assert.equal(await hasClass(page.locator('.container'), 'screenshot-mode'), false);
+    return { message: text, downloads: downloads.length };
+}
+
 describe('save as picture', () => {
-    test('downloads a PNG named after the output name, leaving edit mode first', async () => {
+    test('downloads a PNG as wide as the content, named after the output name, leaving edit mode first', async () => {
         const page = await openPage(fullPage());
         await page.getByRole('button', { name: 'レイアウト編集' }).click();
         const row = rowTitled(page, 'ノーマルの音色').first();
         await row.locator('.title').click();
 
-        const downloadPromise = page.waitForEvent('download');
-        await page.getByRole('button', { name: '画像として保存' }).click();
-        const download = await downloadPromise;
-        assert.equal(download.suggestedFilename(), `${outputName}.png`);
-        const saved = path.join(workFolder, 'saved.png');
-        await download.saveAs(saved);
-        const png = readFileSync(saved);
-        assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-        const width = png.readUInt32BE(16);
-        const height = png.readUInt32BE(20);
-        assert.ok(width >= 600 && height >= 600, `picture of ${width}x${height}`);
+        const { width, height } = pngSize(await savedPicture(page));
+        const bounds = await pictureBounds(page);
+        assert.ok(bounds.width < 1000, `content of ${bounds.width} px in a window of 1100 px`);
+        // html2canvas rounds the element's size up to whole pixels before scaling it.
+        assert.deepEqual({ width, height }, { width: Math.ceil(bounds.width) * 2, height: Math.ceil(bounds.height) * 2 });
 
         assert.equal(await page.evaluate(() => isEditMode), false);
         assert.equal(await row.isVisible(), false);
         await page.waitForFunction(() => !document.querySelector('.container').classList.contains('screenshot-mode'));
         await page.context().close();
+    });
+
+    test('a cut title keeps its ellipsis and nothing clips its letters in the picture', async () => {
+        const page = await openPage(fullPage());
+        const texts = [];
+        await inspectPictureCopy(page, (copy) => [...copy.querySelectorAll('.title')]
+            .filter((title) => title.textContent.includes('Gypsy') && title.getClientRects().length > 0)
+            .map((title) => ({ text: title.textContent, overflow: copy.defaultView.getComputedStyle(title).overflowY,
+                fits: title.scrollWidth <= title.clientWidth + 1 })), (found) => texts.push(...found));
+        await savedPicture(page);
+        assert.ok(texts.length >= 2, JSON.stringify(texts));
+        for (const title of texts) {
+            assert.match(title.text, /^.Gypsy Jiggy Quietly Playing .*\S…$/u);
+            assert.equal(title.overflow, 'visible');
+            assert.equal(title.fits, true, title.text);
+        }
+        await page.context().close();
+    });
+
+    test('saves a view too tall for twice its size at a smaller scale', async () => {
+        const page = await openPage(writeSamplePage('long', outputName));
+        await page.locator('#viewToggleBtn').click();
+        // About 18,000 pixels: beyond 32,767 at twice the size, within it at a little less.
+        await page.evaluate(() => document.querySelectorAll('.timeline-item').forEach((item, index) => {
+            if (index >= 450) item.remove();
+        }));
+        const bounds = await pictureBounds(page);
+        assert.ok(bounds.height * 2 > 32767 && bounds.height < 32767, `${bounds.height} px tall`);
+        const { width, height } = pngSize(await savedPicture(page));
+        const scale = height / Math.ceil(bounds.height);
+        assert.ok(height <= 32767 && scale > 1.5 && scale < 2, `${width}x${height}`);
+        assert.ok(Math.abs(width - Math.ceil(bounds.width) * scale) <= 1, `${width}x${height} for ${bounds.width}x${bounds.height}`);
+        await page.context().close();
+    });
+
+    test('refuses a view too tall for one picture with a message, before drawing, without a download', async () => {
+        const page = await openPage(writeSamplePage('long', outputName));
+        await page.locator('#viewToggleBtn').click();
+        await page.evaluate(() => {
+            window.drawings = 0;
+            const draw = window.html2canvas;
+            window.html2canvas = (...args) => { window.drawings++; return draw(...args); };
+        });
+        assert.deepEqual(await refusedSave(page), { message: tooLongMessage, downloads: 0 });
+        assert.equal(await page.evaluate(() => window.drawings), 0);
+        await page.context().close();
+    });
+
+    test('tells in Japanese why no picture came, and downloads nothing', async () => {
+        const cases = [
+            { name: 'offline', libraryReply: (route) => route.abort(), message: libraryMissingMessage },
+            { name: 'html2canvas fails', message: failedMessage,
+                replace: () => { window.html2canvas = () => Promise.reject(new Error('drawing failed')); } },
+            { name: 'an empty canvas', message: failedMessage,
+                replace: () => {
+                    window.html2canvas = () => {
+                        const canvas = document.createElement('canvas');
+                        canvas.width = 0;
+                        return Promise.resolve(canvas);
+                    };
+                } },
+            { name: 'a canvas beyond the browser\'s limits', message: failedMessage,
+                replace: () => {
+                    window.html2canvas = () => {
+                        const canvas = document.createElement('canvas');
+                        canvas.width = 60000;
+                        canvas.height = 60000;
+                        return Promise.resolve(canvas);
+                    };
+                } },
+        ];
+        for (const c of cases) {
+            const page = await openPage(fullPage(), c.libraryReply ? { libraryReply: c.libraryReply } : {});
+            if (c.replace) await page.evaluate(c.replace);
+            assert.deepEqual(await refusedSave(page), { message: c.message, downloads: 0 }, c.name);
+            await page.context().close();
+        }
     });
 });

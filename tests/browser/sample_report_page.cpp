@@ -1,10 +1,10 @@
 // Writes an update record page from a hand-made report for the browser tests:
-//   sample_report_page <full|single-view> <output name>
+//   sample_report_page <full|single-view|long> <output name>
 // The page lands in the working folder as "<output name>.html". "full" holds every section kind
-// and an update timeline; "single-view" has rows but no timeline, so only the difference view.
+// and an update timeline; "single-view" has rows but no timeline, so only the difference view;
+// "long" is "full" with an update timeline far taller than any browser can draw as one picture.
 
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -31,8 +31,13 @@ struct Sample {
     std::int32_t notes;
 };
 
+// Wider than the title column (400 px) in every view, with letters that reach below the line.
+constexpr const char* kLongTitle =
+    "Gypsy Jiggy Quietly Playing (Yggdrasil's Lullaby) [Long Long Version, Extra Hyper Mix]";
+
 // One row per lamp and rank, BP and score changes, labels from three tables, markup characters
-// in a title and a chart the song database does not know (notes -1).
+// in a title, a title too long for its column (with descenders) and a chart the song database
+// does not know (notes -1).
 const std::vector<Sample>& samples() {
     static const std::vector<Sample> rows{
         {"天空の夜明け -MAX-", {"★12", "sl5", ""}, 8, 10, 1, 0, 1990, 2000, 1000},
@@ -50,6 +55,7 @@ const std::vector<Sample>& samples() {
         {"AAへの到達", {"★7", "", ""}, 5, 5, 20, 20, 1500, 1560, 1000},
         {"Aランク到達", {"★6", "", ""}, 5, 5, 20, 20, 1300, 1340, 1000},
         {"未登録の譜面", {"??", "", ""}, 4, 5, 50, 45, 600, 650, -1},
+        {kLongTitle, {"★12", "sl12", "st3"}, 5, 6, 44, 38, 1700, 1750, 1000},
     };
     return rows;
 }
@@ -114,6 +120,20 @@ std::vector<TimelineItem> sampleTimeline() {
     return items;
 }
 
+// 1,200 plays a minute apart: about 48,000 pixels of timeline, beyond every browser's canvas.
+std::vector<TimelineItem> longTimeline() {
+    constexpr int kPlays = 1200;
+    std::vector<TimelineItem> items;
+    items.reserve(kPlays);
+    const std::int64_t start = localTime(2026, 12, 13);
+    for (int play = 0; play < kPlays; ++play) {
+        ReportEntry entry = entryOf(samples()[static_cast<std::size_t>(play) % samples().size()]);
+        entry.date = static_cast<std::int32_t>(start + std::int64_t{play} * 60);
+        items.push_back(TimelineItem{"key", entry});
+    }
+    return items;
+}
+
 void configure(const std::string& outputName) {
     Settings& current = settings();
     current.resolvedOutputName = outputName;
@@ -129,13 +149,15 @@ void configure(const std::string& outputName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "full") != 0 && std::strcmp(argv[1], "single-view") != 0)) {
-        std::cerr << "usage: sample_report_page <full|single-view> <output name>\n";
+    const std::string variant = argc == 3 ? argv[1] : "";
+    if (variant != "full" && variant != "single-view" && variant != "long") {
+        std::cerr << "usage: sample_report_page <full|single-view|long> <output name>\n";
         return 2;
     }
     configure(argv[2]);
     std::vector<TimelineItem> timeline;
-    if (std::strcmp(argv[1], "full") == 0) timeline = sampleTimeline();
+    if (variant == "full") timeline = sampleTimeline();
+    if (variant == "long") timeline = longTimeline();
     const PlayerTotals totals{
         .periodNotes = 48213, .totalNotes = 12873402, .periodPlaytime = 9240, .totalPlaytime = 1843260};
     try {

@@ -134,15 +134,14 @@ TEST_F(ReportPage, WithoutUpdatesThePageKeepsItsFrame) {
               "[INFO] -> BP updates   : 0\n[INFO] -> Score updates: 0\n");
 }
 
-TEST_F(ReportPage, LoadsHtml2canvasOnlyWithItsIntegrityHash) {
+TEST_F(ReportPage, LoadsHtml2canvasAfterTheFirstPaintOnlyWithItsIntegrityHash) {
     const std::string page = write();
-    EXPECT_NE(
-        page.find(
-            "    <script src=\"https://cdnjs.cloudflare.com/ajax/libs/html2canvas/1.4.1/html2canvas.min.js\" "
-            "integrity=\"sha512-BNaRQnYJYiPSqHHDb58B0yaPfCu+Wgds8Gp/gU33kqBtgNS4tSPHuGibyoeqMV/"
-            "TJlSKda6FXzoEyYGjTe+vXA==\" crossorigin=\"anonymous\" "
-            "referrerpolicy=\"no-referrer\"></script>\n"),
-        std::string::npos);
+    EXPECT_NE(page.find("    <script defer "
+                        "src=\"https://cdnjs.cloudflare.com/ajax/libs/html2canvas/1.4.1/html2canvas.min.js\" "
+                        "integrity=\"sha512-BNaRQnYJYiPSqHHDb58B0yaPfCu+Wgds8Gp/gU33kqBtgNS4tSPHuGibyoeqMV/"
+                        "TJlSKda6FXzoEyYGjTe+vXA==\" crossorigin=\"anonymous\" "
+                        "referrerpolicy=\"no-referrer\"></script>\n"),
+              std::string::npos);
 }
 
 TEST_F(ReportPage, StyleRulesTheScriptReliesOn) {
@@ -155,9 +154,10 @@ TEST_F(ReportPage, StyleRulesTheScriptReliesOn) {
              "        li.highlighted { background-color: #ffff00 !important; font-weight: bold; }\n",
              "        .hidden-count { text-align: center; font-weight: bold; padding-top: 4px; display: "
              "none; }\n",
-             "        .timeline-wrapper { width: max-content; min-width: 600px; max-width: 100%; display: "
-             "none; "
-             "margin-top: 10px; }\n",
+             "        .timeline-item.highlighted .timeline-content { background-color: #ffff00; font-weight: "
+             "bold; }\n",
+             "        .timeline-wrapper { width: max-content; min-width: 600px; display: none; margin-top: "
+             "10px; }\n",
              "        .screenshot-mode .control-panel { display: none !important; }\n",
          }) {
         EXPECT_NE(page.find(rule), std::string::npos) << rule;
