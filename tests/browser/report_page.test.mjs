@@ -124,13 +124,10 @@ describe('html2canvas script tag', () => {
         assert.equal(await page.evaluate(() => typeof html2canvas), 'undefined');
         const consoleErrors = [];
         page.on('console', (message) => { if (message.type() === 'error') consoleErrors.push(message.text()); });
-        const dialog = page.waitForEvent('dialog');
-        await page.getByRole('button', { name: '画像として保存' }).click();
-        const alert = await dialog;
-        assert.equal(alert.message(), 'Failed to take screenshot.');
-        await alert.accept();
+        const { message, downloads } = await refusedSave(page);
+        assert.match(message, /インターネット接続が必要です/);
+        assert.equal(downloads, 0);
         assert.ok(consoleErrors.some((text) => text.startsWith('Screenshot failed:')), consoleErrors.join('\n'));
-        assert.equal(await hasClass(page.locator('.container'), 'screenshot-mode'), false);
         await page.context().close();
     });
 });
