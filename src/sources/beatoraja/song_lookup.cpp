@@ -137,10 +137,14 @@ FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vect
         std::cerr << "[ERROR] Database open error in songdata_path: " << sqliteErrorMessage(db.get()) << "\n";
         return fetchFailure();
     }
+    return findSongs(db.get(), records, songs);
+}
+
+FetchStatus findSongs(sqlite3* db, const std::vector<UpdateRecord>& records, std::vector<SongInfo>& songs) {
     Wanted wanted = wantedHashes(records);
     if (wanted.charts.empty() && wanted.courses.empty()) return fetchSuccess();
-    if (!fillSearchTable(db.get(), searchedHashes(wanted))) return fetchFailure();
-    const FetchStatus joined = joinSongs(db.get(), wanted, songs);
+    if (!fillSearchTable(db, searchedHashes(wanted))) return fetchFailure();
+    const FetchStatus joined = joinSongs(db, wanted, songs);
     if (joined || wanted.courses.empty()) return joined;
 
     CourseNameMap names;

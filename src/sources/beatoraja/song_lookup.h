@@ -29,6 +29,10 @@ inline constexpr const char* kSongLookupSql =
 FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& records,
                         std::vector<SongInfo>& songs);
 
+// The lookup of lookUpSongs on an already open songdata.db; the connection keeps the temporary
+// table it creates.
+FetchStatus findSongs(sqlite3* db, const std::vector<UpdateRecord>& records, std::vector<SongInfo>& songs);
+
 // Puts `hashes` into a new in-memory temporary table temp_search_hashes, in one transaction, for
 // kSongLookupSql to find. False (logged) when the table cannot be created.
 bool fillSearchTable(sqlite3* db, const std::vector<std::string_view>& hashes);
