@@ -224,6 +224,25 @@ void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
 
 }  // namespace
 
+void writeSystemConfig(const std::filesystem::path& file, const InstallationLayout& layout,
+                       const std::vector<DemoTable>& tables) {
+    JsonWriter json;
+    json.open('{');
+    json.field("playerpath", "player");
+    json.field("songpath", layout.songPath);
+    json.field("songinfopath", "songinfo.db");
+    json.field("tablepath", layout.tablePath);
+    json.open('[', "bmsroot");
+    json.field(nullptr, "D:/BMS");
+    json.close(']');
+    json.open('[', "tableURL");
+    for (const DemoTable& table : tables) json.field(nullptr, table.url);
+    json.close(']');
+    json.number("maxFramePerSecond", 240);
+    json.close('}');
+    writeBytes(file, json.text() + "\n");
+}
+
 void writeSongData(const std::filesystem::path& file, const std::vector<DemoChart>& catalog,
                    bool withSha256Index, DemoRandom& random) {
     DemoDatabase db(file, kSongdataSchema);
@@ -306,6 +325,45 @@ void writeScoreDatabase(const std::filesystem::path& file, const DemoHistory& hi
                     score.date,
                     std::int64_t{0},
                     ""});
+    }
+    db.commit();
+}
+
+void writeScoreDataLog(const std::filesystem::path& file, const DemoHistory& history) {
+    DemoDatabase db(file, kScoreDataLogSchema);
+    Inserter rows(db.get(),
+                  "INSERT INTO scoredatalog VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    for (const DemoPlayRow& row : history.plays) {
+        const DemoJudges& j = row.judges;
+        rows.row({row.sha256,
+                  std::int64_t{row.mode},
+                  std::int64_t{row.clear},
+                  j.epg,
+                  j.lpg,
+                  j.egr,
+                  j.lgr,
+                  j.egd,
+                  j.lgd,
+                  j.ebd,
+                  j.lbd,
+                  j.epr,
+                  j.lpr,
+                  j.ems,
+                  j.lms,
+                  std::int64_t{row.notes},
+                  std::int64_t{row.combo},
+                  std::int64_t{row.bp},
+                  std::int64_t{2147483647},
+                  std::int64_t{row.playcount},
+                  std::int64_t{row.clearcount},
+                  "",
+                  "",
+                  std::int64_t{0},
+                  std::int64_t{0},
+                  std::int64_t{0},
+                  row.date,
+                  std::int64_t{0},
+                  ""});
     }
     db.commit();
 }
