@@ -214,6 +214,19 @@ TEST_F(TableSearchTest, EmptyPlayerFolderSearchesTheWorkingFoldersTableFolder) {
     EXPECT_EQ(processSettings().foundTables, (std::vector<DifficultyTable>{{"Overjoy", "table/t.bmt"}}));
 }
 
+TEST_F(TableSearchTest, SearchesTheTableFolderTheInstallationsConfigurationNames) {
+    writeTable("default.bmt", gzipBytes(tableJson("in the default folder")));
+    writeFileBytes("beatoraja/cache/tables/moved.bmt", gzipBytes(tableJson("in the moved folder")));
+    writeFileBytes("beatoraja/config_sys.json", "{\"tablepath\": \"cache/tables\"}");
+
+    searchTables(page, kPlayerFolder, SearchButton::Reload);
+
+    EXPECT_EQ(processSettings().foundTables,
+              (std::vector<DifficultyTable>{{"in the moved folder", "beatoraja/cache/tables/moved.bmt"}}));
+    EXPECT_TRUE(log.contains("[INFO] table_path: beatoraja/cache/tables\n")) << log.text();
+    EXPECT_EQ(page.status(), kDone);
+}
+
 TEST_F(TableSearchTest, MissingTableFolderIsAnInvalidPathAndKeepsTheCourseCache) {
     writeFileBytes("course.dat", "old cache");
     writeFileBytes("beatoraja/player/table", "a file where the folder should be");
