@@ -62,11 +62,13 @@ std::optional<History> readBeatorajaPlays(const std::filesystem::path& resultsPa
     const std::optional<std::filesystem::path> historyFile = beatorajaHistoryFile(resultsPath);
     if (!historyFile) return std::nullopt;
     History history;
-    const FetchStatus read = *historyFile == resultsPath ? readResultsHistory(resultsPath, history.plays)
-                                                         : readScoreDataLogHistory(*historyFile, history.plays);
+    const FetchStatus read = *historyFile == resultsPath
+                                 ? readResultsHistory(resultsPath, history.plays)
+                                 : readScoreDataLogHistory(*historyFile, history.plays);
     if (read) {
         std::cerr << "[ERROR] Fetching history db failed.\n";
-        addWarning(historyFile->filename().string() + " の読み込みに失敗したため、全件タイムラインは生成されません。");
+        addWarning(historyFile->filename().string() +
+                   " の読み込みに失敗したため、全件タイムラインは生成されません。");
         return std::nullopt;
     }
     if (history.plays.empty()) {

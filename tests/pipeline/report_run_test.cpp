@@ -72,17 +72,20 @@ TEST_F(ReportRunTest, AnInstallationWithMovedSongDatabaseAndTablesGivesAllThreeV
     std::filesystem::create_directories(library);
     std::filesystem::rename(install.songData, library / "songdata.db");
     std::filesystem::rename(install.root / "table", install.root / "table-cache");
-    writeFileBytes(install.root / "config_sys.json", "{\n\"songpath\": \"" + (library / "songdata.db").string() +
+    writeFileBytes(install.root / "config_sys.json", "{\n\"songpath\": \"" +
+                                                         (library / "songdata.db").string() +
                                                          "\",\n\"tablepath\": \"table-cache\"\n}");
     std::filesystem::remove("results.db");
-    runSql(install.playerFolder / "scoredatalog.db",
-           std::string(kScoreDataLogSchema) +
-               "INSERT INTO scoredatalog (sha256, mode, clear, epg, lpg, egr, lgr, ebd, lbd, epr, lpr, ems, lms, "
-               "date) VALUES (" + sqlText(fakeHash(1)) + ", 0, 4, 300, 300, 100, 100, 1, 2, 3, 4, 5, 6, " +
-               std::to_string(day + 3600) + ");");
+    const std::string play =
+        "INSERT INTO scoredatalog (sha256, mode, clear, epg, lpg, egr, lgr, ebd, lbd, epr, "
+        "lpr, ems, lms, date) VALUES (" +
+        sqlText(fakeHash(1)) + ", 0, 4, 300, 300, 100, 100, 1, 2, 3, 4, 5, 6, " + std::to_string(day + 3600) +
+        ");";
+    runSql(install.playerFolder / "scoredatalog.db", std::string(kScoreDataLogSchema) + play);
     settings().tables.clear();
     for (const char* name : {"insane", "satellite"}) {
-        settings().tables.push_back({name, (install.root / "table-cache" / (std::string(name) + ".bmt")).string()});
+        settings().tables.push_back(
+            {name, (install.root / "table-cache" / (std::string(name) + ".bmt")).string()});
     }
     settings().report.showMinBp = true;
     const auto libraryBefore = filesUnder(library);

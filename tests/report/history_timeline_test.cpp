@@ -27,14 +27,17 @@ std::string resultSql(const std::string& sha256, std::int64_t date, int clear, i
 // spread over the six BP columns as above.
 std::string playLogSql(const std::string& sha256, std::int64_t date, int clear, int pgreats, int greats,
                        int misses, int mode = 0) {
-    const auto half = [](int count) { return std::to_string(count / 2) + ", " + std::to_string(count - count / 2); };
+    const auto half = [](int count) {
+        return std::to_string(count / 2) + ", " + std::to_string(count - count / 2);
+    };
     const std::string share = std::to_string(misses / 6);
     const std::string rest = std::to_string(misses - 5 * (misses / 6));
-    return "INSERT INTO scoredatalog (sha256, mode, clear, epg, lpg, egr, lgr, egd, lgd, ebd, lbd, epr, lpr, ems, "
-           "lms, notes, minbp, date) VALUES (" +
-           sqlText(sha256) + ", " + std::to_string(mode) + ", " + std::to_string(clear) + ", " + half(pgreats) +
-           ", " + half(greats) + ", 7, 7, " + share + ", " + share + ", " + share + ", " + share + ", " + share +
-           ", " + rest + ", 1000, " + std::to_string(misses) + ", " + std::to_string(date) + ");";
+    return "INSERT INTO scoredatalog (sha256, mode, clear, epg, lpg, egr, lgr, egd, lgd, ebd, lbd, epr, lpr, "
+           "ems, lms, notes, minbp, date) VALUES (" +
+           sqlText(sha256) + ", " + std::to_string(mode) + ", " + std::to_string(clear) + ", " +
+           half(pgreats) + ", " + half(greats) + ", 7, 7, " + share + ", " + share + ", " + share + ", " +
+           share + ", " + share + ", " + rest + ", 1000, " + std::to_string(misses) + ", " +
+           std::to_string(date) + ");";
 }
 
 std::size_t countOf(const std::string& text, const std::string& fragment) {
@@ -177,14 +180,16 @@ TEST_F(HistoryTimelineTest, APlainInstallationReadsEveryPlayOfThePeriodFromBeato
     settings().rangeStart = day;
     settings().rangeEnd = day + 86399;
     const std::string second = fakeHash(4);
-    runSql(install.songData, songSql(kKnown, "md5known", "曲", "", 1000) + songSql(kNoNotes, "md5zero", "ゼロ", "", 0) +
+    runSql(install.songData, songSql(kKnown, "md5known", "曲", "", 1000) +
+                                 songSql(kNoNotes, "md5zero", "ゼロ", "", 0) +
                                  songSql(second, "md5second", "二曲目", "", 500));
     writeCourseCache({{"md5knownmd5second", "発狂段位 1"}});
     runSql(playLog, std::string(kScoreDataLogSchema) + playLogSql(kKnown, day + 60, 4, 600, 301, 30) +
                         playLogSql(kKnown, day + 86399, 6, 700, 200, 12) +
                         playLogSql(kNoNotes, day + 600, 5, 100, 21, 0) +
                         playLogSql(kKnown + second, day + 900, 5, 1200, 300, 40, 10010) +
-                        playLogSql(kKnown, day + 86400, 7, 900, 50, 3) + playLogSql(fakeHash(3), day + 700, 5, 9, 9, 1));
+                        playLogSql(kKnown, day + 86400, 7, 900, 50, 3) +
+                        playLogSql(fakeHash(3), day + 700, 5, 9, 9, 1));
     const auto before = readFileBytes(playLog);
 
     const std::string text = build();
@@ -235,13 +240,17 @@ TEST_F(HistoryTimelineTest, AnUnreadablePlayLogWarnsUnderItsOwnName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(playLog);
-        if (c.bytes != nullptr) writeFileBytes(playLog, c.bytes);
-        else runSql(playLog, c.sql);
+        if (c.bytes != nullptr)
+            writeFileBytes(playLog, c.bytes);
+        else
+            runSql(playLog, c.sql);
 
         EXPECT_EQ(build(), "");
 
-        EXPECT_TRUE(log.contains("[ERROR] SQL prepare error in history DB\n[ERROR] Fetching history db failed.\n"));
-        EXPECT_EQ(takeWarnings(), std::vector<std::string>{
-            "scoredatalog.db の読み込みに失敗したため、全件タイムラインは生成されません。"});
+        EXPECT_TRUE(
+            log.contains("[ERROR] SQL prepare error in history DB\n[ERROR] Fetching history db failed.\n"));
+        EXPECT_EQ(takeWarnings(),
+                  std::vector<std::string>{
+                      "scoredatalog.db の読み込みに失敗したため、全件タイムラインは生成されません。"});
     }
 }

@@ -105,7 +105,8 @@ TEST_F(TableSearchTest, ListsEveryNamedBmtFileDirectlyInTheTableFolder) {
     EXPECT_EQ(page.statusTexts, (std::vector<std::string>{kSearching, kDone}));
     EXPECT_EQ(page.redrawCalls, (std::vector<bool>{false, true}));
     EXPECT_TRUE(platform.boxes.empty());
-    EXPECT_EQ(log.text(), "[INFO] player_path: beatoraja/player/player1\n[INFO] table_path: beatoraja/table\n");
+    EXPECT_EQ(log.text(),
+              "[INFO] player_path: beatoraja/player/player1\n[INFO] table_path: beatoraja/table\n");
     EXPECT_FALSE(std::filesystem::exists("course.dat"));
 }
 
@@ -139,10 +140,10 @@ TEST_F(TableSearchTest, UnreadableTableFilesAreLeftOutWithTheirReason) {
         EXPECT_TRUE(page.lines.empty());
         EXPECT_EQ(page.status(), kNoneFound);
         EXPECT_EQ(log.text().substr(logBefore.size()),
-                  std::string("[INFO] player_path: beatoraja/player/player1\n[INFO] table_path: beatoraja/table\n") +
-                      c.zlibLog +
-                      "[ERROR] An exception occurred while loading the difficulty table: " + c.reason + "\n" +
-                      "[beatoraja/table] に .bmtファイルがあるか確認してください\n");
+                  std::string(
+                      "[INFO] player_path: beatoraja/player/player1\n[INFO] table_path: beatoraja/table\n") +
+                      c.zlibLog + "[ERROR] An exception occurred while loading the difficulty table: " +
+                      c.reason + "\n" + "[beatoraja/table] に .bmtファイルがあるか確認してください\n");
         ASSERT_EQ(platform.boxes.size(), 1u);
         EXPECT_EQ(boxText(), std::string(kTableSearchWarningsHeading) + "・" + kUnreadable + "bad.bmt\n  " +
                                  c.reason + "\n\n");

@@ -269,7 +269,8 @@ private:
         auto [found, first] = m_best.try_emplace(target);
         Best& best = found->second;
         if (first) m_played.push_back(target);
-        const Play play = withinItsHits(data, first ? firstPlay(data, m_random) : improvingPlay(data, best, m_random));
+        const Play play =
+            withinItsHits(data, first ? firstPlay(data, m_random) : improvingPlay(data, best, m_random));
         record(target, play, date, first);
         DemoScoreLogRow row;
         row.sha256 = data.hash;
@@ -292,7 +293,8 @@ private:
     }
 
     void replay(std::size_t target, std::int64_t date) {
-        record(target, withinItsHits(m_targets[target], plainPlay(m_targets[target], m_best.at(target), m_random)),
+        record(target,
+               withinItsHits(m_targets[target], plainPlay(m_targets[target], m_best.at(target), m_random)),
                date, false);
     }
 

@@ -331,8 +331,9 @@ void writeScoreDatabase(const std::filesystem::path& file, const DemoHistory& hi
 
 void writeScoreDataLog(const std::filesystem::path& file, const DemoHistory& history) {
     DemoDatabase db(file, kScoreDataLogSchema);
-    Inserter rows(db.get(),
-                  "INSERT INTO scoredatalog VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    Inserter rows(
+        db.get(),
+        "INSERT INTO scoredatalog VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     for (const DemoPlayRow& row : history.plays) {
         const DemoJudges& j = row.judges;
         rows.row({row.sha256,

@@ -34,7 +34,8 @@ TEST_F(InstallationConfigTest, ConfiguredPathsResolveAgainstTheInstallationRootU
         {"relative paths", "{\"songpath\": \"db/songs.db\", \"tablepath\": \"tables\"}", std::nullopt,
          root / "db/songs.db", root / "tables"},
         {"absolute song path, relative table path",
-         "{\n\"playerpath\": \"player\",\n\"songpath\": \"" + elsewhere + "\",\n\"tablepath\": \"../tables\"\n}",
+         "{\n\"playerpath\": \"player\",\n\"songpath\": \"" + elsewhere +
+             "\",\n\"tablepath\": \"../tables\"\n}",
          std::nullopt, elsewhere, root / "../tables"},
         {"keys absent", "{\"playerpath\": \"player\", \"bmsroot\": [\"D:/BMS\"]}", std::nullopt,
          root / "songdata.db", root / "table"},
