@@ -40,6 +40,17 @@ bool contains(const std::string& text, const std::string& fragment) {
     return text.find(fragment) != std::string::npos;
 }
 
+// The demo generator's installation in the current folder, with `options`.
+void generateDemo(const std::string& options = "") {
+    const std::string generate = std::string("'") + LAMPWRIGHT_DEMO_DATA + "' . " + options + " > /dev/null";
+    ASSERT_EQ(std::system(generate.c_str()), 0);
+}
+
+bool hasAllThreeViews(const std::string& page) {
+    return contains(page, "<div id=\"diffView\"") && contains(page, "<div id=\"timelineView\"") &&
+           contains(page, "<div id=\"historyTimelineView\"");
+}
+
 }  // namespace
 
 TEST(InstantMode, WithoutSettingsTellsWhichBackendsFileIsMissing) {
@@ -78,8 +89,7 @@ TEST(InstantMode, ReportsARunFailureInAnErrorBoxAndExitsZero) {
 
 TEST(InstantMode, WritesTheReportOfAPlayersInstallationAndTouchesNoneOfItsFiles) {
     ScopedWorkingFolder folder;
-    const std::string generate = std::string("'") + LAMPWRIGHT_DEMO_DATA + "' . > /dev/null";
-    ASSERT_EQ(std::system(generate.c_str()), 0);
+    generateDemo();
     const auto beatorajaBefore = filesUnder("beatoraja");
     const auto bmzBefore = filesUnder("bmz-data");
 
@@ -92,10 +102,43 @@ TEST(InstantMode, WritesTheReportOfAPlayersInstallationAndTouchesNoneOfItsFiles)
     }
     const std::string page = readFileBytes("latest.html");
     EXPECT_TRUE(contains(page, "の記録</h1>"));
-    EXPECT_TRUE(contains(page, "id=\"historyTimelineView\""));
+    EXPECT_TRUE(hasAllThreeViews(page));
     EXPECT_TRUE(contains(readFileBytes("latest_bmz.html"), "の記録</h1>"));
     EXPECT_TRUE(std::filesystem::exists("score.db"));
     EXPECT_TRUE(std::filesystem::exists("bmz/snapshot.db"));
     EXPECT_EQ(filesUnder("beatoraja"), beatorajaBefore);
     EXPECT_EQ(filesUnder("bmz-data"), bmzBefore);
+}
+
+TEST(InstantMode, ReadsBeatorajasOwnPlayLogAndItsConfiguredPaths) {
+    struct Case {
+        const char* options;
+        const char* historyLine;  // "" when results.db is read
+        const char* songData;
+    } cases[] = {
+        {"", "[INFO] results.db not found; reading the play history from scoredatalog.db\n",
+         "beatoraja/songdata.db"},
+        {"--moved-data --results-db", "", "bms-library/songdata.db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        ScopedWorkingFolder folder;
+        generateDemo(c.options);
+        const auto before = filesUnder(".");
+
+        const RunResult run = runLampwright("-instant -beatoraja");
+
+        EXPECT_EQ(run.terminal, "") << run.log;
+        EXPECT_TRUE(hasAllThreeViews(readFileBytes("latest.html")));
+        EXPECT_TRUE(
+            contains(run.log, "[INFO] songdata_path: " + (folder.path() / c.songData).string() + "\n"))
+            << run.log;
+        EXPECT_EQ(contains(run.log, "scoredatalog.db"), *c.historyLine != '\0') << run.log;
+        EXPECT_TRUE(contains(run.log, c.historyLine)) << run.log;
+        auto after = filesUnder(".");
+        for (const char* written :
+             {"./latest.html", "./ravelmark.log", "./score.db", "./stdout.txt", "./stderr.txt"})
+            after.erase(written);
+        EXPECT_EQ(after, before);
+    }
 }

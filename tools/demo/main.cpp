@@ -238,7 +238,7 @@ void writeBmz(const Options& options, const std::filesystem::path& root, const D
 
 void generate(const Options& options) {
     prepareFolder(options.folder);
-    const std::filesystem::path root = std::filesystem::absolute(options.folder);
+    const std::filesystem::path root = std::filesystem::absolute(options.folder).lexically_normal();
     std::filesystem::current_path(root);
 
     DemoRandom random(options.seed);
