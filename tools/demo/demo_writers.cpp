@@ -222,6 +222,40 @@ void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
     }
 }
 
+// One row of beatoraja's score columns, which its score table and its play log share.
+void insertScoreRow(Inserter& rows, const DemoBestScore& score) {
+    const DemoJudges& j = score.judges;
+    rows.row({score.sha256,
+              std::int64_t{score.mode},
+              std::int64_t{score.clear},
+              j.epg,
+              j.lpg,
+              j.egr,
+              j.lgr,
+              j.egd,
+              j.lgd,
+              j.ebd,
+              j.lbd,
+              j.epr,
+              j.lpr,
+              j.ems,
+              j.lms,
+              std::int64_t{score.notes},
+              std::int64_t{score.combo},
+              std::int64_t{score.minbp},
+              std::int64_t{2147483647},
+              std::int64_t{score.playcount},
+              std::int64_t{score.clearcount},
+              "",
+              "",
+              std::int64_t{0},
+              std::int64_t{0},
+              std::int64_t{0},
+              score.date,
+              std::int64_t{0},
+              ""});
+}
+
 }  // namespace
 
 void writeSystemConfig(const std::filesystem::path& file, const InstallationLayout& layout,
@@ -294,38 +328,7 @@ void writeScoreDatabase(const std::filesystem::path& file, const DemoHistory& hi
     }
     Inserter scores(db.get(),
                     "INSERT INTO score VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    for (const DemoBestScore& score : history.scores) {
-        const DemoJudges& j = score.judges;
-        scores.row({score.sha256,
-                    std::int64_t{score.mode},
-                    std::int64_t{score.clear},
-                    j.epg,
-                    j.lpg,
-                    j.egr,
-                    j.lgr,
-                    j.egd,
-                    j.lgd,
-                    j.ebd,
-                    j.lbd,
-                    j.epr,
-                    j.lpr,
-                    j.ems,
-                    j.lms,
-                    std::int64_t{score.notes},
-                    std::int64_t{score.combo},
-                    std::int64_t{score.minbp},
-                    std::int64_t{2147483647},
-                    std::int64_t{score.playcount},
-                    std::int64_t{score.clearcount},
-                    "",
-                    "",
-                    std::int64_t{0},
-                    std::int64_t{0},
-                    std::int64_t{0},
-                    score.date,
-                    std::int64_t{0},
-                    ""});
-    }
+    for (const DemoBestScore& score : history.scores) insertScoreRow(scores, score);
     db.commit();
 }
 
@@ -334,37 +337,17 @@ void writeScoreDataLog(const std::filesystem::path& file, const DemoHistory& his
     Inserter rows(
         db.get(),
         "INSERT INTO scoredatalog VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    for (const DemoPlayRow& row : history.plays) {
-        const DemoJudges& j = row.judges;
-        rows.row({row.sha256,
-                  std::int64_t{row.mode},
-                  std::int64_t{row.clear},
-                  j.epg,
-                  j.lpg,
-                  j.egr,
-                  j.lgr,
-                  j.egd,
-                  j.lgd,
-                  j.ebd,
-                  j.lbd,
-                  j.epr,
-                  j.lpr,
-                  j.ems,
-                  j.lms,
-                  std::int64_t{row.notes},
-                  std::int64_t{row.combo},
-                  std::int64_t{row.bp},
-                  std::int64_t{2147483647},
-                  std::int64_t{row.playcount},
-                  std::int64_t{row.clearcount},
-                  "",
-                  "",
-                  std::int64_t{0},
-                  std::int64_t{0},
-                  std::int64_t{0},
-                  row.date,
-                  std::int64_t{0},
-                  ""});
+    for (const DemoPlayRow& play : history.plays) {
+        insertScoreRow(rows, {.sha256 = play.sha256,
+                              .mode = play.mode,
+                              .clear = play.clear,
+                              .judges = play.judges,
+                              .notes = play.notes,
+                              .combo = play.combo,
+                              .minbp = play.bp,
+                              .playcount = play.playcount,
+                              .clearcount = play.clearcount,
+                              .date = play.date});
     }
     db.commit();
 }
