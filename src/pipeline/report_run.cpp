@@ -64,7 +64,7 @@ void runReport() {
     }
     if (!bmz) dropVanishedTables(current.tables);
 
-    // Only a player folder that is there leads to its installation's configuration.
+    // The installation's configuration is read only once the player folder is known to be there.
     const std::filesystem::path songDbPath = songDatabasePath(playerFolder);
     const PlayerTotals totals = readTotals(statisticsPath, songDbPath);
     ReportMap entries;

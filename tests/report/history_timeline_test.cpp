@@ -71,6 +71,7 @@ protected:
 }  // namespace
 
 TEST_F(HistoryTimelineTest, MissingResultsDbWarnsWithTheAbsolutePathItWasExpectedAt) {
+    ASSERT_FALSE(std::filesystem::exists(playLog));  // nor beatoraja's own play log
     EXPECT_EQ(build(), "");
     EXPECT_TRUE(log.contains("[ERROR] results.db not found.\n"));
     EXPECT_EQ(takeWarnings(), std::vector<std::string>{

@@ -27,7 +27,7 @@ std::filesystem::path resolvedAgainst(const std::filesystem::path& root, std::st
     return path.is_absolute() ? path : root / path;
 }
 
-// A key that is absent, empty or not a string keeps its default, as beatoraja itself does.
+// A key that is absent, empty or not a string leaves the default in place.
 void applyPath(simdjson::dom::object config, const char* key, const std::filesystem::path& root,
                std::filesystem::path& path) {
     std::string_view configured;
