@@ -49,7 +49,6 @@ void runReport() {
     const std::filesystem::path playerFolder(current.playerFolder);
     const std::filesystem::path scoreLogPath = playerFolder / (bmz ? "score.db" : "scorelog.db");
     const std::filesystem::path statisticsPath = playerFolder / "score.db";
-    const std::filesystem::path songDbPath = songDatabasePath(playerFolder);
 
     if (current.playerFolder.empty() || !existsOrThrow(playerFolder)) {
         throw UserError((bmz ? "BMZのプロファイルフォルダが設定されていないか、見つかりません。\n"
@@ -65,6 +64,8 @@ void runReport() {
     }
     if (!bmz) dropVanishedTables(current.tables);
 
+    // The installation's configuration is read only once the player folder is known to be there.
+    const std::filesystem::path songDbPath = songDatabasePath(playerFolder);
     const PlayerTotals totals = readTotals(statisticsPath, songDbPath);
     ReportMap entries;
     std::vector<TimelineItem> timeline;

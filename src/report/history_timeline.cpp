@@ -41,18 +41,34 @@ std::optional<History> readBmzPlays(const std::filesystem::path& songDbPath) {
     return history;
 }
 
+// results.db, written by other tools, when the working folder has one; else the play log
+// beatoraja keeps itself in the player folder. nullopt (reported) when there is neither.
+std::optional<std::filesystem::path> beatorajaHistoryFile(const std::filesystem::path& resultsPath) {
+    if (existsOrThrow(resultsPath)) return resultsPath;
+    const std::string& playerFolder = settings().playerFolder;
+    const std::filesystem::path playLog = std::filesystem::path(playerFolder) / "scoredatalog.db";
+    if (!playerFolder.empty() && existsOrThrow(playLog)) {
+        std::cout << "[INFO] results.db not found; reading the play history from scoredatalog.db\n";
+        return playLog;
+    }
+    std::cerr << "[ERROR] results.db not found.\n";
+    addWarning("全件タイムライン用の results.db が見つからないため、全件タイムラインは生成されません。\n  " +
+               absolutePathOf(resultsPath).string());
+    return std::nullopt;
+}
+
 std::optional<History> readBeatorajaPlays(const std::filesystem::path& resultsPath,
                                           const std::filesystem::path& songDbPath) {
-    if (!existsOrThrow(resultsPath)) {
-        std::cerr << "[ERROR] results.db not found.\n";
-        addWarning("全件タイムライン用の results.db が見つからないため、全件タイムラインは生成されません。\n  " +
-                   absolutePathOf(resultsPath).string());
-        return std::nullopt;
-    }
+    const std::optional<std::filesystem::path> historyFile = beatorajaHistoryFile(resultsPath);
+    if (!historyFile) return std::nullopt;
     History history;
-    if (readResultsHistory(resultsPath, history.plays)) {
+    const FetchStatus read = *historyFile == resultsPath
+                                 ? readResultsHistory(resultsPath, history.plays)
+                                 : readScoreDataLogHistory(*historyFile, history.plays);
+    if (read) {
         std::cerr << "[ERROR] Fetching history db failed.\n";
-        addWarning("results.db の読み込みに失敗したため、全件タイムラインは生成されません。");
+        addWarning(historyFile->filename().string() +
+                   " の読み込みに失敗したため、全件タイムラインは生成されません。");
         return std::nullopt;
     }
     if (history.plays.empty()) {

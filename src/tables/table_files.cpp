@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include "config/settings.h"
+#include "sources/beatoraja/installation_config.h"
 
 namespace {
 
@@ -114,8 +115,10 @@ void addFolderLevels(simdjson::dom::element folder, LevelMap& levels) {
 }  // namespace
 
 std::filesystem::path songDatabasePath(const std::filesystem::path& playerFolder) {
-    const char* fileName = currentBackend() == Backend::BMZ ? "library.db" : "songdata.db";
-    return playerFolder.parent_path().parent_path() / fileName;
+    if (currentBackend() == Backend::BMZ) return playerFolder.parent_path().parent_path() / "library.db";
+    std::filesystem::path songData = readInstallationPaths(playerFolder).songDatabase;
+    std::cout << "[INFO] songdata_path: " << songData.string() << '\n';
+    return songData;
 }
 
 bool pathExists(const std::filesystem::path& path) {

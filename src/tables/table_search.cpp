@@ -12,6 +12,7 @@
 #include "base/text_encoding.h"
 #include "base/warnings.h"
 #include "config/settings.h"
+#include "sources/beatoraja/installation_config.h"
 #include "sources/bmz/database.h"
 #include "tables/course_cache.h"
 #include "tables/table_files.h"
@@ -71,14 +72,14 @@ void addTableFiles(TableSearchPage& page, const std::filesystem::path& tableFold
     }
 }
 
-// The beatoraja branch: lists the table folder beside the player folders and returns the
+// The beatoraja branch: lists the installation's table folder and returns the
 // courses its files define, also those collected before a failure stopped the search.
 std::vector<CourseEntry> searchBeatorajaTables(TableSearchPage& page, const std::string& playerFolder,
                                                SearchButton button) {
     page.setTableListRedraw(false);
     std::vector<CourseEntry> courses;
-    const std::filesystem::path tableFolder =
-        std::filesystem::path(playerFolder).parent_path().parent_path() / "table";
+    const std::filesystem::path tableFolder = readInstallationPaths(playerFolder).tableFolder;
+    std::cout << "[INFO] table_path: " << tableFolder.string() << '\n';
     try {
         addTableFiles(page, tableFolder, courses, button);
         page.setTableListRedraw(true);

@@ -25,6 +25,11 @@ void writeSettingsFor(const std::filesystem::path& playerFolder) {
 
 std::string pageLine(const char* page) { return (std::filesystem::current_path() / page).string() + "\n"; }
 
+bool hasAllThreeViews(const std::string& page) {
+    return contains(page, "<div id=\"diffView\"") && contains(page, "<div id=\"timelineView\"") &&
+           contains(page, "<div id=\"historyTimelineView\"");
+}
+
 }  // namespace
 
 TEST(InstantMode, WithoutSettingsTellsWhichBackendsFileIsMissingAndFails) {
@@ -109,7 +114,7 @@ TEST(InstantMode, WritesTheReportOfAPlayersInstallationAndTouchesNoneOfItsFiles)
     }
     const std::string page = readFileBytes("latest.html");
     EXPECT_TRUE(contains(page, "の記録</h1>"));
-    EXPECT_TRUE(contains(page, "id=\"historyTimelineView\""));
+    EXPECT_TRUE(hasAllThreeViews(page));
     EXPECT_TRUE(contains(readFileBytes("latest_bmz.html"), "の記録</h1>"));
     EXPECT_TRUE(std::filesystem::exists("score.db"));
     EXPECT_TRUE(std::filesystem::exists("bmz/snapshot.db"));
@@ -129,4 +134,37 @@ TEST(InstantMode, ARunWithWarningsWritesThePageAndSucceeds) {
         << run.terminal;
     EXPECT_EQ(run.output, pageLine("latest.html"));
     EXPECT_TRUE(contains(readFileBytes("latest.html"), "の記録</h1>"));
+}
+
+TEST(InstantMode, ReadsBeatorajasOwnPlayLogAndItsConfiguredPaths) {
+    struct Case {
+        const char* options;
+        const char* historyLine;  // "" when results.db is read
+        const char* songData;
+    } cases[] = {
+        {"", "[INFO] results.db not found; reading the play history from scoredatalog.db\n",
+         "beatoraja/songdata.db"},
+        {"--moved-data --results-db", "", "bms-library/songdata.db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        ScopedWorkingFolder folder;
+        generateDemoInstallation(c.options);
+        const auto before = filesUnder(".");
+
+        const RunResult run = runLampwright("-instant -beatoraja");
+
+        EXPECT_EQ(run.terminal, "") << run.log;
+        EXPECT_TRUE(hasAllThreeViews(readFileBytes("latest.html")));
+        EXPECT_TRUE(
+            contains(run.log, "[INFO] songdata_path: " + (folder.path() / c.songData).string() + "\n"))
+            << run.log;
+        EXPECT_EQ(contains(run.log, "scoredatalog.db"), *c.historyLine != '\0') << run.log;
+        EXPECT_TRUE(contains(run.log, c.historyLine)) << run.log;
+        auto after = filesUnder(".");
+        for (const char* written :
+             {"./latest.html", "./ravelmark.log", "./score.db"})
+            after.erase(written);
+        EXPECT_EQ(after, before);
+    }
 }

@@ -65,6 +65,45 @@ TEST_F(ReportRunTest, AReportAndASnapshotWriteThePageAndLeaveTheInstallationUnto
     EXPECT_TRUE(takeWarnings().empty());
 }
 
+TEST_F(ReportRunTest, AnInstallationWithMovedSongDatabaseAndTablesGivesAllThreeViews) {
+    // beatoraja's configuration names the song database by an absolute path, the tables relative
+    // to the installation; the play history comes from beatoraja's own play log.
+    const std::filesystem::path library = folder.path() / "library";
+    std::filesystem::create_directories(library);
+    std::filesystem::rename(install.songData, library / "songdata.db");
+    std::filesystem::rename(install.root / "table", install.root / "table-cache");
+    writeFileBytes(install.root / "config_sys.json", "{\n\"songpath\": \"" +
+                                                         (library / "songdata.db").string() +
+                                                         "\",\n\"tablepath\": \"table-cache\"\n}");
+    std::filesystem::remove("results.db");
+    const std::string play =
+        "INSERT INTO scoredatalog (sha256, mode, clear, epg, lpg, egr, lgr, ebd, lbd, epr, "
+        "lpr, ems, lms, date) VALUES (" +
+        sqlText(fakeHash(1)) + ", 0, 4, 300, 300, 100, 100, 1, 2, 3, 4, 5, 6, " + std::to_string(day + 3600) +
+        ");";
+    runSql(install.playerFolder / "scoredatalog.db", std::string(kScoreDataLogSchema) + play);
+    settings().tables.clear();
+    for (const char* name : {"insane", "satellite"}) {
+        settings().tables.push_back(
+            {name, (install.root / "table-cache" / (std::string(name) + ".bmt")).string()});
+    }
+    settings().report.showMinBp = true;
+    const auto libraryBefore = filesUnder(library);
+
+    const std::string page = reportAndSnapshot(install.root, "latest.html");
+
+    EXPECT_EQ(filesUnder(library), libraryBefore);
+    EXPECT_NE(page.find("id=\"diffView\""), std::string::npos);
+    EXPECT_NE(page.find("id=\"timelineView\""), std::string::npos);
+    EXPECT_NE(page.find("id=\"historyTimelineView\""), std::string::npos);
+    EXPECT_NE(page.find("BP:21<"), std::string::npos);  // the one play of the history
+    EXPECT_NE(page.find("insane1"), std::string::npos);
+    EXPECT_NE(page.find("satellite1"), std::string::npos);
+    EXPECT_EQ(settings().tables.size(), 2u);
+    EXPECT_TRUE(log.contains("[INFO] songdata_path: " + (library / "songdata.db").string() + "\n"));
+    EXPECT_TRUE(takeWarnings().empty());
+}
+
 TEST_F(ReportRunTest, VanishedTableFilesAreDroppedFromTheSelectionInOrder) {
     const std::vector<DifficultyTable> tables = settings().tables;
     std::filesystem::remove(tables[1].path);

@@ -8,6 +8,7 @@
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/working_folder.h"
+#include "tables/course_cache.h"
 
 namespace {
 
@@ -19,6 +20,23 @@ std::string resultSql(const std::string& sha256, std::int64_t date, int clear, i
     return "INSERT INTO bms_results (sha256, clear, exscore, ebd, lbd, epr, lpr, ems, lms, mode, date) VALUES (" +
            sqlText(sha256) + ", " + std::to_string(clear) + ", " + std::to_string(exscore) + ", " + share + ", " +
            share + ", " + share + ", " + share + ", " + share + ", " + rest + ", " + std::to_string(mode) + ", " +
+           std::to_string(date) + ");";
+}
+
+// One row of beatoraja's play log: PGREATs and GREATs split into early and late, the misses
+// spread over the six BP columns as above.
+std::string playLogSql(const std::string& sha256, std::int64_t date, int clear, int pgreats, int greats,
+                       int misses, int mode = 0) {
+    const auto half = [](int count) {
+        return std::to_string(count / 2) + ", " + std::to_string(count - count / 2);
+    };
+    const std::string share = std::to_string(misses / 6);
+    const std::string rest = std::to_string(misses - 5 * (misses / 6));
+    return "INSERT INTO scoredatalog (sha256, mode, clear, epg, lpg, egr, lgr, egd, lgd, ebd, lbd, epr, lpr, "
+           "ems, lms, notes, minbp, date) VALUES (" +
+           sqlText(sha256) + ", " + std::to_string(mode) + ", " + std::to_string(clear) + ", " +
+           half(pgreats) + ", " + half(greats) + ", 7, 7, " + share + ", " + share + ", " + share + ", " +
+           share + ", " + share + ", " + rest + ", 1000, " + std::to_string(misses) + ", " +
            std::to_string(date) + ");";
 }
 
@@ -47,11 +65,13 @@ protected:
     const std::string kKnown = fakeHash(1);
     const std::string kNoNotes = fakeHash(2);
     const std::int64_t day = localTime(2024, 3, 1);
+    const std::filesystem::path playLog = install.playerFolder / "scoredatalog.db";
 };
 
 }  // namespace
 
 TEST_F(HistoryTimelineTest, MissingResultsDbWarnsWithTheAbsolutePathItWasExpectedAt) {
+    ASSERT_FALSE(std::filesystem::exists(playLog));  // nor beatoraja's own play log
     EXPECT_EQ(build(), "");
     EXPECT_TRUE(log.contains("[ERROR] results.db not found.\n"));
     EXPECT_EQ(takeWarnings(), std::vector<std::string>{
@@ -154,4 +174,84 @@ TEST_F(HistoryTimelineTest, PageCarriesTheHiddenHistoryViewAfterTheOthers) {
     settings().report.historyTimeline = false;
     writeReportPage({}, 0, PlayerTotals{}, noItems);
     EXPECT_EQ(readFileBytes("page.html").find("historyTimelineView\" class"), std::string::npos);
+}
+
+TEST_F(HistoryTimelineTest, APlainInstallationReadsEveryPlayOfThePeriodFromBeatorajasPlayLog) {
+    settings().referenceMode = ReferenceMode::Range;
+    settings().rangeStart = day;
+    settings().rangeEnd = day + 86399;
+    const std::string second = fakeHash(4);
+    runSql(install.songData, songSql(kKnown, "md5known", "曲", "", 1000) +
+                                 songSql(kNoNotes, "md5zero", "ゼロ", "", 0) +
+                                 songSql(second, "md5second", "二曲目", "", 500));
+    writeCourseCache({{"md5knownmd5second", "発狂段位 1"}});
+    runSql(playLog, std::string(kScoreDataLogSchema) + playLogSql(kKnown, day + 60, 4, 600, 301, 30) +
+                        playLogSql(kKnown, day + 86399, 6, 700, 200, 12) +
+                        playLogSql(kNoNotes, day + 600, 5, 100, 21, 0) +
+                        playLogSql(kKnown + second, day + 900, 5, 1200, 300, 40, 10010) +
+                        playLogSql(kKnown, day + 86400, 7, 900, 50, 3) +
+                        playLogSql(fakeHash(3), day + 700, 5, 9, 9, 1));
+    const auto before = readFileBytes(playLog);
+
+    const std::string text = build();
+
+    EXPECT_TRUE(log.contains("[INFO] results.db not found; reading the play history from scoredatalog.db\n"));
+    EXPECT_FALSE(log.contains("[ERROR] results.db not found.\n"));
+    EXPECT_TRUE(takeWarnings().empty());
+    EXPECT_EQ(countOf(text, "class=\"timeline-item\""), 4u);
+    EXPECT_EQ(countOf(text, "<span class=\"title\"> 曲<"), 2u);
+    EXPECT_NE(text.find("発狂段位 1"), std::string::npos);
+    // EX score 2 x PGREAT + GREAT; BP the six bad, poor and miss counts.
+    EXPECT_NE(text.find("<span class=\"lamp-score\">Score:221</span>"), std::string::npos);
+    EXPECT_NE(text.find("<span class=\"lamp-bp\">BP:0</span>"), std::string::npos);
+    EXPECT_NE(text.find("BP:40<"), std::string::npos);
+    const std::size_t first = text.find("BP:30<");
+    const std::size_t last = text.find("BP:12<");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_LT(first, last);
+    EXPECT_EQ(text.find("BP:3<"), std::string::npos);  // the play after the range's end
+    EXPECT_EQ(readFileBytes(playLog), before);
+}
+
+TEST_F(HistoryTimelineTest, ResultsDbInTheWorkingFolderWinsOverThePlayLog) {
+    settings().referenceTime = static_cast<std::int32_t>(day);
+    runSql(install.songData, songSql(kKnown, "md5known", "曲", "", 1000));
+    runSql(playLog, std::string(kScoreDataLogSchema) + playLogSql(kKnown, day + 5, 5, 800, 100, 17));
+    runSql("results.db", std::string(kResultsSchema) + resultSql(kKnown, day + 5, 5, 900, 23));
+
+    const std::string text = build();
+
+    EXPECT_NE(text.find("BP:23<"), std::string::npos);
+    EXPECT_EQ(text.find("BP:17<"), std::string::npos);
+    EXPECT_FALSE(log.contains("scoredatalog")) << log.text();
+    EXPECT_TRUE(takeWarnings().empty());
+}
+
+TEST_F(HistoryTimelineTest, AnUnreadablePlayLogWarnsUnderItsOwnName) {
+    settings().referenceTime = static_cast<std::int32_t>(day);
+    struct Case {
+        const char* name;
+        std::string sql;
+        const char* bytes;
+    } cases[] = {
+        {"not a database", "", "not a database at all, just text that is long enough to be read"},
+        {"no play log table", "CREATE TABLE other (x INTEGER);", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(playLog);
+        if (c.bytes != nullptr)
+            writeFileBytes(playLog, c.bytes);
+        else
+            runSql(playLog, c.sql);
+
+        EXPECT_EQ(build(), "");
+
+        EXPECT_TRUE(
+            log.contains("[ERROR] SQL prepare error in history DB\n[ERROR] Fetching history db failed.\n"));
+        EXPECT_EQ(takeWarnings(),
+                  std::vector<std::string>{
+                      "scoredatalog.db の読み込みに失敗したため、全件タイムラインは生成されません。"});
+    }
 }

@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
+#include "support/working_folder.h"
 
 namespace {
 
@@ -73,6 +74,21 @@ TEST(SongDatabasePath, TwoFoldersAboveThePlayerFolderByBackend) {
         processSettings().backend = c.backend;
         EXPECT_EQ(songDatabasePath(c.folder), std::filesystem::path(c.expected));
     }
+    processSettings().backend = saved;
+}
+
+TEST(SongDatabasePath, BeatorajaFollowsItsInstallationsConfigurationAndBmzKeepsItsLibrary) {
+    const Backend saved = processSettings().backend;
+    ScopedWorkingFolder folder;
+    writeFileBytes("games/config_sys.json", "{\"songpath\": \"databases/songdata.db\"}");
+    CapturedLog log;
+
+    processSettings().backend = Backend::beatoraja;
+    EXPECT_EQ(songDatabasePath("games/player/player1"), std::filesystem::path("games/databases/songdata.db"));
+    EXPECT_EQ(log.text(), "[INFO] songdata_path: games/databases/songdata.db\n");
+
+    processSettings().backend = Backend::BMZ;
+    EXPECT_EQ(songDatabasePath("games/profiles/main"), std::filesystem::path("games/library.db"));
     processSettings().backend = saved;
 }
 

@@ -105,7 +105,8 @@ TEST_F(TableSearchTest, ListsEveryNamedBmtFileDirectlyInTheTableFolder) {
     EXPECT_EQ(page.statusTexts, (std::vector<std::string>{kSearching, kDone}));
     EXPECT_EQ(page.redrawCalls, (std::vector<bool>{false, true}));
     EXPECT_TRUE(platform.boxes.empty());
-    EXPECT_EQ(log.text(), "[INFO] player_path: beatoraja/player/player1\n");
+    EXPECT_EQ(log.text(),
+              "[INFO] player_path: beatoraja/player/player1\n[INFO] table_path: beatoraja/table\n");
     EXPECT_FALSE(std::filesystem::exists("course.dat"));
 }
 
@@ -139,9 +140,10 @@ TEST_F(TableSearchTest, UnreadableTableFilesAreLeftOutWithTheirReason) {
         EXPECT_TRUE(page.lines.empty());
         EXPECT_EQ(page.status(), kNoneFound);
         EXPECT_EQ(log.text().substr(logBefore.size()),
-                  std::string("[INFO] player_path: beatoraja/player/player1\n") + c.zlibLog +
-                      "[ERROR] An exception occurred while loading the difficulty table: " + c.reason + "\n" +
-                      "[beatoraja/table] に .bmtファイルがあるか確認してください\n");
+                  std::string(
+                      "[INFO] player_path: beatoraja/player/player1\n[INFO] table_path: beatoraja/table\n") +
+                      c.zlibLog + "[ERROR] An exception occurred while loading the difficulty table: " +
+                      c.reason + "\n" + "[beatoraja/table] に .bmtファイルがあるか確認してください\n");
         ASSERT_EQ(platform.boxes.size(), 1u);
         EXPECT_EQ(boxText(), std::string(kTableSearchWarningsHeading) + "・" + kUnreadable + "bad.bmt\n  " +
                                  c.reason + "\n\n");
@@ -211,6 +213,19 @@ TEST_F(TableSearchTest, EmptyPlayerFolderSearchesTheWorkingFoldersTableFolder) {
     writeFileBytes("table/t.bmt", gzipBytes(tableJson("Overjoy")));
     searchTables(page, "", SearchButton::Reload);
     EXPECT_EQ(processSettings().foundTables, (std::vector<DifficultyTable>{{"Overjoy", "table/t.bmt"}}));
+}
+
+TEST_F(TableSearchTest, SearchesTheTableFolderTheInstallationsConfigurationNames) {
+    writeTable("default.bmt", gzipBytes(tableJson("in the default folder")));
+    writeFileBytes("beatoraja/cache/tables/moved.bmt", gzipBytes(tableJson("in the moved folder")));
+    writeFileBytes("beatoraja/config_sys.json", "{\"tablepath\": \"cache/tables\"}");
+
+    searchTables(page, kPlayerFolder, SearchButton::Reload);
+
+    EXPECT_EQ(processSettings().foundTables,
+              (std::vector<DifficultyTable>{{"in the moved folder", "beatoraja/cache/tables/moved.bmt"}}));
+    EXPECT_TRUE(log.contains("[INFO] table_path: beatoraja/cache/tables\n")) << log.text();
+    EXPECT_EQ(page.status(), kDone);
 }
 
 TEST_F(TableSearchTest, MissingTableFolderIsAnInvalidPathAndKeepsTheCourseCache) {

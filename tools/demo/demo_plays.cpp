@@ -52,10 +52,12 @@ std::int64_t localMidnight(const std::tm& today, int daysBack) {
     return static_cast<std::int64_t>(std::mktime(&day));
 }
 
-// Judgements consistent with an EX score (2 per PGREAT, 1 per GREAT) and a BP count.
+// Judgements that give back an EX score (2 per PGREAT, 1 per GREAT) and a BP count, as far as
+// the notes allow: about one GOOD in sixty hits, fewer when the score needs them.
 DemoJudges judgesOf(std::int32_t notes, std::int32_t score, std::int32_t bp) {
     const std::int64_t hit = std::max(0, notes - bp);
-    const std::int64_t gd = hit / 60;
+    const std::int64_t gd = std::clamp<std::int64_t>(hit / 60, std::max<std::int64_t>(0, hit - score),
+                                                     std::max<std::int64_t>(0, hit - (score + 1) / 2));
     const std::int64_t scored = hit - gd;
     const std::int64_t pg = std::clamp<std::int64_t>(score - scored, 0, scored);
     const std::int64_t gr = scored - pg;
@@ -175,6 +177,12 @@ Play improvingPlay(const Target& target, const Best& best, DemoRandom& random) {
     return play;
 }
 
+// No play scores more than its hits allow, so its judgements give its EX score back.
+Play withinItsHits(const Target& target, Play play) {
+    play.score = std::min(play.score, 2 * std::max(0, target.notes - play.bp));
+    return play;
+}
+
 Play plainPlay(const Target& target, const Best& best, DemoRandom& random) {
     Play play;
     play.clear = between(random, kFailed, std::max(kFailed, std::min(kExHard, best.clear)));
@@ -261,7 +269,8 @@ private:
         auto [found, first] = m_best.try_emplace(target);
         Best& best = found->second;
         if (first) m_played.push_back(target);
-        const Play play = first ? firstPlay(data, m_random) : improvingPlay(data, best, m_random);
+        const Play play =
+            withinItsHits(data, first ? firstPlay(data, m_random) : improvingPlay(data, best, m_random));
         record(target, play, date, first);
         DemoScoreLogRow row;
         row.sha256 = data.hash;
@@ -284,7 +293,9 @@ private:
     }
 
     void replay(std::size_t target, std::int64_t date) {
-        record(target, plainPlay(m_targets[target], m_best.at(target), m_random), date, false);
+        record(target,
+               withinItsHits(m_targets[target], plainPlay(m_targets[target], m_best.at(target), m_random)),
+               date, false);
     }
 
     // Called before the play updates the best, so the row keeps the best before it.
@@ -302,6 +313,8 @@ private:
                         .bp = play.bp,
                         .combo = play.combo,
                         .judges = judgesOf(data.notes, play.score, play.bp),
+                        .playcount = best.playcount,
+                        .clearcount = best.clearcount,
                         .firstPlay = first,
                         .date = date};
         if (!first) {

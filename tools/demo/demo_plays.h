@@ -38,6 +38,7 @@ struct DemoPlayRow {
     std::int32_t bp = 0;
     std::int32_t combo = 0;
     DemoJudges judges;
+    std::int32_t playcount = 0, clearcount = 0;  // the chart's counts with this play
     bool firstPlay = false;  // no best before it; the old values are then 0
     std::int32_t oldClear = 0, oldScore = 0, oldBp = 0, oldCombo = 0;
     std::int64_t date = 0;

@@ -222,7 +222,60 @@ void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
     }
 }
 
+// One row of beatoraja's score columns, which its score table and its play log share.
+void insertScoreRow(Inserter& rows, const DemoBestScore& score) {
+    const DemoJudges& j = score.judges;
+    rows.row({score.sha256,
+              std::int64_t{score.mode},
+              std::int64_t{score.clear},
+              j.epg,
+              j.lpg,
+              j.egr,
+              j.lgr,
+              j.egd,
+              j.lgd,
+              j.ebd,
+              j.lbd,
+              j.epr,
+              j.lpr,
+              j.ems,
+              j.lms,
+              std::int64_t{score.notes},
+              std::int64_t{score.combo},
+              std::int64_t{score.minbp},
+              std::int64_t{2147483647},
+              std::int64_t{score.playcount},
+              std::int64_t{score.clearcount},
+              "",
+              "",
+              std::int64_t{0},
+              std::int64_t{0},
+              std::int64_t{0},
+              score.date,
+              std::int64_t{0},
+              ""});
+}
+
 }  // namespace
+
+void writeSystemConfig(const std::filesystem::path& file, const InstallationLayout& layout,
+                       const std::vector<DemoTable>& tables) {
+    JsonWriter json;
+    json.open('{');
+    json.field("playerpath", "player");
+    json.field("songpath", layout.songPath);
+    json.field("songinfopath", "songinfo.db");
+    json.field("tablepath", layout.tablePath);
+    json.open('[', "bmsroot");
+    json.field(nullptr, "D:/BMS");
+    json.close(']');
+    json.open('[', "tableURL");
+    for (const DemoTable& table : tables) json.field(nullptr, table.url);
+    json.close(']');
+    json.number("maxFramePerSecond", 240);
+    json.close('}');
+    writeBytes(file, json.text() + "\n");
+}
 
 void writeSongData(const std::filesystem::path& file, const std::vector<DemoChart>& catalog,
                    bool withSha256Index, DemoRandom& random) {
@@ -275,37 +328,26 @@ void writeScoreDatabase(const std::filesystem::path& file, const DemoHistory& hi
     }
     Inserter scores(db.get(),
                     "INSERT INTO score VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    for (const DemoBestScore& score : history.scores) {
-        const DemoJudges& j = score.judges;
-        scores.row({score.sha256,
-                    std::int64_t{score.mode},
-                    std::int64_t{score.clear},
-                    j.epg,
-                    j.lpg,
-                    j.egr,
-                    j.lgr,
-                    j.egd,
-                    j.lgd,
-                    j.ebd,
-                    j.lbd,
-                    j.epr,
-                    j.lpr,
-                    j.ems,
-                    j.lms,
-                    std::int64_t{score.notes},
-                    std::int64_t{score.combo},
-                    std::int64_t{score.minbp},
-                    std::int64_t{2147483647},
-                    std::int64_t{score.playcount},
-                    std::int64_t{score.clearcount},
-                    "",
-                    "",
-                    std::int64_t{0},
-                    std::int64_t{0},
-                    std::int64_t{0},
-                    score.date,
-                    std::int64_t{0},
-                    ""});
+    for (const DemoBestScore& score : history.scores) insertScoreRow(scores, score);
+    db.commit();
+}
+
+void writeScoreDataLog(const std::filesystem::path& file, const DemoHistory& history) {
+    DemoDatabase db(file, kScoreDataLogSchema);
+    Inserter rows(
+        db.get(),
+        "INSERT INTO scoredatalog VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    for (const DemoPlayRow& play : history.plays) {
+        insertScoreRow(rows, {.sha256 = play.sha256,
+                              .mode = play.mode,
+                              .clear = play.clear,
+                              .judges = play.judges,
+                              .notes = play.notes,
+                              .combo = play.combo,
+                              .minbp = play.bp,
+                              .playcount = play.playcount,
+                              .clearcount = play.clearcount,
+                              .date = play.date});
     }
     db.commit();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "config/settings.h"
@@ -10,10 +11,26 @@
 
 // Writers of the demo installation's files, in beatoraja's own formats.
 
+// Where the demo installation keeps its song database and table folder, and how its system
+// configuration names them ("" for a key left out, which means beatoraja's default).
+struct InstallationLayout {
+    std::filesystem::path songData;
+    std::filesystem::path tableFolder;
+    std::string songPath;
+    std::string tablePath;
+};
+
+// beatoraja's system configuration, "config_sys.json", with a few of its other keys besides.
+void writeSystemConfig(const std::filesystem::path& file, const InstallationLayout& layout,
+                       const std::vector<DemoTable>& tables);
+
 void writeSongData(const std::filesystem::path& file, const std::vector<DemoChart>& catalog,
                    bool withSha256Index, DemoRandom& random);
 void writeScoreLog(const std::filesystem::path& file, const DemoHistory& history);
 void writeScoreDatabase(const std::filesystem::path& file, const DemoHistory& history);
+// beatoraja's own play log, one row per play.
+void writeScoreDataLog(const std::filesystem::path& file, const DemoHistory& history);
+// The play history of other tools ("results.db"), which the program prefers when it is there.
 void writeResults(const std::filesystem::path& file, const DemoHistory& history);
 
 // One gzip ".bmt" file per table in `folder`; returns the tables as the settings list them.

@@ -2,9 +2,13 @@
 // tables, and the program's settings for both into a folder, so the program can be tried (and
 // timed) without a real player's files:
 //
-//   FOLDER/beatoraja/songdata.db, player/player1/{score.db,scorelog.db}, table/*.bmt
+//   FOLDER/beatoraja/config_sys.json, songdata.db, table/*.bmt,
+//                    player/player1/{score.db,scorelog.db,scoredatalog.db}
 //   FOLDER/bmz-data/library.db, profiles/default/score.db
-//   FOLDER/settings.cfg, bmz/settings.cfg, common.cfg, course.dat, results.db
+//   FOLDER/settings.cfg, bmz/settings.cfg, common.cfg, course.dat
+//
+// With --moved-data the song database lies in FOLDER/bms-library/ and the tables in
+// FOLDER/beatoraja/table-cache/, as the configuration names them.
 //
 // Run the program in FOLDER: `lampwright -instant -beatoraja` writes latest.html and
 // `lampwright -instant -bmz` latest_bmz.html.
@@ -44,6 +48,8 @@ constexpr const char* kUsage =
     "  --without-sha256-index    a song table without its sha256 index, as some beatoraja builds left it\n"
     "  --without-bmz-indexes     BMZ's score.db without its indexes on play times and chart and course "
     "hashes\n"
+    "  --moved-data              song database and table folder moved away, named by config_sys.json\n"
+    "  --results-db              also a results.db play history in FOLDER, which the program prefers\n"
     "  --open                    let the program open the written pages\n"
     "  --seed N                  random seed (default 1)\n";
 
@@ -58,6 +64,8 @@ struct Options {
     Backend backend = Backend::beatoraja;
     bool sha256Index = true;
     bool bmzIndexes = true;
+    bool movedData = false;
+    bool resultsDb = false;
     bool open = false;
     std::uint64_t seed = 1;
 };
@@ -100,6 +108,12 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             continue;
         } else if (argument == "--without-bmz-indexes") {
             options.bmzIndexes = false;
+            continue;
+        } else if (argument == "--moved-data") {
+            options.movedData = true;
+            continue;
+        } else if (argument == "--results-db") {
+            options.resultsDb = true;
             continue;
         } else if (argument == "--open") {
             options.open = true;
@@ -169,6 +183,16 @@ struct DemoWorld {
     std::int64_t now = 0;
 };
 
+// Where the installation keeps its song database and tables, and the configuration naming them:
+// the song database by an absolute path, the table folder relative to the installation.
+InstallationLayout layoutOf(const Options& options, const std::filesystem::path& root) {
+    const std::filesystem::path beatoraja = root / "beatoraja";
+    if (!options.movedData) return {beatoraja / "songdata.db", beatoraja / "table", "", ""};
+    const std::filesystem::path songData = root / "bms-library" / "songdata.db";
+    std::filesystem::create_directories(songData.parent_path());
+    return {songData, beatoraja / "table-cache", songData.string(), "table-cache"};
+}
+
 void writeBeatoraja(const Options& options, const std::filesystem::path& root, const DemoWorld& world,
                     DemoRandom& random) {
     const std::filesystem::path beatoraja = root / "beatoraja";
@@ -176,15 +200,18 @@ void writeBeatoraja(const Options& options, const std::filesystem::path& root, c
     std::filesystem::create_directories(playerFolder);
     const DemoHistory history =
         simulatePlays(world.catalog, world.tables, options.scoreLogRows, options.days, world.now, random);
+    const InstallationLayout layout = layoutOf(options, root);
 
-    writeSongData(beatoraja / "songdata.db", world.catalog, options.sha256Index, random);
+    writeSystemConfig(beatoraja / "config_sys.json", layout, world.tables);
+    writeSongData(layout.songData, world.catalog, options.sha256Index, random);
     writeScoreLog(playerFolder / "scorelog.db", history);
     writeScoreDatabase(playerFolder / "score.db", history);
-    writeResults(root / "results.db", history);
+    writeScoreDataLog(playerFolder / "scoredatalog.db", history);
+    if (options.resultsDb) writeResults(root / "results.db", history);
 
     DemoSettings settingsFile = periodSettings(options, history.firstDay, world.now);
     settingsFile.playerFolder = playerFolder;
-    settingsFile.tables = writeTableFiles(beatoraja / "table", world.tables, world.catalog, random);
+    settingsFile.tables = writeTableFiles(layout.tableFolder, world.tables, world.catalog, random);
     writeDemoCourseCache(world.tables, world.catalog);
     writeSettingsFile(settingsFile, Backend::beatoraja);
     std::cout << "beatoraja: " << history.scoreLog.size() << " score-log rows, " << history.plays.size()
@@ -212,7 +239,7 @@ void writeBmz(const Options& options, const std::filesystem::path& root, const D
 
 void generate(const Options& options) {
     prepareFolder(options.folder);
-    const std::filesystem::path root = std::filesystem::absolute(options.folder);
+    const std::filesystem::path root = std::filesystem::absolute(options.folder).lexically_normal();
     std::filesystem::current_path(root);
 
     DemoRandom random(options.seed);

@@ -36,8 +36,17 @@ inline constexpr const char* kScoreLogSchema =
     "[oldminbp] INTEGER,[avgjudge] INTEGER NOT NULL DEFAULT 9223372036854775807,"
     "[oldavgjudge] INTEGER NOT NULL DEFAULT 9223372036854775807,[date] INTEGER);";
 
-// The play history the full-history timeline reads: one row per play. Not beatoraja's own file;
-// only these columns are relied on.
+// beatoraja's own play log: one row per play, the columns of score without its key.
+inline constexpr const char* kScoreDataLogSchema =
+    "CREATE TABLE [scoredatalog] ([sha256] TEXT NOT NULL,[mode] INTEGER,[clear] INTEGER,[epg] INTEGER,"
+    "[lpg] INTEGER,[egr] INTEGER,[lgr] INTEGER,[egd] INTEGER,[lgd] INTEGER,[ebd] INTEGER,[lbd] INTEGER,"
+    "[epr] INTEGER,[lpr] INTEGER,[ems] INTEGER,[lms] INTEGER,[notes] INTEGER,[combo] INTEGER,"
+    "[minbp] INTEGER,[avgjudge] INTEGER NOT NULL DEFAULT 2147483647,[playcount] INTEGER,"
+    "[clearcount] INTEGER,[trophy] TEXT,[ghost] TEXT,[option] INTEGER,[seed] INTEGER,[random] INTEGER,"
+    "[date] INTEGER,[state] INTEGER,[scorehash] TEXT);";
+
+// A play history of other tools, preferred to scoredatalog when present: one row per play. Not
+// beatoraja's own file; only these columns are relied on.
 inline constexpr const char* kResultsSchema =
     "CREATE TABLE bms_results (sha256 TEXT, clear INTEGER, exscore INTEGER, ebd INTEGER, lbd INTEGER,"
     " epr INTEGER, lpr INTEGER, ems INTEGER, lms INTEGER, mode INTEGER, date INTEGER);";

@@ -13,12 +13,25 @@
 
 namespace {
 
-constexpr const char* kRangeQuery =
+// The two queries of one play-history table, both giving rows of the same shape.
+struct HistoryQueries {
+    const char* range;
+    const char* since;
+};
+
+constexpr HistoryQueries kResultsQueries{
     "SELECT sha256, clear, exscore, ebd, lbd, epr, lpr, ems, lms, mode, date FROM bms_results "
-    "WHERE date >= ? AND date <= ? ORDER BY date ASC;";
-constexpr const char* kSinceQuery =
+    "WHERE date >= ? AND date <= ? ORDER BY date ASC;",
     "SELECT sha256, clear, exscore, ebd, lbd, epr, lpr, ems, lms, mode, date FROM bms_results "
-    "WHERE date >= ? ORDER BY date ASC;";
+    "WHERE date >= ? ORDER BY date ASC;"};
+
+// beatoraja keeps no EX score column in its play log; it is worked out as everywhere else. The
+// table has no index, so each query is one scan of it plus a sort of the period's rows.
+constexpr HistoryQueries kScoreDataLogQueries{
+    "SELECT sha256, clear, 2 * (epg + lpg) + egr + lgr, ebd, lbd, epr, lpr, ems, lms, mode, date "
+    "FROM scoredatalog WHERE date >= ? AND date <= ? ORDER BY date ASC;",
+    "SELECT sha256, clear, 2 * (epg + lpg) + egr + lgr, ebd, lbd, epr, lpr, ems, lms, mode, date "
+    "FROM scoredatalog WHERE date >= ? ORDER BY date ASC;"};
 
 UpdateRecord historyRecord(sqlite3_stmt* row) {
     UpdateRecord record;
@@ -36,28 +49,29 @@ UpdateRecord historyRecord(sqlite3_stmt* row) {
     return record;
 }
 
-std::vector<std::string_view> distinctHashes(const std::vector<UpdateRecord>& history) {
-    std::vector<std::string_view> hashes;
+// One play per chart or course is enough to find its song; repeated plays would only repeat the
+// course look-ups.
+std::vector<UpdateRecord> onePlayPerHash(const std::vector<UpdateRecord>& history) {
+    std::vector<UpdateRecord> plays;
     std::unordered_set<std::string_view> seen;
     for (const UpdateRecord& record : history) {
-        if (seen.insert(record.chartHash).second) hashes.push_back(record.chartHash);
+        if (seen.insert(record.chartHash).second) plays.push_back(record);
     }
-    return hashes;
+    return plays;
 }
 
-}  // namespace
-
-FetchStatus readResultsHistory(const std::filesystem::path& resultsPath, std::vector<UpdateRecord>& history) {
+FetchStatus readHistory(const std::filesystem::path& historyPath, const HistoryQueries& queries,
+                        std::vector<UpdateRecord>& history) {
     std::cout << "[INFO] Start fetching history from history DB\n";
     SqliteConnection db;
-    if (openBeatorajaDatabase(resultsPath, db) != SQLITE_OK) {
+    if (openBeatorajaDatabase(historyPath, db) != SQLITE_OK) {
         std::cerr << "[ERROR] Cannot open history DB: " << sqliteErrorMessage(db.get()) << "\n";
         return fetchFailure();
     }
     const Settings& current = settings();
     const bool range = current.referenceMode == ReferenceMode::Range;
     SqliteStatement query;
-    if (prepareSqlite(db.get(), range ? kRangeQuery : kSinceQuery, query) != SQLITE_OK || !query) {
+    if (prepareSqlite(db.get(), range ? queries.range : queries.since, query) != SQLITE_OK || !query) {
         std::cerr << "[ERROR] SQL prepare error in history DB\n";
         return fetchFailure();
     }
@@ -67,6 +81,17 @@ FetchStatus readResultsHistory(const std::filesystem::path& resultsPath, std::ve
     return fetchSuccess();
 }
 
+}  // namespace
+
+FetchStatus readResultsHistory(const std::filesystem::path& resultsPath, std::vector<UpdateRecord>& history) {
+    return readHistory(resultsPath, kResultsQueries, history);
+}
+
+FetchStatus readScoreDataLogHistory(const std::filesystem::path& scoreDataLogPath,
+                                    std::vector<UpdateRecord>& history) {
+    return readHistory(scoreDataLogPath, kScoreDataLogQueries, history);
+}
+
 FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& history,
                                std::vector<SongInfo>& songs) {
     SqliteConnection db;
@@ -74,10 +99,7 @@ FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath, const st
         std::cerr << "[ERROR] Database open error in songdata path: " << sqliteErrorMessage(db.get()) << "\n";
         return fetchFailure();
     }
-    const std::vector<std::string_view> hashes = distinctHashes(history);
-    if (hashes.empty() || !fillSearchTable(db.get(), hashes)) return fetchSuccess();
-    SqliteStatement join;
-    if (prepareSqlite(db.get(), kSongLookupSql, join) != SQLITE_OK || !join) return fetchSuccess();
-    stepRows(join.get(), [&] { songs.push_back(songFromRow(join.get())); });
+    // A query that cannot run leaves the plays without songs, which only leaves the view out.
+    findSongs(db.get(), onePlayPerHash(history), songs);
     return fetchSuccess();
 }

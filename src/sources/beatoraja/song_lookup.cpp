@@ -62,6 +62,37 @@ std::vector<std::string_view> searchedHashes(const Wanted& wanted) {
     return hashes;
 }
 
+// Puts `hashes` into a new in-memory temporary table temp_search_hashes, in one transaction, for
+// kSongLookupSql to find. False (logged) when the table cannot be created.
+bool fillSearchTable(sqlite3* db, const std::vector<std::string_view>& hashes) {
+    executeSqlite(db, "PRAGMA temp_store = MEMORY;");
+    if (executeSqlite(db, "CREATE TEMP TABLE temp_search_hashes (sha256 TEXT PRIMARY KEY);") != SQLITE_OK) {
+        std::cerr << "[ERROR] Failed to create TEMP TABLE: " << sqliteErrorMessage(db) << "\n";
+        return false;
+    }
+    executeSqlite(db, "BEGIN TRANSACTION;");
+    SqliteStatement insert;
+    if (prepareSqlite(db, "INSERT OR IGNORE INTO temp_search_hashes (sha256) VALUES (?);", insert) !=
+        SQLITE_OK) {
+        std::cerr << "[ERROR] Failed to prepare TEMP TABLE insert.\n";
+    } else {
+        for (const std::string_view hash : hashes) {
+            sqlite3_bind_text(insert.get(), 1, hash.data(), static_cast<int>(hash.size()), SQLITE_STATIC);
+            sqlite3_step(insert.get());
+            sqlite3_reset(insert.get());
+        }
+        insert.reset();
+    }
+    executeSqlite(db, "COMMIT;");
+    return true;
+}
+
+// The SongInfo of one row of kSongLookupSql; NULL texts read as "".
+SongInfo songFromRow(sqlite3_stmt* row) {
+    return SongInfo{columnText(row, 0), columnText(row, 1), columnText(row, 2), columnText(row, 3),
+                    columnInt(row, 4)};
+}
+
 FetchStatus joinSongs(sqlite3* db, Wanted& wanted, std::vector<SongInfo>& songs) {
     SqliteStatement join;
     const int prepared = prepareSqlite(db, kSongLookupSql, join);
@@ -101,34 +132,6 @@ SongInfo courseSong(std::string_view courseHash, const Wanted& wanted, const Cou
 
 }  // namespace
 
-bool fillSearchTable(sqlite3* db, const std::vector<std::string_view>& hashes) {
-    executeSqlite(db, "PRAGMA temp_store = MEMORY;");
-    if (executeSqlite(db, "CREATE TEMP TABLE temp_search_hashes (sha256 TEXT PRIMARY KEY);") != SQLITE_OK) {
-        std::cerr << "[ERROR] Failed to create TEMP TABLE: " << sqliteErrorMessage(db) << "\n";
-        return false;
-    }
-    executeSqlite(db, "BEGIN TRANSACTION;");
-    SqliteStatement insert;
-    if (prepareSqlite(db, "INSERT OR IGNORE INTO temp_search_hashes (sha256) VALUES (?);", insert) !=
-        SQLITE_OK) {
-        std::cerr << "[ERROR] Failed to prepare TEMP TABLE insert.\n";
-    } else {
-        for (const std::string_view hash : hashes) {
-            sqlite3_bind_text(insert.get(), 1, hash.data(), static_cast<int>(hash.size()), SQLITE_STATIC);
-            sqlite3_step(insert.get());
-            sqlite3_reset(insert.get());
-        }
-        insert.reset();
-    }
-    executeSqlite(db, "COMMIT;");
-    return true;
-}
-
-SongInfo songFromRow(sqlite3_stmt* row) {
-    return SongInfo{columnText(row, 0), columnText(row, 1), columnText(row, 2), columnText(row, 3),
-                    columnInt(row, 4)};
-}
-
 FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& records,
                         std::vector<SongInfo>& songs) {
     std::cout << "[INFO] Start fetching data from songdata.db (TEMP TABLE mode)\n";
@@ -137,10 +140,14 @@ FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vect
         std::cerr << "[ERROR] Database open error in songdata_path: " << sqliteErrorMessage(db.get()) << "\n";
         return fetchFailure();
     }
+    return findSongs(db.get(), records, songs);
+}
+
+FetchStatus findSongs(sqlite3* db, const std::vector<UpdateRecord>& records, std::vector<SongInfo>& songs) {
     Wanted wanted = wantedHashes(records);
     if (wanted.charts.empty() && wanted.courses.empty()) return fetchSuccess();
-    if (!fillSearchTable(db.get(), searchedHashes(wanted))) return fetchFailure();
-    const FetchStatus joined = joinSongs(db.get(), wanted, songs);
+    if (!fillSearchTable(db, searchedHashes(wanted))) return fetchFailure();
+    const FetchStatus joined = joinSongs(db, wanted, songs);
     if (joined || wanted.courses.empty()) return joined;
 
     CourseNameMap names;

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <filesystem>
-#include <string_view>
 #include <vector>
 
 #include "model/fetch_status.h"
 #include "model/records.h"
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 // The statement that finds the wanted charts in the song table, once the temporary table
 // temp_search_hashes holds their hashes. It returns the rows an inner join on the unique
@@ -29,9 +27,6 @@ inline constexpr const char* kSongLookupSql =
 FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& records,
                         std::vector<SongInfo>& songs);
 
-// Puts `hashes` into a new in-memory temporary table temp_search_hashes, in one transaction, for
-// kSongLookupSql to find. False (logged) when the table cannot be created.
-bool fillSearchTable(sqlite3* db, const std::vector<std::string_view>& hashes);
-
-// The SongInfo of one row of kSongLookupSql; NULL texts read as "".
-SongInfo songFromRow(sqlite3_stmt* row);
+// The lookup of lookUpSongs on an already open songdata.db; the connection keeps the temporary
+// table it creates.
+FetchStatus findSongs(sqlite3* db, const std::vector<UpdateRecord>& records, std::vector<SongInfo>& songs);
