@@ -5,7 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "report/fragments.h"
+
 namespace {
+
+// The section as text appended to `page`; returns the number of rows listed.
+std::size_t appendBpSection(std::string& page, const std::vector<ReportRow>& rows, const ReportOptions& options) {
+    std::size_t listed = 0;
+    page += streamed([&](PageStream& stream) { listed = ::appendBpSection(stream, rows, options); });
+    return listed;
+}
+
+std::size_t appendScoreSection(std::string& page, const std::vector<ReportRow>& rows, const ReportOptions& options) {
+    std::size_t listed = 0;
+    page += streamed([&](PageStream& stream) { listed = ::appendScoreSection(stream, rows, options); });
+    return listed;
+}
 
 ReportRow rowOf(ReportEntry entry) {
     return ReportRow{std::move(entry), {}, false};

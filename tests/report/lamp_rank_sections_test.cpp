@@ -9,6 +9,19 @@
 
 namespace {
 
+// The sections as text appended to `page`; returns the number of rows listed.
+std::size_t appendLampSections(std::string& page, const std::vector<ReportRow>& rows, const ReportOptions& options) {
+    std::size_t listed = 0;
+    page += streamed([&](PageStream& stream) { listed = ::appendLampSections(stream, rows, options); });
+    return listed;
+}
+
+std::size_t appendRankSections(std::string& page, const std::vector<ReportRow>& rows, const ReportOptions& options) {
+    std::size_t listed = 0;
+    page += streamed([&](PageStream& stream) { listed = ::appendRankSections(stream, rows, options); });
+    return listed;
+}
+
 ReportRow rowOf(ReportEntry entry) {
     return ReportRow{std::move(entry), {}, false};
 }

@@ -11,6 +11,11 @@
 
 namespace {
 
+// The items' markup as text, without a view around them.
+std::string buildUpdateTimeline(std::vector<TimelineItem>& items, const ReportOptions& options) {
+    return streamed([&](PageStream& stream) { appendUpdateTimeline(stream, {}, items, options); });
+}
+
 std::int32_t at(int day, int hour, int minute) {
     return static_cast<std::int32_t>(localTime(2026, 12, day, hour, minute, 30));
 }
