@@ -163,7 +163,10 @@ FetchStatus fetchDelta(const std::filesystem::path& scoreLogPath, const std::fil
 
     if (withTimeline) timeline = buildTimeline(records, songs);
     entries = buildReportEntries(merged, songs);
-    fetchTableLevels(levels, entries, timeline);
+    // Only the report lines are labelled: a timeline item shows the labels of the line of its
+    // chart, so a chart played a hundred times is matched once and its labels are held once.
+    std::vector<TimelineItem> labelledThroughTheirLines;
+    fetchTableLevels(levels, entries, labelledThroughTheirLines);
     std::cout << "[INFO] Fetching delta finished\n";
     return fetchSuccess();
 }

@@ -68,8 +68,10 @@ void appendHeader(PageStream& page, const Settings& current, const PlayerTotals&
     page.append("</h2>\n");
 }
 
-SectionCounts appendDifferenceView(PageStream& page, const std::vector<ReportRow>& rows,
+// The rows live only while the view is written: the timelines after it have memory to fill.
+SectionCounts appendDifferenceView(PageStream& page, const ReportMap& entries, std::size_t tableCount,
                                    const ReportOptions& options) {
+    const std::vector<ReportRow> rows = buildReportRows(entries, tableCount);
     SectionCounts counts;
     page.append(
         "<div id=\"diffView\" style=\"width: 100%; display: flex; flex-direction: column; align-items: "
@@ -93,9 +95,9 @@ constexpr TimelineFrame kHistoryTimelineFrame{
     "    <div class=\"timeline\">\n",
     kTimelineViewEnd};
 
-void appendTimelineViews(PageStream& page, std::vector<TimelineItem>& timelineItems, TableLevels& levels,
-                         const ReportOptions& options) {
-    if (options.diffTimeline) appendUpdateTimeline(page, kUpdateTimelineFrame, timelineItems, options);
+void appendTimelineViews(PageStream& page, const ReportMap& entries, std::vector<TimelineItem>& timelineItems,
+                         TableLevels& levels, const ReportOptions& options) {
+    if (options.diffTimeline) appendUpdateTimeline(page, kUpdateTimelineFrame, timelineItems, entries, options);
     if (options.historyTimeline) {
         appendHistoryTimeline(page, kHistoryTimelineFrame, kResultsPath,
                               songDatabasePath(settings().playerFolder), levels);
@@ -140,15 +142,14 @@ void writeReportPage(const ReportMap& entries, std::size_t tableCount, const Pla
     const Settings& current = settings();
     const ReportOptions& options = current.report;
     std::cout << "[INFO] Start assembling html\n";
-    const std::vector<ReportRow> rows = buildReportRows(entries, tableCount);
 
     const std::string fileName = current.resolvedOutputName + ".html";
     AtomicFile file(fileName);
     PageStream page([&file](std::string_view bytes) { file.write(bytes); });
     page.append(pageHead());
     appendHeader(page, current, totals);
-    const SectionCounts counts = appendDifferenceView(page, rows, options);
-    appendTimelineViews(page, timelineItems, levels, options);
+    const SectionCounts counts = appendDifferenceView(page, entries, tableCount, options);
+    appendTimelineViews(page, entries, timelineItems, levels, options);
     page.append(buildControlPanel(options));
     page.append("<div style=\"height: 40px; width: 100%;\"></div>\n</div>\n");
     page.append(pageScript(current.resolvedOutputName + ".png"));

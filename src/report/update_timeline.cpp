@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "report/report_text.h"
 #include "report/row_markup.h"
@@ -21,6 +23,12 @@ Updates updatesOf(const ReportEntry& entry, const ReportOptions& options) {
     updates.bp = options.bpSection && lowersKnownBp(entry);
     updates.score = options.scoreSection && raisesEarlierScore(entry);
     return updates;
+}
+
+const std::vector<std::string>& levelsOf(const TimelineItem& item, const ReportMap& entries) {
+    if (!item.entry.levels.empty()) return item.entry.levels;
+    const auto line = entries.find(item.key);
+    return line != entries.end() ? line->second.levels : item.entry.levels;
 }
 
 bool listed(const Updates& updates) {
@@ -68,7 +76,7 @@ void appendStatistics(PageStream& text, const ReportEntry& entry, const Updates&
 }  // namespace
 
 void appendUpdateTimeline(PageStream& page, const TimelineFrame& frame, std::vector<TimelineItem>& items,
-                          const ReportOptions& options) {
+                          const ReportMap& entries, const ReportOptions& options) {
     if (items.empty()) return;
     std::cout << "[INFO] Assembling timeline string...\n";
     sortByDate(items);
@@ -83,7 +91,7 @@ void appendUpdateTimeline(PageStream& page, const TimelineFrame& frame, std::vec
         const Updates updates = updatesOf(entry, options);
         if (!listed(updates)) continue;
         appendTimelineItemHead(page, entry.clear, labels.next(entry.date));
-        appendJoinedLevels(page, entry.levels);
+        appendJoinedLevels(page, levelsOf(*item, entries));
         appendTimelineItemTitle(page, entry.title);
         if (options.showLampTransition) appendLampChange(page, entry, updates);
         if (options.showMinBp || options.showBestScore) appendStatistics(page, entry, updates, options);
