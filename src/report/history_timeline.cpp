@@ -42,7 +42,8 @@ std::optional<History> readBmzPlays(const std::filesystem::path& songDbPath) {
         return std::nullopt;
     }
     if (lookUpBmzSongs(scoreDb, songDbPath, history.plays, history.songs)) {
-        addWarning("全件タイムラインの曲情報(library.db)の取得に失敗したため、全件タイムラインは生成されません。");
+        addWarning(
+            "全件タイムラインの曲情報(library.db)の取得に失敗したため、全件タイムラインは生成されません。");
         return std::nullopt;
     }
     return history;
@@ -52,8 +53,9 @@ std::optional<History> readBeatorajaPlays(const std::filesystem::path& resultsPa
                                           const std::filesystem::path& songDbPath) {
     if (!existsOrThrow(resultsPath)) {
         std::cerr << "[ERROR] results.db not found.\n";
-        addWarning("全件タイムライン用の results.db が見つからないため、全件タイムラインは生成されません。\n  " +
-                   absolutePathOf(resultsPath).string());
+        addWarning(
+            "全件タイムライン用の results.db が見つからないため、全件タイムラインは生成されません。\n  " +
+            absolutePathOf(resultsPath).string());
         return std::nullopt;
     }
     History history;
@@ -68,7 +70,8 @@ std::optional<History> readBeatorajaPlays(const std::filesystem::path& resultsPa
     }
     if (lookUpHistorySongs(songDbPath, history.plays, history.songs)) {
         std::cerr << "[ERROR] Resolving history song info failed.\n";
-        addWarning("全件タイムラインの曲情報(songdata.db)の取得に失敗したため、全件タイムラインは生成されません。");
+        addWarning(
+            "全件タイムラインの曲情報(songdata.db)の取得に失敗したため、全件タイムラインは生成されません。");
         return std::nullopt;
     }
     return history;
@@ -96,7 +99,8 @@ std::vector<HistoryItem> historyItems(History& history) {
         items.push_back(HistoryItem{position, play.clear, play.bp, play.score, play.date});
     }
     std::vector<UpdateRecord>().swap(history.plays);
-    std::sort(items.begin(), items.end(), [](const HistoryItem& a, const HistoryItem& b) { return a.date < b.date; });
+    std::sort(items.begin(), items.end(),
+              [](const HistoryItem& a, const HistoryItem& b) { return a.date < b.date; });
     return items;
 }
 
@@ -119,7 +123,8 @@ std::vector<std::string> songLabels(const std::vector<SongInfo>& songs, const st
     const auto labelBatch = [&] {
         lists.assign(batch.size(), {});
         work.clear();
-        for (std::size_t i = 0; i < batch.size(); ++i) work.push_back({&levelKeyOf(songs[batch[i]]), &lists[i]});
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            work.push_back({&levelKeyOf(songs[batch[i]]), &lists[i]});
         levels.match(work);
         for (std::size_t i = 0; i < batch.size(); ++i) labels[batch[i]] = escapeHtml(joinLevels(lists[i]));
         batch.clear();
@@ -164,7 +169,8 @@ void renderHistoryTimeline(PageStream& page, const TimelineFrame& frame, const s
         appendTimelineItemHead(page, item.clear, timeLabels.next(item.date));
         page.append(labels[item.song]);
         appendTimelineItemTitle(page, song.title, song.subtitle);
-        if (options.showMinBp || options.showBestScore) appendHistoryStatistics(page, item, song.notes, options);
+        if (options.showMinBp || options.showBestScore)
+            appendHistoryStatistics(page, item, song.notes, options);
         appendTimelineItemEnd(page);
     }
     page.append(frame.closing);
@@ -178,10 +184,12 @@ std::filesystem::path absolutePathOf(const std::filesystem::path& path) {
     return error ? path : absolute;
 }
 
-void appendHistoryTimeline(PageStream& page, const TimelineFrame& frame, const std::filesystem::path& resultsPath,
-                           const std::filesystem::path& songDbPath, TableLevels& levels) {
-    std::optional<History> history = currentBackend() == Backend::BMZ ? readBmzPlays(songDbPath)
-                                                                      : readBeatorajaPlays(resultsPath, songDbPath);
+void appendHistoryTimeline(PageStream& page, const TimelineFrame& frame,
+                           const std::filesystem::path& resultsPath, const std::filesystem::path& songDbPath,
+                           TableLevels& levels) {
+    std::optional<History> history = currentBackend() == Backend::BMZ
+                                         ? readBmzPlays(songDbPath)
+                                         : readBeatorajaPlays(resultsPath, songDbPath);
     if (!history) return;
     const std::vector<HistoryItem> items = historyItems(*history);
     if (items.empty()) return;

@@ -11,8 +11,9 @@
 // a step failed; failures become warnings. beatoraja reads "results.db" at `resultsPath`; BMZ the
 // player folder's score.db. Only a failing existence test of results.db throws
 // (std::filesystem::filesystem_error).
-void appendHistoryTimeline(PageStream& page, const TimelineFrame& frame, const std::filesystem::path& resultsPath,
-                           const std::filesystem::path& songDbPath, TableLevels& levels);
+void appendHistoryTimeline(PageStream& page, const TimelineFrame& frame,
+                           const std::filesystem::path& resultsPath, const std::filesystem::path& songDbPath,
+                           TableLevels& levels);
 
 // `path` resolved against the working folder.
 std::filesystem::path absolutePathOf(const std::filesystem::path& path);

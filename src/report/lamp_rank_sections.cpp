@@ -106,9 +106,9 @@ void appendRankRow(PageStream& page, const ReportEntry& entry, const ReportOptio
 }
 
 template <std::size_t N, typename SectionOf, typename AppendRow>
-std::size_t appendSections(PageStream& page, const std::vector<ReportRow>& rows,
-                           const ReportOptions& options, const std::array<SectionLook, N>& looks,
-                           SectionOf sectionOf, AppendRow appendRow) {
+std::size_t appendSections(PageStream& page, const std::vector<ReportRow>& rows, const ReportOptions& options,
+                           const std::array<SectionLook, N>& looks, SectionOf sectionOf,
+                           AppendRow appendRow) {
     std::array<std::vector<const ReportEntry*>, N> sections;
     std::size_t listed = 0;
     for (const ReportRow& row : rows) {

@@ -97,7 +97,8 @@ constexpr TimelineFrame kHistoryTimelineFrame{
 
 void appendTimelineViews(PageStream& page, const ReportMap& entries, std::vector<TimelineItem>& timelineItems,
                          TableLevels& levels, const ReportOptions& options) {
-    if (options.diffTimeline) appendUpdateTimeline(page, kUpdateTimelineFrame, timelineItems, entries, options);
+    if (options.diffTimeline)
+        appendUpdateTimeline(page, kUpdateTimelineFrame, timelineItems, entries, options);
     if (options.historyTimeline) {
         appendHistoryTimeline(page, kHistoryTimelineFrame, kResultsPath,
                               songDatabasePath(settings().playerFolder), levels);

@@ -62,11 +62,16 @@ const std::vector<Chart>& charts() {
     return list;
 }
 
-std::string md5Of(std::size_t index) { return fakeHash(static_cast<int>(index) + 100, 32); }
-std::string sha256Of(std::size_t index) { return fakeHash(static_cast<int>(index) + 1); }
+std::string md5Of(std::size_t index) {
+    return fakeHash(static_cast<int>(index) + 100, 32);
+}
+std::string sha256Of(std::size_t index) {
+    return fakeHash(static_cast<int>(index) + 1);
+}
 
 std::string resultSql(const std::string& sha256, std::int64_t date, int clear, int exscore, int misses) {
-    return "INSERT INTO bms_results (sha256, clear, exscore, ebd, lbd, epr, lpr, ems, lms, mode, date) VALUES (" +
+    return "INSERT INTO bms_results (sha256, clear, exscore, ebd, lbd, epr, lpr, ems, lms, mode, date) "
+           "VALUES (" +
            sqlText(sha256) + ", " + std::to_string(clear) + ", " + std::to_string(exscore) + ", " +
            std::to_string(misses) + ", 1, 0, 2, 0, 0, 0, " + std::to_string(date) + ");";
 }
@@ -78,7 +83,8 @@ std::string tableBytes(const char* Chart::*level) {
     for (std::size_t index = 0; index < charts().size(); ++index) {
         const std::string name = charts()[index].*level;
         if (name.empty()) continue;
-        auto folder = std::find_if(folders.begin(), folders.end(), [&](const auto& f) { return f.first == name; });
+        auto folder =
+            std::find_if(folders.begin(), folders.end(), [&](const auto& f) { return f.first == name; });
         if (folder == folders.end()) folder = folders.insert(folders.end(), {name, {}});
         folder->second.push_back(md5Of(index));
         if (name == "★8") folder->second.push_back(md5Of(0));
@@ -115,7 +121,7 @@ protected:
     void TearDown() override { resetProcessSettings(); }
 
     void writeTables() {
-        const std::pair<const char*, const char* Chart::*> tables[] = {
+        const std::pair<const char*, const char * Chart::*> tables[] = {
             {"insane", &Chart::insane}, {"satellite", &Chart::satellite}, {"extra", &Chart::extra}};
         for (const auto& [name, level] : tables) {
             const std::filesystem::path file = install.root / "table" / (std::string(name) + ".bmt");
@@ -135,9 +141,10 @@ protected:
             const std::string sha256 = sha256Of(index);
             songs += songSql(sha256, md5Of(index), chart.title, chart.subtitle, chart.notes);
             const std::int64_t evening = day + 20 * 3600 + static_cast<std::int64_t>(index) * 7 * 60;
-            log += logSql({sha256, evening, 0, chart.clear, chart.oldClear, chart.score, chart.oldScore, chart.bp,
-                           chart.oldBp});
-            results += resultSql(sha256, evening, chart.clear, chart.score, chart.bp == 2147483647 ? 9 : chart.bp);
+            log += logSql({sha256, evening, 0, chart.clear, chart.oldClear, chart.score, chart.oldScore,
+                           chart.bp, chart.oldBp});
+            results +=
+                resultSql(sha256, evening, chart.clear, chart.score, chart.bp == 2147483647 ? 9 : chart.bp);
             if (index < 3) {
                 const std::int64_t nextDay = day + 86400 + 9 * 3600 + static_cast<std::int64_t>(index) * 3600;
                 log += logSql({sha256, nextDay, 0, chart.clear, chart.clear, chart.score + 2, chart.score,
@@ -164,7 +171,8 @@ protected:
         runReport();
         std::string text = log.text();
         const std::string folderText = folder.path().string();
-        for (std::size_t at = text.find(folderText); at != std::string::npos; at = text.find(folderText, at)) {
+        for (std::size_t at = text.find(folderText); at != std::string::npos;
+             at = text.find(folderText, at)) {
             text.replace(at, folderText.size(), "<folder>");
         }
         return {readFileBytes("latest.html"), text};
@@ -210,16 +218,16 @@ TEST_F(PageBytesTest, BmzPageWithEverySectionAndBothTimelines) {
     settings().playerFolder = profile.string();
     const std::filesystem::path library = folder.path() / "game" / "library.db";
 
-    const char* clearNames[] = {"",       "Failed",    "AssistEasy", "LightAssistEasy", "Easy",
-                                "Normal", "Hard",      "ExHard",     "FullCombo",       "Perfect", "Max"};
+    const char* clearNames[] = {"",     "Failed", "AssistEasy", "LightAssistEasy", "Easy", "Normal",
+                                "Hard", "ExHard", "FullCombo",  "Perfect",         "Max"};
     std::string plays = kBmzScoreSchema;
     std::string librarySql = kBmzLibrarySchema;
     for (std::size_t index = 0; index < charts().size(); ++index) {
         const Chart& chart = charts()[index];
         const std::string sha256 = sha256Of(index);
         librarySql += bmzChartSql(sha256, md5Of(index), chart.title, chart.subtitle, chart.notes, 120000);
-        BmzPlay play{sha256, day + 20 * 3600 + static_cast<std::int64_t>(index) * 7 * 60, clearNames[chart.clear],
-                     chart.score, chart.bp == 2147483647 ? 9 : chart.bp};
+        BmzPlay play{sha256, day + 20 * 3600 + static_cast<std::int64_t>(index) * 7 * 60,
+                     clearNames[chart.clear], chart.score, chart.bp == 2147483647 ? 9 : chart.bp};
         play.oldClear = clearNames[chart.oldClear];
         play.oldExScore = chart.oldScore;
         play.oldBp = chart.oldBp == 2147483647 ? -1 : chart.oldBp;
@@ -236,23 +244,27 @@ TEST_F(PageBytesTest, BmzPageWithEverySectionAndBothTimelines) {
     plays += bmzCoursePlaySql({"c0ffee", "発狂皆伝 <コース>", day + 23 * 3600, "Hard", 3000, 40, 4000});
     plays += bmzPlayerStatsSql(1234567, 45296);
     runSql(profile / "score.db", plays);
-    librarySql += "INSERT INTO difficulty_tables (id, name, symbol, source_url) VALUES "
-                   "(1, 'insane', '★', 'https://example.com/insane'), "
-                   "(2, 'satellite', 'sl', 'https://example.com/satellite');";
+    librarySql +=
+        "INSERT INTO difficulty_tables (id, name, symbol, source_url) VALUES "
+        "(1, 'insane', '★', 'https://example.com/insane'), "
+        "(2, 'satellite', 'sl', 'https://example.com/satellite');";
     for (std::size_t index = 0; index < charts().size(); ++index) {
         const std::string insane = charts()[index].insane;
         const std::string satellite = charts()[index].satellite;
         if (insane.rfind("★", 0) == 0) {
             librarySql += "INSERT INTO difficulty_table_entries (table_id, md5, sha256, level) VALUES (1, " +
-                           sqlText(md5Of(index)) + ", '', " + sqlText(insane.substr(std::string("★").size())) + ");";
+                          sqlText(md5Of(index)) + ", '', " + sqlText(insane.substr(std::string("★").size())) +
+                          ");";
         }
         if (!satellite.empty()) {
-            librarySql += "INSERT INTO difficulty_table_entries (table_id, md5, sha256, level) VALUES (2, '', " +
-                           sqlText(sha256Of(index)) + ", " + sqlText(satellite.substr(2)) + ");";
+            librarySql +=
+                "INSERT INTO difficulty_table_entries (table_id, md5, sha256, level) VALUES (2, '', " +
+                sqlText(sha256Of(index)) + ", " + sqlText(satellite.substr(2)) + ");";
         }
     }
     runSql(library, librarySql);
-    settings().tables = {{"insane", "https://example.com/insane"}, {"satellite", "https://example.com/satellite"}};
+    settings().tables = {{"insane", "https://example.com/insane"},
+                         {"satellite", "https://example.com/satellite"}};
 
     const auto [page, log] = report();
     EXPECT_NE(page.find("id=\"historyTimelineView\""), std::string::npos);

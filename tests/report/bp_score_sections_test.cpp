@@ -9,17 +9,15 @@
 
 namespace {
 
-// The section as text appended to `page`; returns the number of rows listed.
-std::size_t appendBpSection(std::string& page, const std::vector<ReportRow>& rows, const ReportOptions& options) {
-    std::size_t listed = 0;
-    page += streamed([&](PageStream& stream) { listed = ::appendBpSection(stream, rows, options); });
-    return listed;
+// The writers with text in place of a stream.
+std::size_t appendBpSection(std::string& page, const std::vector<ReportRow>& rows,
+                            const ReportOptions& options) {
+    return appendedAsText(::appendBpSection, page, rows, options);
 }
 
-std::size_t appendScoreSection(std::string& page, const std::vector<ReportRow>& rows, const ReportOptions& options) {
-    std::size_t listed = 0;
-    page += streamed([&](PageStream& stream) { listed = ::appendScoreSection(stream, rows, options); });
-    return listed;
+std::size_t appendScoreSection(std::string& page, const std::vector<ReportRow>& rows,
+                               const ReportOptions& options) {
+    return appendedAsText(::appendScoreSection, page, rows, options);
 }
 
 ReportRow rowOf(ReportEntry entry) {

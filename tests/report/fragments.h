@@ -37,3 +37,13 @@ std::string streamed(Write write) {
     write(page.stream());
     return page.text();
 }
+
+// Runs a section writer with text in place of a stream: what it writes is appended to `page`
+// with plain line ends, and its count of rows listed is returned.
+template <typename... Rest>
+std::size_t appendedAsText(std::size_t (*section)(PageStream&, const Rest&...), std::string& page,
+                           const Rest&... rest) {
+    std::size_t listed = 0;
+    page += streamed([&](PageStream& stream) { listed = section(stream, rest...); });
+    return listed;
+}

@@ -9,17 +9,15 @@
 
 namespace {
 
-// The sections as text appended to `page`; returns the number of rows listed.
-std::size_t appendLampSections(std::string& page, const std::vector<ReportRow>& rows, const ReportOptions& options) {
-    std::size_t listed = 0;
-    page += streamed([&](PageStream& stream) { listed = ::appendLampSections(stream, rows, options); });
-    return listed;
+// The writers with text in place of a stream.
+std::size_t appendLampSections(std::string& page, const std::vector<ReportRow>& rows,
+                               const ReportOptions& options) {
+    return appendedAsText(::appendLampSections, page, rows, options);
 }
 
-std::size_t appendRankSections(std::string& page, const std::vector<ReportRow>& rows, const ReportOptions& options) {
-    std::size_t listed = 0;
-    page += streamed([&](PageStream& stream) { listed = ::appendRankSections(stream, rows, options); });
-    return listed;
+std::size_t appendRankSections(std::string& page, const std::vector<ReportRow>& rows,
+                               const ReportOptions& options) {
+    return appendedAsText(::appendRankSections, page, rows, options);
 }
 
 ReportRow rowOf(ReportEntry entry) {

@@ -371,7 +371,8 @@ TEST_F(ReportPage, FailedWriteKeepsThePreviousPageAndLogsNoSummary) {
 TEST_F(ReportPage, WriteFailingInTheMiddleOfALongPageKeepsThePreviousOneAndNoTemporaryFile) {
     // Far more markup than the writer gathers before its first write to the file.
     std::vector<TimelineItem> items(12000, TimelineItem{"key", everyKindOfUpdate()});
-    for (std::size_t i = 0; i < items.size(); ++i) items[i].entry.date = 1'800'000'000 + static_cast<std::int32_t>(i);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i].entry.date = 1'800'000'000 + static_cast<std::int32_t>(i);
     ASSERT_GT(write({}, items).size(), 2 * PageStream::kDefaultCapacity);
 
     writeFileBytes("latest.html", "previous page");
@@ -384,10 +385,12 @@ TEST_F(ReportPage, WriteFailingInTheMiddleOfALongPageKeepsThePreviousOneAndNoTem
         EXPECT_EQ(std::string(error.what()), std::string(kWriteError) + "latest.html");
     }
     EXPECT_EQ(log.text(),
-              "[INFO] Start assembling html\n[INFO] Assembling timeline string...\n[ERROR] Failed to write html.\n");
+              "[INFO] Start assembling html\n[INFO] Assembling timeline string...\n[ERROR] Failed to write "
+              "html.\n");
     EXPECT_EQ(readFileBytes("latest.html"), "previous page");
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) files.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        files.push_back(entry.path().filename());
     EXPECT_EQ(files, std::vector<std::filesystem::path>{"latest.html"});
 }
 
