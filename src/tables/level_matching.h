@@ -40,8 +40,6 @@ public:
     // `libraryDb` is BMZ's library.db, or empty for the player folder's.
     TableLevels(std::vector<DifficultyTable> tables, std::filesystem::path libraryDb);
 
-    std::size_t tableCount() const { return m_tables.size(); }
-
     // Gives every item exactly one label per table, in table order ("" where a table does not
     // list the key), on worker threads.
     void match(const std::vector<LevelWorkItem>& work);
