@@ -1,62 +1,201 @@
 #!/usr/bin/env bash
 # Times `lampwright -instant` for both backends on the heavy demo player (200,000 charts; 100,000
-# beatoraja score-log rows and about 100,000 BMZ plays over three years; 20 tables) in Midnight
-# mode, in Range mode over the whole history, and in Midnight mode on databases without their
-# optional indexes (beatoraja's song sha256 index; BMZ's indexes on play times and chart and course
-# hashes); prints the median of $RUNS runs (default 5) of each. Run on demand: it reports figures
-# and never fails on them. It builds a Release build in build-release/ (or $BUILD_DIR);
-# SKIP_BUILD=1 reuses what is there.
+# beatoraja score-log rows and about 100,000 BMZ plays over three years; 20 tables) and sets each
+# run beside its floor, measured in the same round on the same data:
+#   - the report's SQL run by the sqlite3 shell (the same queries, lookups as joins over the
+#     distinct hashes),
+#   - beatoraja's table files read, inflated and parsed once with zlib and simdjson alone
+#     (bench/table_decode_floor; BMZ's tables are part of its SQL),
+#   - a file of the page's size written to the same folder with dd.
+# Scenarios: Midnight with and without the optional indexes (beatoraja's song sha256 index;
+# BMZ's indexes on play times and chart and course hashes), and Range over the whole history at
+# 25 %, 50 % and 100 % of the heavy player's plays, so that growth with the item count shows.
+# Prints, per run kind, the medians of $RUNS rounds (default 5): wall time of the program and of
+# its floor, their ratio, the program's maximum resident set (/usr/bin/time) and the page's size.
+# Targets: Range at most 150 MB resident whatever the page size and at most 1.3 × its floor;
+# Midnight at most 1.3 × its floor. Run on demand: it reports figures and never fails on them.
+# It builds a Release build in build-release/ (or $BUILD_DIR); SKIP_BUILD=1 reuses what is
+# there; KEEP_DATA=1 reuses demo players generated before; ONLY=text runs only the scenarios
+# whose name contains it; PROGRAM=path times another lampwright
+# binary (an older build, say) against the same floors.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$here/build-release}"
 runs="${RUNS:-5}"
-data="$build/benchmark-data"
+data="${DATA_DIR:-$build/benchmark-data}"
+program="${PROGRAM:-$build/src/lampwright}"
+floor_tables="$build/bench/table_decode_floor"
 
 if [ "${SKIP_BUILD:-0}" != 1 ]; then
   "$here/scripts/install-deps.sh"
-  BUILD_DIR="$build" BUILD_TYPE=Release "$here/scripts/build.sh"
+  BUILD_DIR="$build" BUILD_TYPE=Release "$here/scripts/build.sh" -DBUILD_BENCHMARKS=ON
 fi
+for tool in sqlite3 dd /usr/bin/time "$program" "$floor_tables"; do
+  command -v "$tool" >/dev/null || { echo "benchmark: $tool is missing" >&2; exit 1; }
+done
 
 median() { sort -n | awk '{ value[NR] = $1 } END { print value[int((NR + 1) / 2)] }'; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# One instant-mode run of backend $1 in the current folder, in milliseconds; fails when it wrote
-# no page $2.
-time_run() {
-  local backend="$1" page="$2" start end
-  rm -f "$page"
-  start=$(date +%s%N)
-  env -u DISPLAY -u WAYLAND_DISPLAY "$build/src/lampwright" -instant "-$backend" >/dev/null 2>&1
-  end=$(date +%s%N)
-  [ -f "$page" ] || return 1
-  echo $(((end - start) / 1000000))
+# The period the program reports, as "start end" in seconds (end empty: open): the whole history
+# for Range, else from local midnight of the day of the last play.
+period() {
+  local folder="$1" backend="$2" mode="$3" latest
+  if [ "$mode" = range ]; then
+    echo "0 4102444800"
+    return
+  fi
+  if [ "$backend" = bmz ]; then
+    latest=$(sqlite3 -readonly "$folder/bmz-data/profiles/default/score.db" \
+      "SELECT MAX(played_at) FROM score_history WHERE source_kind = 'Local' AND autoplay = 0;")
+  else
+    latest=$(sqlite3 -readonly "$folder/beatoraja/player/player1/scorelog.db" "SELECT MAX(date) FROM scorelog;")
+  fi
+  echo "$(date -d "$(date -d "@$latest" +%F) 00:00" +%s) "
 }
 
-# Prints the median of $runs runs of backend $3 in folder $2 under the label $1.
+# "AND column <= end" when the period has an end.
+upper() { [ -n "$2" ] && echo "AND $1 <= $2" || true; }
+
+beatoraja_sql_floor() {
+  local folder="$1" start="$2" end="$3"
+  local player="$folder/beatoraja/player/player1" songs="$folder/beatoraja/songdata.db"
+  sqlite3 -readonly "$player/score.db" "SELECT * FROM player ORDER BY ROWID DESC LIMIT 2;
+    SELECT * FROM player WHERE date < $start ORDER BY date DESC LIMIT 1;"
+  sqlite3 -readonly "$player/scorelog.db" "SELECT sha256, clear, oldclear, minbp, oldminbp, score, oldscore,
+    mode, date FROM scorelog WHERE date >= $start $(upper date "$end");"
+  sqlite3 -readonly "$songs" "PRAGMA temp_store = MEMORY; ATTACH '$player/scorelog.db' AS log;
+    CREATE TEMP TABLE wanted (sha256 TEXT PRIMARY KEY);
+    INSERT OR IGNORE INTO wanted SELECT sha256 FROM log.scorelog WHERE date >= $start $(upper date "$end");
+    SELECT song.sha256, song.md5, song.title, song.subtitle, song.notes FROM song JOIN wanted
+      ON song.sha256 = wanted.sha256;"
+  sqlite3 -readonly "$folder/results.db" "SELECT sha256, clear, exscore, ebd, lbd, epr, lpr, ems, lms, mode,
+    date FROM bms_results WHERE date >= $start $(upper date "$end") ORDER BY date ASC;"
+  sqlite3 -readonly "$songs" "PRAGMA temp_store = MEMORY; ATTACH '$folder/results.db' AS history;
+    CREATE TEMP TABLE wanted (sha256 TEXT PRIMARY KEY);
+    INSERT OR IGNORE INTO wanted SELECT sha256 FROM history.bms_results WHERE date >= $start $(upper date "$end");
+    SELECT song.sha256, song.md5, song.title, song.subtitle, song.notes FROM song JOIN wanted
+      ON song.sha256 = wanted.sha256;"
+}
+
+bmz_sql_floor() {
+  local folder="$1" start="$2" end="$3"
+  local scores="$folder/bmz-data/profiles/default/score.db" library="$folder/bmz-data/library.db"
+  local lamp="(CASE clear_type WHEN 'Failed' THEN 1 WHEN 'AssistEasy' THEN 2 WHEN 'LightAssistEasy' THEN 3
+    WHEN 'Easy' THEN 4 WHEN 'Normal' THEN 5 WHEN 'Hard' THEN 6 WHEN 'ExHard' THEN 7 WHEN 'FullCombo' THEN 8
+    WHEN 'Perfect' THEN 9 WHEN 'Max' THEN 10 ELSE 0 END)"
+  local judged="(fast_pgreat + slow_pgreat + fast_great + slow_great + fast_good + slow_good + fast_bad
+    + slow_bad + fast_poor + slow_poor)"
+  local local_play="source_kind = 'Local' AND autoplay = 0"
+  local window="played_at >= $start $(upper played_at "$end")"
+  local previous="p.course_hash = c.course_hash AND p.ln_policy = c.ln_policy AND p.rule_mode = c.rule_mode
+    AND p.replay_only = 0 AND (p.played_at < c.played_at OR (p.played_at = c.played_at AND p.id < c.id))"
+  sqlite3 -readonly "$scores" "SELECT $judged, playtime_seconds FROM player_stats WHERE id = 1;
+    SELECT MAX(played_at) FROM score_history WHERE $local_play;
+    SELECT MAX(played_at) FROM course_scores WHERE replay_only = 0;
+    SELECT chart_sha256, COUNT(*), SUM($judged) FROM score_history WHERE $window AND $local_play
+      GROUP BY +chart_sha256;
+    SELECT chart_sha256, $lamp, ${lamp//clear_type/old_clear_type}, bp, old_bp, ex_score, old_ex_score,
+      played_at FROM score_history WHERE $window AND $local_play AND double_option = 'Off' ORDER BY played_at;
+    SELECT c.course_hash, c.ex_score, c.bp, c.played_at,
+      (SELECT MAX(${lamp//clear_type/p.clear_type}) FROM course_scores p WHERE $previous),
+      (SELECT MAX(p.ex_score) FROM course_scores p WHERE $previous AND NOT (p.ex_score = 0 AND p.bp = 0)),
+      (SELECT MIN(p.bp) FROM course_scores p WHERE $previous AND NOT (p.ex_score = 0 AND p.bp = 0))
+      FROM course_scores c WHERE c.replay_only = 0 AND ${window//played_at/c.played_at} ORDER BY c.played_at;
+    SELECT chart_sha256, $lamp, ex_score, bp, played_at FROM score_history WHERE $window AND $local_play
+      ORDER BY played_at;
+    SELECT c.course_hash, c.ex_score, c.bp, c.played_at FROM course_scores c
+      WHERE c.replay_only = 0 AND ${window//played_at/c.played_at} ORDER BY c.played_at;"
+  sqlite3 -readonly "$library" "PRAGMA temp_store = MEMORY; ATTACH '$scores' AS profile;
+    SELECT SUM(charts.length_ms * plays.count) FROM charts JOIN (SELECT chart_sha256, COUNT(*) AS count
+      FROM profile.score_history WHERE $window AND $local_play GROUP BY chart_sha256) plays
+      ON charts.sha256 = plays.chart_sha256;
+    CREATE TEMP TABLE wanted (sha256 TEXT PRIMARY KEY);
+    INSERT OR IGNORE INTO wanted SELECT chart_sha256 FROM profile.score_history WHERE $window AND $local_play;
+    SELECT c.md5, c.title, c.subtitle, c.total_notes FROM charts c JOIN wanted ON c.sha256 = wanted.sha256;
+    SELECT c.md5, c.title, c.subtitle, c.total_notes FROM charts c JOIN wanted ON c.sha256 = wanted.sha256;
+    SELECT dt.symbol, dte.level, LOWER(CASE WHEN dte.md5 <> '' THEN dte.md5 ELSE COALESCE((SELECT c.md5
+      FROM charts c WHERE dte.sha256 <> '' AND c.sha256 = LOWER(dte.sha256) LIMIT 1), '') END)
+      FROM difficulty_table_entries dte JOIN difficulty_tables dt ON dt.id = dte.table_id;"
+}
+
+# Milliseconds of the floor of one run of backend $2 in folder $1 whose page has $4 bytes.
+floor_ms() {
+  local folder="$1" backend="$2" mode="$3" bytes="$4" start end begin
+  read -r start end <<<"$(period "$folder" "$backend" "$mode")"
+  begin=$(now_ms)
+  if [ "$backend" = bmz ]; then
+    bmz_sql_floor "$folder" "$start" "$end" >/dev/null
+  else
+    beatoraja_sql_floor "$folder" "$start" "$end" >/dev/null
+    "$floor_tables" "$folder"/beatoraja/table/*.bmt >/dev/null
+  fi
+  dd if=/dev/zero of="$folder/floor-page.bin" bs=1M count=$(((bytes + 1048575) / 1048576)) status=none
+  rm -f "$folder/floor-page.bin"
+  echo $(($(now_ms) - begin))
+}
+
+# One instant-mode run of backend $2 in folder $1: "milliseconds maxRSS-KiB page-bytes"; fails
+# when it wrote no page $3.
+program_run() {
+  local folder="$1" backend="$2" page="$3" begin end rss
+  rm -f "$folder/$page"
+  begin=$(now_ms)
+  rss=$(cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/time -f '%M' \
+    "$program" -instant "-$backend" 2>&1 >/dev/null | tail -n 1)
+  end=$(now_ms)
+  [ -f "$folder/$page" ] || return 1
+  echo "$((end - begin)) $rss $(stat -c %s "$folder/$page")"
+}
+
+# Rounds of program and floor side by side for backend $3 in folder $2, reported under label $1.
 measure() {
-  local label="$1" folder="$2" backend="$3" page="$4"
-  local times=() time
+  local label="$1" folder="$2" backend="$3" mode="$4" page="$5"
+  local times=() floors=() rss=() bytes=0 run time memory
   for _ in $(seq "$runs"); do
-    if ! time=$(cd "$folder" && time_run "$backend" "$page"); then
+    if ! run=$(program_run "$folder" "$backend" "$page"); then
       echo "$label: no page was written; see $folder/ravelmark.log" >&2
       return
     fi
+    read -r time memory bytes <<<"$run"
     times+=("$time")
+    rss+=("$memory")
+    floors+=("$(floor_ms "$folder" "$backend" "$mode" "$bytes")")
   done
-  printf '%-32s median %6d ms  (runs: %s)\n' "$label" "$(printf '%s\n' "${times[@]}" | median)" "${times[*]}"
+  local program_median floor_median
+  program_median=$(printf '%s\n' "${times[@]}" | median)
+  floor_median=$(printf '%s\n' "${floors[@]}" | median)
+  printf '%-40s %7d ms  floor %7d ms  ratio %5.2f  max RSS %5d MiB  page %7.1f MB  (runs: %s)\n' \
+    "$label" "$program_median" "$floor_median" "$(awk -v p="$program_median" -v f="$floor_median" \
+    'BEGIN { print (f > 0 ? p / f : 0) }')" "$(($(printf '%s\n' "${rss[@]}" | median) / 1024))" \
+    "$(awk -v b="$bytes" 'BEGIN { print b / 1000000 }')" "${times[*]}"
 }
 
 benchmark() {
-  local name="$1"
-  shift
+  local name="$1" mode="$2"
+  shift 2
   local folder="$data/$name"
-  "$build/tools/lampwright-demo-data" "$folder" --heavy "$@" >/dev/null
-  measure "$name" "$folder" beatoraja latest.html
-  measure "$name (BMZ)" "$folder" bmz latest_bmz.html
+  [[ "$name" == *"${ONLY:-}"* ]] || return 0
+  if [ "${KEEP_DATA:-0}" != 1 ] || [ ! -d "$folder" ]; then
+    "$build/tools/lampwright-demo-data" "$folder" --heavy "$@" >/dev/null
+  fi
+  measure "$name" "$folder" beatoraja "$mode" latest.html
+  measure "$name (BMZ)" "$folder" bmz "$mode" latest_bmz.html
 }
 
-benchmark midnight --reference midnight
-benchmark range-over-everything --reference range
-benchmark midnight-without-index --reference midnight --without-sha256-index --without-bmz-indexes
+# A share of the heavy player's history: its plays and days, with the same songs and tables.
+share_of_history() {
+  local percent="$1"
+  echo --score-log-rows $((100000 * percent / 100)) --score-history-rows $((100000 * percent / 100)) \
+    --days $((3 * 365 * percent / 100))
+}
+
+benchmark midnight midnight --reference midnight
+benchmark midnight-without-index midnight --reference midnight --without-sha256-index --without-bmz-indexes
+for percent in 25 50 100; do
+  # shellcheck disable=SC2046
+  benchmark "range-over-${percent}%-of-the-history" range --reference range $(share_of_history "$percent")
+done
 
 # The side pages of the heavy player of the midnight case above: the playcount ranking (the 50 most
 # played charts with their titles and levels in the 20 tables) and the keystroke calendar over the
@@ -81,6 +220,7 @@ measure_side_page() {
   printf '%-32s median %6d ms  (runs: %s)\n' "$label" "$(printf '%s\n' "${times[@]}" | median)" "${times[*]}"
 }
 
+[ -d "$data/midnight" ] || exit 0
 measure_side_page "midnight ranking" "$data/midnight" playcount.html -beatoraja -ranking
 measure_side_page "midnight ranking (BMZ)" "$data/midnight" playcount_bmz.html -bmz -ranking
 measure_side_page "midnight calendar" "$data/midnight" calendar.html -beatoraja -calendar

@@ -131,8 +131,7 @@ std::vector<TimelineItem> buildTimeline(const std::vector<UpdateRecord>& records
 }
 
 FetchStatus fetchDelta(const std::filesystem::path& scoreLogPath, const std::filesystem::path& songDbPath,
-                       const std::vector<DifficultyTable>& tables, ReportMap& entries,
-                       std::vector<TimelineItem>& timeline) {
+                       TableLevels& levels, ReportMap& entries, std::vector<TimelineItem>& timeline) {
     std::cout << "\n[INFO] Start fetching delta\n";
     const BackendMessages& messages = currentBackend() == Backend::BMZ ? kBmzMessages : kBeatorajaMessages;
     requireFile(scoreLogPath, messages.scoreLogMissing);
@@ -164,7 +163,17 @@ FetchStatus fetchDelta(const std::filesystem::path& scoreLogPath, const std::fil
 
     if (withTimeline) timeline = buildTimeline(records, songs);
     entries = buildReportEntries(merged, songs);
-    fetchTableLevels(tables, entries, timeline, songDbPath);
+    // Only the report lines are labelled: a timeline item shows the labels of the line of its
+    // chart, so a chart played a hundred times is matched once and its labels are held once.
+    std::vector<TimelineItem> labelledThroughTheirLines;
+    fetchTableLevels(levels, entries, labelledThroughTheirLines);
     std::cout << "[INFO] Fetching delta finished\n";
     return fetchSuccess();
+}
+
+FetchStatus fetchDelta(const std::filesystem::path& scoreLogPath, const std::filesystem::path& songDbPath,
+                       const std::vector<DifficultyTable>& tables, ReportMap& entries,
+                       std::vector<TimelineItem>& timeline) {
+    TableLevels levels(tables, songDbPath);
+    return fetchDelta(scoreLogPath, songDbPath, levels, entries, timeline);
 }

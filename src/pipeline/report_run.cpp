@@ -69,7 +69,9 @@ void runReport() {
     const PlayerTotals totals = readTotals(statisticsPath, songDbPath);
     ReportMap entries;
     std::vector<TimelineItem> timeline;
-    fetchDelta(scoreLogPath, songDbPath, current.tables, entries, timeline);
-    writeReportPage(entries, current.tables.size(), totals, timeline);
+    // The delta and the full history label their lines from the same tables, read once.
+    TableLevels levels(current.tables, songDbPath);
+    fetchDelta(scoreLogPath, songDbPath, levels, entries, timeline);
+    writeReportPage(entries, current.tables.size(), totals, timeline, levels);
     if (current.openOutput) openPage(current.resolvedOutputName + ".html");
 }

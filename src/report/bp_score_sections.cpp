@@ -7,46 +7,55 @@
 
 namespace {
 
-void appendBpRow(std::string& page, const ReportEntry& entry) {
+void appendBpRow(PageStream& page, const ReportEntry& entry) {
     appendListRowStart(page, entry);
     page.append("</span><span class=\"change\"><span style=width:40px;display:inline-block;>　")
-        .append(std::to_string(entry.oldBp))
+        .appendNumber(entry.oldBp)
         .append("</span>→<span style=\"color:#8888ff;font-weight:bold;\"> ")
-        .append(std::to_string(entry.bp))
+        .appendNumber(entry.bp)
         .append("</span></span><span class=\"delta\">(<b>-")
-        .append(std::to_string(std::int64_t{entry.oldBp} - entry.bp))
-        .append("</b>)</span><span class=\"title\">　")
-        .append(escapeHtml(entry.title))
-        .append("</span></li>\n");
+        .appendNumber(std::int64_t{entry.oldBp} - entry.bp)
+        .append("</b>)</span><span class=\"title\">　");
+    appendEscaped(page, entry.title);
+    page.append("</span></li>\n");
 }
 
 // A chart without notes has no rank; its row shows the EX score itself instead.
-std::string scoreRowRankText(std::int32_t score, std::int32_t notes) {
-    return notes == 0 ? std::to_string(score) : scoreRankText(score, notes);
+void appendScoreRowRank(PageStream& page, std::int32_t score, std::int32_t notes) {
+    if (notes == 0) {
+        page.appendNumber(score);
+    } else {
+        appendScoreRank(page, score, notes);
+    }
 }
 
-void appendScoreRow(std::string& page, const ReportEntry& entry) {
-    const std::string oldText = scoreRowRankText(entry.oldScore, entry.notes);
-    const std::string newText = scoreRowRankText(entry.score, entry.notes);
+// Whether the old and the new score show the same text (a rise inside one rank step).
+bool sameScoreRowRank(const ReportEntry& entry) {
+    if (entry.notes == 0) return entry.oldScore == entry.score;
+    return scoreRankText(entry.oldScore, entry.notes) == scoreRankText(entry.score, entry.notes);
+}
+
+void appendScoreRow(PageStream& page, const ReportEntry& entry) {
     appendListRowStart(page, entry);
     page.append("</span><span class=\"change\">　");
-    if (oldText == newText) {
+    if (sameScoreRowRank(entry)) {
         page.append("</span>　");
     } else {
-        page.append(oldText).append("</span>→");
+        appendScoreRowRank(page, entry.oldScore, entry.notes);
+        page.append("</span>→");
     }
     page.append(
-            "<span style=width:70px;display:inline-block;><span style=\"color:#ffbb66;font-weight:bold;\"> ")
-        .append(newText)
-        .append("</span></span><span class=\"delta\">(<b>+")
-        .append(std::to_string(std::int64_t{entry.score} - entry.oldScore))
-        .append("</b>)</span><span class=\"title\">　")
-        .append(escapeHtml(entry.title))
-        .append("</span></li>\n");
+        "<span style=width:70px;display:inline-block;><span style=\"color:#ffbb66;font-weight:bold;\"> ");
+    appendScoreRowRank(page, entry.score, entry.notes);
+    page.append("</span></span><span class=\"delta\">(<b>+")
+        .appendNumber(std::int64_t{entry.score} - entry.oldScore)
+        .append("</b>)</span><span class=\"title\">　");
+    appendEscaped(page, entry.title);
+    page.append("</span></li>\n");
 }
 
 template <typename Qualifies, typename AppendRow>
-std::size_t appendSection(std::string& page, const std::vector<ReportRow>& rows, std::string_view opening,
+std::size_t appendSection(PageStream& page, const std::vector<ReportRow>& rows, std::string_view opening,
                           Qualifies qualifies, AppendRow appendRow) {
     std::size_t listed = 0;
     for (const ReportRow& row : rows) {
@@ -60,7 +69,7 @@ std::size_t appendSection(std::string& page, const std::vector<ReportRow>& rows,
 
 }  // namespace
 
-std::size_t appendBpSection(std::string& page, const std::vector<ReportRow>& rows,
+std::size_t appendBpSection(PageStream& page, const std::vector<ReportRow>& rows,
                             const ReportOptions& options) {
     if (!options.bpSection) return 0;
     return appendSection(
@@ -69,7 +78,7 @@ std::size_t appendBpSection(std::string& page, const std::vector<ReportRow>& row
         lowersKnownBp, appendBpRow);
 }
 
-std::size_t appendScoreSection(std::string& page, const std::vector<ReportRow>& rows,
+std::size_t appendScoreSection(PageStream& page, const std::vector<ReportRow>& rows,
                                const ReportOptions& options) {
     if (!options.scoreSection) return 0;
     return appendSection(

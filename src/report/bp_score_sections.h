@@ -1,18 +1,18 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <vector>
 
 #include "config/settings.h"
+#include "report/page_stream.h"
 #include "report/report_rows.h"
 
 // "BP更新": rows whose best BP went down from a known earlier BP, when the options ask for it.
 // Appends the section when it has rows; returns the number of rows written.
-std::size_t appendBpSection(std::string& page, const std::vector<ReportRow>& rows,
+std::size_t appendBpSection(PageStream& page, const std::vector<ReportRow>& rows,
                             const ReportOptions& options);
 
 // "スコア更新": rows whose EX score rose above an earlier score other than 0, shown as rank
 // texts. Appends the section when it has rows; returns the number of rows written.
-std::size_t appendScoreSection(std::string& page, const std::vector<ReportRow>& rows,
+std::size_t appendScoreSection(PageStream& page, const std::vector<ReportRow>& rows,
                                const ReportOptions& options);

@@ -1,11 +1,16 @@
 #include "report/history_timeline.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/file_checks.h"
 #include "base/warnings.h"
+#include "config/settings.h"
 #include "report/report_text.h"
 #include "report/timeline_markup.h"
 #include "sources/beatoraja/results_history.h"
@@ -15,7 +20,9 @@
 
 namespace {
 
-constexpr std::size_t kHistoryReserve = 512 * 1024;
+// Songs labelled per round of level matching: enough to keep the workers busy, few enough that
+// their label lists stay small.
+constexpr std::size_t kLabelBatch = 8192;
 
 // The plays and their songs, or nullopt after a failure that was already reported.
 struct History {
@@ -35,7 +42,8 @@ std::optional<History> readBmzPlays(const std::filesystem::path& songDbPath) {
         return std::nullopt;
     }
     if (lookUpBmzSongs(scoreDb, songDbPath, history.plays, history.songs)) {
-        addWarning("全件タイムラインの曲情報(library.db)の取得に失敗したため、全件タイムラインは生成されません。");
+        addWarning(
+            "全件タイムラインの曲情報(library.db)の取得に失敗したため、全件タイムラインは生成されません。");
         return std::nullopt;
     }
     return history;
@@ -77,46 +85,110 @@ std::optional<History> readBeatorajaPlays(const std::filesystem::path& resultsPa
     }
     if (lookUpHistorySongs(songDbPath, history.plays, history.songs)) {
         std::cerr << "[ERROR] Resolving history song info failed.\n";
-        addWarning("全件タイムラインの曲情報(songdata.db)の取得に失敗したため、全件タイムラインは生成されません。");
+        addWarning(
+            "全件タイムラインの曲情報(songdata.db)の取得に失敗したため、全件タイムラインは生成されません。");
         return std::nullopt;
     }
     return history;
 }
 
-// One item per play whose chart is known, keyed by MD5 (the sha256 when the MD5 is empty).
-std::vector<TimelineItem> historyItems(const History& history) {
+// One play of the view: its song (a position in the history's songs) and what it reached.
+struct HistoryItem {
+    std::uint32_t song;
+    std::int32_t clear;
+    std::int32_t bp;
+    std::int32_t score;
+    std::int32_t date;
+};
+
+// One item per play whose chart is known, oldest first (plays of the same second in no defined
+// order). The plays are released on the way.
+std::vector<HistoryItem> historyItems(History& history) {
     const SongIndex index = indexSongsBySha256(history.songs);
-    std::vector<TimelineItem> items;
+    std::vector<HistoryItem> items;
     items.reserve(history.plays.size());
     for (const UpdateRecord& play : history.plays) {
         const SongInfo* song = findSong(index, play);
         if (song == nullptr) continue;
-        TimelineItem item;
-        item.key = song->md5.empty() ? song->sha256 : song->md5;
-        item.entry = reportEntryOf(play, *song);
-        item.entry.date = play.date;
-        items.push_back(std::move(item));
+        const auto position = static_cast<std::uint32_t>(song - history.songs.data());
+        items.push_back(HistoryItem{position, play.clear, play.bp, play.score, play.date});
     }
+    std::vector<UpdateRecord>().swap(history.plays);
+    std::sort(items.begin(), items.end(),
+              [](const HistoryItem& a, const HistoryItem& b) { return a.date < b.date; });
     return items;
 }
 
-void appendHistoryStatistics(std::string& text, const ReportEntry& entry, const ReportOptions& options) {
-    text.append("                        <span class=\"stat-group\">\n");
+// The level key of a song: its MD5, or its sha256 when it has none.
+const std::string& levelKeyOf(const SongInfo& song) {
+    return song.md5.empty() ? song.sha256 : song.md5;
+}
+
+// The escaped, joined level labels of every song some item plays ("" for the others). Each song
+// is matched once, however often it was played.
+std::vector<std::string> songLabels(const std::vector<SongInfo>& songs, const std::vector<HistoryItem>& items,
+                                    TableLevels& levels) {
+    std::cout << "[INFO] Start fetching difficulty from tables\n";
+    std::vector<bool> played(songs.size(), false);
+    for (const HistoryItem& item : items) played[item.song] = true;
+    std::vector<std::string> labels(songs.size());
+    std::vector<std::uint32_t> batch;
+    std::vector<std::vector<LevelLabel>> lists;
+    std::vector<LevelWorkItem> work;
+    const auto labelBatch = [&] {
+        lists.assign(batch.size(), {});
+        work.clear();
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            work.push_back({&levelKeyOf(songs[batch[i]]), &lists[i]});
+        levels.match(work);
+        for (std::size_t i = 0; i < batch.size(); ++i) labels[batch[i]] = escapeHtml(joinLevels(lists[i]));
+        batch.clear();
+    };
+    for (std::uint32_t song = 0; song < songs.size(); ++song) {
+        if (!played[song]) continue;
+        batch.push_back(song);
+        if (batch.size() == kLabelBatch) labelBatch();
+    }
+    if (!batch.empty()) labelBatch();
+    return labels;
+}
+
+void appendHistoryStatistics(PageStream& page, const HistoryItem& item, std::int32_t notes,
+                             const ReportOptions& options) {
+    page.append("                        <span class=\"stat-group\">\n");
     if (options.showMinBp) {
-        text.append("                            <span class=\"lamp-bp\">");
-        if (entry.bp != kUnknownBp) text.append("BP:").append(std::to_string(entry.bp));
-        text.append("</span>\n");
+        page.append("                            <span class=\"lamp-bp\">");
+        if (item.bp != kUnknownBp) page.append("BP:").appendNumber(item.bp);
+        page.append("</span>\n");
     }
     if (options.showBestScore) {
-        text.append("                            <span class=\"lamp-score\">");
-        if (entry.notes < 1) {
-            text.append("Score:").append(std::to_string(entry.score));
+        page.append("                            <span class=\"lamp-score\">");
+        if (notes < 1) {
+            page.append("Score:").appendNumber(item.score);
         } else {
-            text.append(scoreSummaryText(entry.score, entry.notes));
+            appendScoreSummary(page, item.score, notes);
         }
-        text.append("</span>\n");
+        page.append("</span>\n");
     }
-    text.append("                        </span>\n");
+    page.append("                        </span>\n");
+}
+
+void renderHistoryTimeline(PageStream& page, const TimelineFrame& frame, const std::vector<SongInfo>& songs,
+                           const std::vector<HistoryItem>& items, const std::vector<std::string>& labels,
+                           const ReportOptions& options) {
+    std::cout << "[INFO] Assembling full history timeline...\n";
+    page.append(frame.opening);
+    TimeLabels timeLabels;
+    for (const HistoryItem& item : items) {
+        const SongInfo& song = songs[item.song];
+        appendTimelineItemHead(page, item.clear, timeLabels.next(item.date));
+        page.append(labels[item.song]);
+        appendTimelineItemTitle(page, song.title, song.subtitle);
+        if (options.showMinBp || options.showBestScore)
+            appendHistoryStatistics(page, item, song.notes, options);
+        appendTimelineItemEnd(page);
+    }
+    page.append(frame.closing);
 }
 
 }  // namespace
@@ -127,30 +199,15 @@ std::filesystem::path absolutePathOf(const std::filesystem::path& path) {
     return error ? path : absolute;
 }
 
-std::string renderHistoryTimeline(std::vector<TimelineItem>& items, const ReportOptions& options) {
-    if (items.empty()) return {};
-    std::cout << "[INFO] Assembling full history timeline...\n";
-    sortByDate(items);
-    std::string text;
-    text.reserve(kHistoryReserve);
-    std::string previousDate;
-    for (const TimelineItem& item : items) {
-        appendTimelineItemStart(text, item.entry, timeLabel(item.entry.date, previousDate));
-        if (options.showMinBp || options.showBestScore) appendHistoryStatistics(text, item.entry, options);
-        appendTimelineItemEnd(text);
-    }
-    return text;
-}
-
-std::string buildHistoryTimeline(const std::filesystem::path& resultsPath, const std::filesystem::path& songDbPath,
-                                 const std::vector<DifficultyTable>& tables) {
-    const std::optional<History> history = currentBackend() == Backend::BMZ
-                                               ? readBmzPlays(songDbPath)
-                                               : readBeatorajaPlays(resultsPath, songDbPath);
-    if (!history) return {};
-    std::vector<TimelineItem> items = historyItems(*history);
-    if (items.empty()) return {};
-    ReportMap noEntries;
-    fetchTableLevels(tables, noEntries, items, songDbPath);
-    return renderHistoryTimeline(items, settings().report);
+void appendHistoryTimeline(PageStream& page, const TimelineFrame& frame,
+                           const std::filesystem::path& resultsPath, const std::filesystem::path& songDbPath,
+                           TableLevels& levels) {
+    std::optional<History> history = currentBackend() == Backend::BMZ
+                                         ? readBmzPlays(songDbPath)
+                                         : readBeatorajaPlays(resultsPath, songDbPath);
+    if (!history) return;
+    const std::vector<HistoryItem> items = historyItems(*history);
+    if (items.empty()) return;
+    const std::vector<std::string> labels = songLabels(history->songs, items, levels);
+    renderHistoryTimeline(page, frame, history->songs, items, labels, settings().report);
 }

@@ -71,22 +71,21 @@ std::optional<std::size_t> rankSectionOf(const ReportEntry& entry, const ReportO
     return kRankSections.size() - static_cast<std::size_t>(reached);
 }
 
-void appendBestScoreBox(std::string& page, const ReportEntry& entry, const ReportOptions& options) {
+void appendBestScoreBox(PageStream& page, const ReportEntry& entry, const ReportOptions& options) {
     if (!options.showBestScore || entry.notes <= 0) return;
-    page.append("<span class=\"lamp-score\">")
-        .append(scoreSummaryText(entry.score, entry.notes))
-        .append("</span>");
+    page.append("<span class=\"lamp-score\">");
+    appendScoreSummary(page, entry.score, entry.notes);
+    page.append("</span>");
 }
 
-void appendTitleAndInfoStart(std::string& page, const ReportEntry& entry, std::string_view titleEnd) {
+void appendTitleAndInfoStart(PageStream& page, const ReportEntry& entry, std::string_view titleEnd) {
     appendListRowStart(page, entry);
-    page.append("</span><span class=\"title\">　")
-        .append(escapeHtml(entry.title))
-        .append(titleEnd)
-        .append("<span class=\"right-info\">");
+    page.append("</span><span class=\"title\">　");
+    appendEscaped(page, entry.title);
+    page.append(titleEnd).append("<span class=\"right-info\">");
 }
 
-void appendLampRow(std::string& page, const ReportEntry& entry, const ReportOptions& options) {
+void appendLampRow(PageStream& page, const ReportEntry& entry, const ReportOptions& options) {
     appendTitleAndInfoStart(page, entry, "</span>");
     if (options.showLampTransition && !isFirstFailure(entry.oldClear, entry.clear)) {
         page.append("<span class=\"lamp-change\">");
@@ -94,22 +93,22 @@ void appendLampRow(std::string& page, const ReportEntry& entry, const ReportOpti
         page.append("</span>");
     }
     if (options.showMinBp && entry.bp != kUnknownBp) {
-        page.append("<span class=\"lamp-bp\">BP:").append(std::to_string(entry.bp)).append("</span>");
+        page.append("<span class=\"lamp-bp\">BP:").appendNumber(entry.bp).append("</span>");
     }
     appendBestScoreBox(page, entry, options);
     page.append("</span></li>\n");
 }
 
-void appendRankRow(std::string& page, const ReportEntry& entry, const ReportOptions& options) {
+void appendRankRow(PageStream& page, const ReportEntry& entry, const ReportOptions& options) {
     appendTitleAndInfoStart(page, entry, "</span>\n");
     appendBestScoreBox(page, entry, options);
     page.append("</span></li>\n");
 }
 
 template <std::size_t N, typename SectionOf, typename AppendRow>
-std::size_t appendSections(std::string& page, const std::vector<ReportRow>& rows,
-                           const ReportOptions& options, const std::array<SectionLook, N>& looks,
-                           SectionOf sectionOf, AppendRow appendRow) {
+std::size_t appendSections(PageStream& page, const std::vector<ReportRow>& rows, const ReportOptions& options,
+                           const std::array<SectionLook, N>& looks, SectionOf sectionOf,
+                           AppendRow appendRow) {
     std::array<std::vector<const ReportEntry*>, N> sections;
     std::size_t listed = 0;
     for (const ReportRow& row : rows) {
@@ -136,12 +135,12 @@ std::size_t appendSections(std::string& page, const std::vector<ReportRow>& rows
 
 }  // namespace
 
-std::size_t appendLampSections(std::string& page, const std::vector<ReportRow>& rows,
+std::size_t appendLampSections(PageStream& page, const std::vector<ReportRow>& rows,
                                const ReportOptions& options) {
     return appendSections(page, rows, options, kLampSections, lampSectionOf, appendLampRow);
 }
 
-std::size_t appendRankSections(std::string& page, const std::vector<ReportRow>& rows,
+std::size_t appendRankSections(PageStream& page, const std::vector<ReportRow>& rows,
                                const ReportOptions& options) {
     return appendSections(page, rows, options, kRankSections, rankSectionOf, appendRankRow);
 }

@@ -1,6 +1,5 @@
 #include "report/report_page.h"
 
-#include <algorithm>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "report/history_timeline.h"
 #include "report/lamp_rank_sections.h"
 #include "report/page_frame.h"
+#include "report/page_stream.h"
 #include "report/report_rows.h"
 #include "report/report_text.h"
 #include "report/update_timeline.h"
@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr std::size_t kPageReserve = 1024 * 1024;
 // The play history of beatoraja players lies beside the program's own files.
 constexpr const char* kResultsPath = "results.db";
 
@@ -45,7 +44,7 @@ std::string periodText(const Settings& current) {
     }
 }
 
-void appendHeader(std::string& page, const Settings& current, const PlayerTotals& totals) {
+void appendHeader(PageStream& page, const Settings& current, const PlayerTotals& totals) {
     const ReportOptions& options = current.report;
     page.append("<h1 style=\"font-size: 2em; margin-top: 0;\">")
         .append(periodText(current))
@@ -69,8 +68,10 @@ void appendHeader(std::string& page, const Settings& current, const PlayerTotals
     page.append("</h2>\n");
 }
 
-SectionCounts appendDifferenceView(std::string& page, const std::vector<ReportRow>& rows,
+// The rows live only while the view is written: the timelines after it have memory to fill.
+SectionCounts appendDifferenceView(PageStream& page, const ReportMap& entries, std::size_t tableCount,
                                    const ReportOptions& options) {
+    const std::vector<ReportRow> rows = buildReportRows(entries, tableCount);
     SectionCounts counts;
     page.append(
         "<div id=\"diffView\" style=\"width: 100%; display: flex; flex-direction: column; align-items: "
@@ -86,39 +87,22 @@ SectionCounts appendDifferenceView(std::string& page, const std::vector<ReportRo
     return counts;
 }
 
-// A timeline view wrapped around its items; an empty list of items leaves the view out.
-void appendTimelineView(std::string& page, std::string_view opening, std::string_view items) {
-    if (items.empty()) return;
-    page.append(opening)
-        .append("    <div class=\"timeline\">\n")
-        .append(items)
-        .append("    </div>\n</div>\n");
-}
+constexpr std::string_view kTimelineViewEnd = "    </div>\n</div>\n";
+constexpr TimelineFrame kUpdateTimelineFrame{
+    "<div id=\"timelineView\" class=\"timeline-wrapper\">\n    <div class=\"timeline\">\n", kTimelineViewEnd};
+constexpr TimelineFrame kHistoryTimelineFrame{
+    "<div id=\"historyTimelineView\" class=\"timeline-wrapper\" style=\"display: none;\">\n"
+    "    <div class=\"timeline\">\n",
+    kTimelineViewEnd};
 
-void appendTimelineViews(std::string& page, std::vector<TimelineItem>& timelineItems,
-                         const ReportOptions& options) {
-    if (options.diffTimeline && !timelineItems.empty()) {
-        appendTimelineView(page, "<div id=\"timelineView\" class=\"timeline-wrapper\">\n",
-                           buildUpdateTimeline(timelineItems, options));
-    }
+void appendTimelineViews(PageStream& page, const ReportMap& entries, std::vector<TimelineItem>& timelineItems,
+                         TableLevels& levels, const ReportOptions& options) {
+    if (options.diffTimeline)
+        appendUpdateTimeline(page, kUpdateTimelineFrame, timelineItems, entries, options);
     if (options.historyTimeline) {
-        const Settings& current = settings();
-        appendTimelineView(page, "<div id=\"historyTimelineView\" class=\"timeline-wrapper\" style=\"display: none;\">\n",
-                           buildHistoryTimeline(kResultsPath, songDatabasePath(current.playerFolder), current.tables));
+        appendHistoryTimeline(page, kHistoryTimelineFrame, kResultsPath,
+                              songDatabasePath(settings().playerFolder), levels);
     }
-}
-
-// Pages are text files with Windows line ends, as the program has always written them.
-std::string withCrLf(std::string_view page) {
-    std::string converted;
-    converted.reserve(page.size() + static_cast<std::size_t>(std::count(page.begin(), page.end(), '\n')));
-    for (std::size_t start = 0; start < page.size();) {
-        const std::size_t end = std::min(page.find('\n', start), page.size());
-        converted.append(page, start, end - start);
-        if (end < page.size()) converted.append("\r\n");
-        start = end + 1;
-    }
-    return converted;
 }
 
 [[noreturn]] void failToWrite(const std::string& fileName) {
@@ -127,8 +111,10 @@ std::string withCrLf(std::string_view page) {
         fileName);
 }
 
-void writePageFile(const std::string& fileName, std::string_view page) {
-    switch (writeFileAtomically(fileName, withCrLf(page))) {
+// A page whose file could not be created is still assembled to its end, so that its log lines
+// and warnings are the same as those of a page that was written.
+void commitPageFile(AtomicFile& file, const std::string& fileName) {
+    switch (file.commit()) {
         case AtomicFile::Result::Committed:
             return;
         case AtomicFile::Result::WriteFailed:
@@ -153,22 +139,31 @@ void logSummary(const SectionCounts& counts) {
 }  // namespace
 
 void writeReportPage(const ReportMap& entries, std::size_t tableCount, const PlayerTotals& totals,
-                     std::vector<TimelineItem>& timelineItems) {
+                     std::vector<TimelineItem>& timelineItems, TableLevels& levels) {
     const Settings& current = settings();
     const ReportOptions& options = current.report;
     std::cout << "[INFO] Start assembling html\n";
-    const std::vector<ReportRow> rows = buildReportRows(entries, tableCount);
 
-    std::string page;
-    page.reserve(kPageReserve);
+    const std::string fileName = current.resolvedOutputName + ".html";
+    AtomicFile file(fileName);
+    PageStream page([&file](std::string_view bytes) { file.write(bytes); });
     page.append(pageHead());
     appendHeader(page, current, totals);
-    const SectionCounts counts = appendDifferenceView(page, rows, options);
-    appendTimelineViews(page, timelineItems, options);
+    const SectionCounts counts = appendDifferenceView(page, entries, tableCount, options);
+    appendTimelineViews(page, entries, timelineItems, levels, options);
     page.append(buildControlPanel(options));
     page.append("<div style=\"height: 40px; width: 100%;\"></div>\n</div>\n");
     page.append(pageScript(current.resolvedOutputName + ".png"));
+    page.flush();
 
-    writePageFile(current.resolvedOutputName + ".html", page);
+    commitPageFile(file, fileName);
     logSummary(counts);
+}
+
+void writeReportPage(const ReportMap& entries, std::size_t tableCount, const PlayerTotals& totals,
+                     std::vector<TimelineItem>& timelineItems) {
+    const Settings& current = settings();
+    // BMZ's library.db is looked up only when its tables are read.
+    TableLevels levels(current.tables, {});
+    writeReportPage(entries, tableCount, totals, timelineItems, levels);
 }

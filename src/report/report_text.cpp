@@ -3,7 +3,11 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <optional>
+
+#include "report/page_stream.h"
 
 int scoreRankClass(std::int32_t score, std::int32_t notes) {
     if (notes <= 0 || score < 0) return 0;
@@ -16,35 +20,86 @@ int scoreRankClass(std::int32_t score, std::int32_t notes) {
     return 0;
 }
 
-std::string scoreRankText(std::int32_t score, std::int32_t notes) {
-    if (notes <= 0) return "F";
+namespace {
+
+// A rank text as its letters and, for the upper classes, the distance that follows them.
+struct RankParts {
+    std::string_view letters;
+    std::optional<std::int64_t> distance;
+};
+
+RankParts rankPartsOf(std::int32_t score, std::int32_t notes) {
+    if (notes <= 0) return {"F", std::nullopt};
     // 64-bit so that corrupt counts cannot overflow; for real charts this equals 32-bit arithmetic.
     const std::int64_t s = score;
     const std::int64_t max = std::int64_t{notes} * 2;
     const std::int64_t q = s * 9 / notes;
-    if (q >= 17) return "MAX-" + std::to_string(max - s);
+    if (q >= 17) return {"MAX-", max - s};
     // (k × max + 8) / 9 is the k/9 boundary rounded up: the smallest score of the class.
-    if (q == 16) return "AAA+" + std::to_string(s - (8 * max + 8) / 9);
-    if (q >= 14) return "AA+" + std::to_string(s - (7 * max + 8) / 9);
-    if (q >= 12) return "A";
-    if (q >= 10) return "B";
-    if (q >= 8) return "C";
-    if (q >= 6) return "D";
-    if (q >= 4) return "E";
-    return "F";
+    if (q == 16) return {"AAA+", s - (8 * max + 8) / 9};
+    if (q >= 14) return {"AA+", s - (7 * max + 8) / 9};
+    if (q >= 12) return {"A", std::nullopt};
+    if (q >= 10) return {"B", std::nullopt};
+    if (q >= 8) return {"C", std::nullopt};
+    if (q >= 6) return {"D", std::nullopt};
+    if (q >= 4) return {"E", std::nullopt};
+    return {"F", std::nullopt};
 }
 
-std::string scoreSummaryText(std::int32_t score, std::int32_t notes) {
-    std::array<char, 64> percent{};
+using PercentBuffer = std::array<char, 64>;
+
+// The share of the maximum EX score, one digit after the point, e.g. "88.9".
+std::string_view percentText(std::int32_t score, std::int32_t notes, PercentBuffer& buffer) {
     const double share = static_cast<double>(score) * 100.0 / (static_cast<double>(notes) * 2.0);
     // to_chars ignores the locale: the page always shows "88.9", whatever the user's locale
     // (Qt switches the C library to it).
-    const auto written = std::to_chars(percent.data(), percent.data() + percent.size(), share,
-                                       std::chars_format::fixed, 1);
-    return scoreRankText(score, notes)
-        .append(" / ")
-        .append(percent.data(), static_cast<std::size_t>(written.ptr - percent.data()))
-        .append("%");
+    const auto written =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), share, std::chars_format::fixed, 1);
+    return {buffer.data(), static_cast<std::size_t>(written.ptr - buffer.data())};
+}
+
+// The entity that stands for `c` in a page, or "" for a byte that stands for itself.
+std::string_view entityOf(char c) {
+    switch (c) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '"':
+            return "&quot;";
+        case '\'':
+            return "&apos;";
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+std::string scoreRankText(std::int32_t score, std::int32_t notes) {
+    const RankParts parts = rankPartsOf(score, notes);
+    std::string text(parts.letters);
+    if (parts.distance) text += std::to_string(*parts.distance);
+    return text;
+}
+
+std::string scoreSummaryText(std::int32_t score, std::int32_t notes) {
+    PercentBuffer percent;
+    return scoreRankText(score, notes).append(" / ").append(percentText(score, notes, percent)).append("%");
+}
+
+void appendScoreRank(PageStream& page, std::int32_t score, std::int32_t notes) {
+    const RankParts parts = rankPartsOf(score, notes);
+    page.append(parts.letters);
+    if (parts.distance) page.appendNumber(*parts.distance);
+}
+
+void appendScoreSummary(PageStream& page, std::int32_t score, std::int32_t notes) {
+    PercentBuffer percent;
+    appendScoreRank(page, score, notes);
+    page.append(" / ").append(percentText(score, notes, percent)).append("%");
 }
 
 std::int32_t levelNumber(std::string_view label) {
@@ -66,28 +121,25 @@ std::string escapeHtml(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
     for (const char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            case '\'':
-                escaped += "&apos;";
-                break;
-            default:
-                escaped += c;
-                break;
+        const std::string_view entity = entityOf(c);
+        if (entity.empty()) {
+            escaped += c;
+        } else {
+            escaped += entity;
         }
     }
     return escaped;
+}
+
+void appendEscaped(PageStream& page, std::string_view text) {
+    std::size_t plainStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::string_view entity = entityOf(text[i]);
+        if (entity.empty()) continue;
+        page.append(text.substr(plainStart, i - plainStart)).append(entity);
+        plainStart = i + 1;
+    }
+    page.append(text.substr(plainStart));
 }
 
 std::string formatThousands(std::int32_t value) {
@@ -113,26 +165,32 @@ std::string formatPlayTime(std::int32_t seconds) {
 
 namespace {
 
-// Local time of `time` in strftime's `pattern`, or "Invalid Date" when it has no local form.
-std::string formatLocalTime(std::int64_t time, const char* pattern) {
+// Local time of `time` in strftime's `pattern` into `buffer`, or "Invalid Date" when it has no
+// local form.
+std::string_view formatLocalTime(std::int64_t time, const char* pattern, DateTimeBuffer& buffer) {
     const auto value = static_cast<std::time_t>(time);
     std::tm parts{};
     if (localtime_r(&value, &parts) == nullptr) return "Invalid Date";
-    std::array<char, 64> buffer{};
     const std::size_t length = std::strftime(buffer.data(), buffer.size(), pattern, &parts);
     if (length == 0) return "Invalid Date";
-    return std::string(buffer.data(), length);
+    return {buffer.data(), length};
 }
 
 }  // namespace
 
 std::string formatDate(std::int64_t time) {
-    return formatLocalTime(time, "%Y/%m/%d");
+    DateTimeBuffer buffer;
+    return std::string(formatLocalTime(time, "%Y/%m/%d", buffer));
 }
 
 std::string formatDateTime(std::int64_t time) {
+    DateTimeBuffer buffer;
+    return std::string(formatDateTimeInto(time, buffer));
+}
+
+std::string_view formatDateTimeInto(std::int64_t time, DateTimeBuffer& buffer) {
     if (time <= 0) return "Unknown Time";
-    return formatLocalTime(time, "%Y/%m/%d %H:%M:%S");
+    return formatLocalTime(time, "%Y/%m/%d %H:%M:%S", buffer);
 }
 
 std::string joinLevels(const std::vector<std::string>& labels) {
@@ -143,6 +201,16 @@ std::string joinLevels(const std::vector<std::string>& labels) {
         joined += label;
     }
     return joined;
+}
+
+void appendJoinedLevels(PageStream& page, const std::vector<std::string>& labels) {
+    bool first = true;
+    for (const std::string& label : labels) {
+        if (label.empty()) continue;
+        if (!first) page.append(", ");
+        appendEscaped(page, label);
+        first = false;
+    }
 }
 
 std::string_view lampBoxStyle(std::int32_t lamp) {

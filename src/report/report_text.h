@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class PageStream;
 
 // Pure formatters shared by every page writer. They hold no state and may run on any thread.
 // Texts are UTF-8 byte strings.
@@ -23,12 +26,17 @@ std::string scoreRankText(std::int32_t score, std::int32_t notes);
 // "AAA+0 / 88.9%"; notes must be above 0.
 std::string scoreSummaryText(std::int32_t score, std::int32_t notes);
 
+// scoreRankText and scoreSummaryText straight into a page.
+void appendScoreRank(PageStream& page, std::int32_t score, std::int32_t notes);
+void appendScoreSummary(PageStream& page, std::int32_t score, std::int32_t notes);
+
 // The first run of ASCII digits in a label, negative when a '-' stands right before it;
 // NoLevel for an empty label or one without digits.
 std::int32_t levelNumber(std::string_view label);
 
 // Replaces & < > " ' by their entities; every other byte is copied as it is.
 std::string escapeHtml(std::string_view text);
+void appendEscaped(PageStream& page, std::string_view text);
 
 // "1,234,567". Meant for counts that are not negative.
 std::string formatThousands(std::int32_t value);
@@ -43,8 +51,15 @@ std::string formatDate(std::int64_t time);
 // "Invalid Date" when the time has no local representation.
 std::string formatDateTime(std::int64_t time);
 
+// Room for any text formatDateTime gives.
+using DateTimeBuffer = std::array<char, 64>;
+// formatDateTime into `buffer`, without allocating; the text lives as long as the buffer.
+std::string_view formatDateTimeInto(std::int64_t time, DateTimeBuffer& buffer);
+
 // The non-empty labels in order, separated by ", "; not escaped.
 std::string joinLevels(const std::vector<std::string>& labels);
+// joinLevels escaped, straight into a page.
+void appendJoinedLevels(PageStream& page, const std::vector<std::string>& labels);
 
 // Inline CSS of the small square that shows a clear lamp (codes 0 to 10).
 std::string_view lampBoxStyle(std::int32_t lamp);

@@ -27,7 +27,7 @@ std::optional<bool> lampOption(std::int32_t lamp, const ReportOptions& options) 
     }
 }
 
-void appendLampBoxes(std::string& text, std::int32_t oldClear, std::int32_t clear) {
+void appendLampBoxes(PageStream& text, std::int32_t oldClear, std::int32_t clear) {
     text.append("<span class=\"lamp-box\" style=\"")
         .append(lampBoxStyle(oldClear))
         .append("\"></span>→<span class=\"lamp-box\" style=\"")
@@ -35,10 +35,10 @@ void appendLampBoxes(std::string& text, std::int32_t oldClear, std::int32_t clea
         .append("\"></span>");
 }
 
-void appendListRowStart(std::string& page, const ReportEntry& entry) {
+void appendListRowStart(PageStream& page, const ReportEntry& entry) {
     page.append(
             "<li onclick=\"toggleRowSelection(this, event)\" oncontextmenu=\"toggleHighlight(this, event)\">")
         .append(kRowCheckbox)
-        .append("<span class=\"levels\">")
-        .append(escapeHtml(joinLevels(entry.levels)));
+        .append("<span class=\"levels\">");
+    appendJoinedLevels(page, entry.levels);
 }

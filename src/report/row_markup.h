@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "config/settings.h"
 #include "model/records.h"
+#include "report/page_stream.h"
 
 // Markup pieces that the list rows and the timeline items share; the page script finds rows by
 // these classes and handlers.
@@ -36,8 +36,8 @@ inline bool isFirstFailure(std::int32_t oldClear, std::int32_t clear) {
 }
 
 // The two lamp squares with the arrow between them.
-void appendLampBoxes(std::string& text, std::int32_t oldClear, std::int32_t clear);
+void appendLampBoxes(PageStream& text, std::int32_t oldClear, std::int32_t clear);
 
 // The list row's opening up to its level labels: the li with its handlers, the check box and
 // "<span class=\"levels\">" with the escaped labels, left open for the caller's next span.
-void appendListRowStart(std::string& page, const ReportEntry& entry);
+void appendListRowStart(PageStream& page, const ReportEntry& entry);

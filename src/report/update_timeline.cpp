@@ -1,14 +1,15 @@
 #include "report/update_timeline.h"
 
+#include <algorithm>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "report/report_text.h"
 #include "report/row_markup.h"
 #include "report/timeline_markup.h"
 
 namespace {
-
-constexpr std::size_t kTimelineReserve = 256 * 1024;
 
 struct Updates {
     bool lamp = false;
@@ -24,7 +25,17 @@ Updates updatesOf(const ReportEntry& entry, const ReportOptions& options) {
     return updates;
 }
 
-void appendLampChange(std::string& text, const ReportEntry& entry, const Updates& updates) {
+const std::vector<std::string>& levelsOf(const TimelineItem& item, const ReportMap& entries) {
+    if (!item.entry.levels.empty()) return item.entry.levels;
+    const auto line = entries.find(item.key);
+    return line != entries.end() ? line->second.levels : item.entry.levels;
+}
+
+bool listed(const Updates& updates) {
+    return updates.lamp || updates.bp || updates.score;
+}
+
+void appendLampChange(PageStream& text, const ReportEntry& entry, const Updates& updates) {
     text.append("                        <span class=\"lamp-change\">");
     if (updates.lamp && !isFirstFailure(entry.oldClear, entry.clear))
         appendLampBoxes(text, entry.oldClear, entry.clear);
@@ -32,16 +43,16 @@ void appendLampChange(std::string& text, const ReportEntry& entry, const Updates
 }
 
 // A lamp update speaks for itself; the differences are shown only for plays without one.
-void appendStatistics(std::string& text, const ReportEntry& entry, const Updates& updates,
+void appendStatistics(PageStream& text, const ReportEntry& entry, const Updates& updates,
                       const ReportOptions& options) {
     text.append("                        <span class=\"stat-group\">\n");
     if (options.showMinBp) {
         text.append("                            <span class=\"stat-text bp-text\">");
         if (entry.bp != kUnknownBp) {
-            text.append("BP:").append(std::to_string(entry.bp));
+            text.append("BP:").appendNumber(entry.bp);
             if (updates.bp && !updates.lamp) {
                 text.append("<span class=\"diff-minus\">(-")
-                    .append(std::to_string(std::int64_t{entry.oldBp} - entry.bp))
+                    .appendNumber(std::int64_t{entry.oldBp} - entry.bp)
                     .append(")</span>");
             }
         }
@@ -50,10 +61,10 @@ void appendStatistics(std::string& text, const ReportEntry& entry, const Updates
     if (options.showBestScore) {
         text.append("                            <span class=\"stat-text sc-text\">");
         if (entry.notes > 0) {
-            text.append(scoreSummaryText(entry.score, entry.notes));
+            appendScoreSummary(text, entry.score, entry.notes);
             if (updates.score && !updates.lamp) {
                 text.append("<span class=\"diff-plus\">(+")
-                    .append(std::to_string(std::int64_t{entry.score} - entry.oldScore))
+                    .appendNumber(std::int64_t{entry.score} - entry.oldScore)
                     .append(")</span>");
             }
         }
@@ -64,21 +75,27 @@ void appendStatistics(std::string& text, const ReportEntry& entry, const Updates
 
 }  // namespace
 
-std::string buildUpdateTimeline(std::vector<TimelineItem>& items, const ReportOptions& options) {
-    if (items.empty()) return {};
+void appendUpdateTimeline(PageStream& page, const TimelineFrame& frame, std::vector<TimelineItem>& items,
+                          const ReportMap& entries, const ReportOptions& options) {
+    if (items.empty()) return;
     std::cout << "[INFO] Assembling timeline string...\n";
     sortByDate(items);
-    std::string text;
-    text.reserve(kTimelineReserve);
-    std::string previousDate;
-    for (const TimelineItem& item : items) {
-        const ReportEntry& entry = item.entry;
+    const auto first = std::find_if(items.begin(), items.end(), [&](const TimelineItem& item) {
+        return listed(updatesOf(item.entry, options));
+    });
+    if (first == items.end()) return;
+    page.append(frame.opening);
+    TimeLabels labels;
+    for (auto item = first; item != items.end(); ++item) {
+        const ReportEntry& entry = item->entry;
         const Updates updates = updatesOf(entry, options);
-        if (!updates.lamp && !updates.bp && !updates.score) continue;
-        appendTimelineItemStart(text, entry, timeLabel(entry.date, previousDate));
-        if (options.showLampTransition) appendLampChange(text, entry, updates);
-        if (options.showMinBp || options.showBestScore) appendStatistics(text, entry, updates, options);
-        appendTimelineItemEnd(text);
+        if (!listed(updates)) continue;
+        appendTimelineItemHead(page, entry.clear, labels.next(entry.date));
+        appendJoinedLevels(page, levelsOf(*item, entries));
+        appendTimelineItemTitle(page, entry.title);
+        if (options.showLampTransition) appendLampChange(page, entry, updates);
+        if (options.showMinBp || options.showBestScore) appendStatistics(page, entry, updates, options);
+        appendTimelineItemEnd(page);
     }
-    return text;
+    page.append(frame.closing);
 }

@@ -1,12 +1,16 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "config/settings.h"
 #include "model/records.h"
+#include "report/page_stream.h"
+#include "report/timeline_markup.h"
 
-// The update timeline's items, oldest first: every play that raised a lamp the options list (or
-// one no option governs), lowered a known BP or raised an earlier score, the last two only when
-// their sections are on. Sorts `items` by date in place. Empty when no item qualifies.
-std::string buildUpdateTimeline(std::vector<TimelineItem>& items, const ReportOptions& options);
+// The update timeline's items, oldest first, inside `frame`: every play that raised a lamp the
+// options list (or one no option governs), lowered a known BP or raised an earlier score, the
+// last two only when their sections are on. An item without level labels of its own shows those
+// of the entry of its key in `entries`. Sorts `items` by date in place. Writes nothing when no
+// item qualifies.
+void appendUpdateTimeline(PageStream& page, const TimelineFrame& frame, std::vector<TimelineItem>& items,
+                          const ReportMap& entries, const ReportOptions& options);

@@ -16,6 +16,9 @@ int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnectio
     sqlite3* raw = nullptr;
     const int result = sqlite3_open_v2(path.string().c_str(), &raw, flags, nullptr);
     connection.reset(raw);
+    // Grouping a long play history spills thousands of temporary pages; files for them would be
+    // written and read back on every run.
+    if (result == SQLITE_OK) executeSqlite(raw, "PRAGMA temp_store = MEMORY;");
     return result;
 }
 
@@ -46,4 +49,10 @@ std::int64_t columnInt64(sqlite3_stmt* statement, int index) { return sqlite3_co
 
 bool columnIsNull(sqlite3_stmt* statement, int index) {
     return sqlite3_column_type(statement, index) == SQLITE_NULL;
+}
+
+ReadTransaction::ReadTransaction(sqlite3* db) : m_db(db), m_begun(executeSqlite(db, "BEGIN;") == SQLITE_OK) {}
+
+ReadTransaction::~ReadTransaction() {
+    if (m_begun) executeSqlite(m_db, "COMMIT;");
 }

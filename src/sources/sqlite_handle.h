@@ -27,7 +27,8 @@ enum class OpenMode {
 };
 
 // Opens `path` into `connection` and returns SQLite's result code. The handle is kept even when
-// the open fails, so its error message can still be read.
+// the open fails, so its error message can still be read. Temporary tables and indexes (those
+// of GROUP BY and ORDER BY too) of an open connection stay in memory, never in files.
 int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnection& connection);
 
 // Prepares one statement; returns SQLite's result code. `statement` stays empty for a text
@@ -45,6 +46,21 @@ std::string columnText(sqlite3_stmt* statement, int index);
 std::int32_t columnInt(sqlite3_stmt* statement, int index);
 std::int64_t columnInt64(sqlite3_stmt* statement, int index);
 bool columnIsNull(sqlite3_stmt* statement, int index);
+
+// One read transaction on `db` while the object lives, so that a loop of single-row lookups takes
+// the database's lock once instead of once per lookup. Without it (BEGIN failed) every statement
+// simply runs on its own.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(sqlite3* db);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    sqlite3* m_db;
+    bool m_begun;
+};
 
 // The busy time-out used on every database the program reads.
 inline constexpr int kBusyTimeoutMs = 5000;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -97,17 +98,11 @@ std::vector<LevelMap> readBeatorajaLevelMaps(const std::vector<DifficultyTable>&
 
 // Every report entry, then every timeline item; each label list is emptied and reserved for one
 // label per table, so the workers never reallocate it.
-std::vector<LevelWorkItem> buildWorkList(ReportMap& entries, std::vector<TimelineItem>& timeline,
-                                         std::size_t tableCount) {
+std::vector<LevelWorkItem> buildWorkList(ReportMap& entries, std::vector<TimelineItem>& timeline) {
     std::vector<LevelWorkItem> work;
     work.reserve(entries.size() + timeline.size());
-    const auto add = [&](const std::string& key, std::vector<LevelLabel>& levels) {
-        levels.clear();
-        levels.reserve(tableCount);
-        work.push_back({&key, &levels});
-    };
-    for (auto& [key, entry] : entries) add(key, entry.levels);
-    for (TimelineItem& item : timeline) add(item.key, item.entry.levels);
+    for (auto& [key, entry] : entries) work.push_back({&key, &entry.levels});
+    for (TimelineItem& item : timeline) work.push_back({&item.key, &item.entry.levels});
     return work;
 }
 
@@ -153,13 +148,34 @@ void matchOnWorkers(const std::vector<LevelWorkItem>& work, const std::vector<Le
 
 }  // namespace
 
+TableLevels::TableLevels(std::vector<DifficultyTable> tables, std::filesystem::path libraryDb)
+    : m_tables(std::move(tables)), m_libraryDb(std::move(libraryDb)) {}
+
+const std::vector<LevelMap>& TableLevels::maps() {
+    if (!m_maps) {
+        m_maps = currentBackend() == Backend::BMZ ? readBmzLevelMaps(m_tables, m_libraryDb)
+                                                  : readBeatorajaLevelMaps(m_tables);
+    }
+    return *m_maps;
+}
+
+void TableLevels::match(const std::vector<LevelWorkItem>& work) {
+    for (const LevelWorkItem& item : work) {
+        item.levels->clear();
+        item.levels->reserve(m_tables.size());
+    }
+    matchOnWorkers(work, maps());
+}
+
+void fetchTableLevels(TableLevels& levels, ReportMap& entries, std::vector<TimelineItem>& timeline) {
+    std::cout << "[INFO] Start fetching difficulty from tables\n";
+    levels.match(buildWorkList(entries, timeline));
+}
+
 void fetchTableLevels(const std::vector<DifficultyTable>& tables, ReportMap& entries,
                       std::vector<TimelineItem>& timeline, const std::filesystem::path& libraryDb) {
-    std::cout << "[INFO] Start fetching difficulty from tables\n";
-    const std::vector<LevelMap> maps = currentBackend() == Backend::BMZ ? readBmzLevelMaps(tables, libraryDb)
-                                                                        : readBeatorajaLevelMaps(tables);
-    const std::vector<LevelWorkItem> work = buildWorkList(entries, timeline, tables.size());
-    matchOnWorkers(work, maps);
+    TableLevels levels(tables, libraryDb);
+    fetchTableLevels(levels, entries, timeline);
 }
 
 FetchStatus loadBmzLevelMaps(const std::filesystem::path& libraryDb,

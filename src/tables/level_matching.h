@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,9 +26,38 @@ inline LevelMap emptyLevelMap() {
     return levels;
 }
 
-// Gives every entry of `entries` and every item of `timeline` exactly one level label per table
-// of `tables`, in table order ("" where a table does not list the key). `libraryDb` is BMZ's
-// library.db, or empty for the player folder's. Failures become warnings and empty labels.
+// One target of level matching: the lookup key and the label list that receives the labels.
+struct LevelWorkItem {
+    const std::string* key;
+    std::vector<LevelLabel>* levels;
+};
+
+// The selected tables' levels for one report run. Every table is read (and a beatoraja table
+// decompressed and parsed) once, at the first use, however many lists the run labels; reading
+// failures become warnings and empty maps then.
+class TableLevels {
+public:
+    // `libraryDb` is BMZ's library.db, or empty for the player folder's.
+    TableLevels(std::vector<DifficultyTable> tables, std::filesystem::path libraryDb);
+
+    // Gives every item exactly one label per table, in table order ("" where a table does not
+    // list the key), on worker threads.
+    void match(const std::vector<LevelWorkItem>& work);
+
+private:
+    const std::vector<LevelMap>& maps();
+
+    std::vector<DifficultyTable> m_tables;
+    std::filesystem::path m_libraryDb;
+    std::optional<std::vector<LevelMap>> m_maps;
+};
+
+// Gives every entry of `entries` and every item of `timeline` exactly one level label per table,
+// in table order ("" where a table does not list the key). Failures become warnings and empty
+// labels.
+void fetchTableLevels(TableLevels& levels, ReportMap& entries, std::vector<TimelineItem>& timeline);
+
+// The same for `tables` read just for this call; `libraryDb` as for TableLevels.
 void fetchTableLevels(const std::vector<DifficultyTable>& tables, ReportMap& entries,
                       std::vector<TimelineItem>& timeline, const std::filesystem::path& libraryDb);
 
@@ -36,12 +66,6 @@ void fetchTableLevels(const std::vector<DifficultyTable>& tables, ReportMap& ent
 // empty map and a warning.
 FetchStatus loadBmzLevelMaps(const std::filesystem::path& libraryDb,
                              const std::vector<DifficultyTable>& tables, std::vector<LevelMap>& maps);
-
-// One target of level matching: the lookup key and the label list that receives the labels.
-struct LevelWorkItem {
-    const std::string* key;
-    std::vector<LevelLabel>* levels;
-};
 
 // Half-open range of positions in the work list.
 struct WorkRange {

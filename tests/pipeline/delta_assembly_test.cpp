@@ -178,7 +178,8 @@ TEST_F(FetchDeltaTest, TurnsThePeriodsPlaysIntoLabelledEntriesAndTimelineItems) 
     for (const TimelineItem& item : timeline)
         items.push_back(item.key.substr(0, 4) + std::to_string(item.entry.date));
     EXPECT_EQ(items, (std::vector<std::string>{"aa100", "bb200", kCourse.substr(0, 4) + "300", "aa500"}));
-    EXPECT_EQ(timeline[0].entry.levels, (std::vector<std::string>{"★3"}));
+    // The page shows a play with the labels of its chart's line.
+    EXPECT_TRUE(timeline[0].entry.levels.empty());
     EXPECT_TRUE(log.contains("\n[INFO] Start fetching delta\n"));
     EXPECT_TRUE(log.contains("[INFO] Delta count: 4\n"));
     EXPECT_TRUE(log.contains("[WARN] 1 score(s) skipped (not found in songdata.db).\n"));

@@ -104,6 +104,20 @@ TEST_F(ReportRunTest, AnInstallationWithMovedSongDatabaseAndTablesGivesAllThreeV
     EXPECT_TRUE(takeWarnings().empty());
 }
 
+TEST_F(ReportRunTest, EachTableIsReadOnceForTheDeltaAndTheFullHistory) {
+    runSql("results.db", "INSERT INTO bms_results VALUES (" + sqlText(fakeHash(1)) +
+                             ", 5, 1500, 1, 1, 1, 1, 1, 1, 0, " + std::to_string(day + 3600) + ");");
+    const std::string broken = settings().tables[1].path;
+    writeFileBytes(broken, "not a gzip stream");
+    runReport();
+    const std::string text = log.text();
+    const std::string failure = "[ERROR] Exception while processing " + broken + ": inflate failed\n";
+    ASSERT_NE(text.find(failure), std::string::npos) << text;
+    EXPECT_EQ(text.find(failure), text.rfind(failure)) << text;
+    EXPECT_NE(text.find("[INFO] Assembling full history timeline...\n"), std::string::npos);
+    EXPECT_EQ(takeWarnings().size(), 1u);
+}
+
 TEST_F(ReportRunTest, VanishedTableFilesAreDroppedFromTheSelectionInOrder) {
     const std::vector<DifficultyTable> tables = settings().tables;
     std::filesystem::remove(tables[1].path);

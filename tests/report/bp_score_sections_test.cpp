@@ -5,7 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "report/fragments.h"
+
 namespace {
+
+// The writers with text in place of a stream.
+std::size_t appendBpSection(std::string& page, const std::vector<ReportRow>& rows,
+                            const ReportOptions& options) {
+    return appendedAsText(::appendBpSection, page, rows, options);
+}
+
+std::size_t appendScoreSection(std::string& page, const std::vector<ReportRow>& rows,
+                               const ReportOptions& options) {
+    return appendedAsText(::appendScoreSection, page, rows, options);
+}
 
 ReportRow rowOf(ReportEntry entry) {
     return ReportRow{std::move(entry), {}, false};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/warnings.h"
+#include "report/fragments.h"
 #include "report/report_page.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
 #include "support/bmz_fixture.h"
@@ -11,6 +12,14 @@
 #include "tables/course_cache.h"
 
 namespace {
+
+// The view's markup as text, without the element around the items.
+std::string buildHistoryTimeline(const std::filesystem::path& resultsPath, const std::filesystem::path& songDbPath,
+                                 const std::vector<DifficultyTable>& tables) {
+    TableLevels levels(tables, songDbPath);
+    return streamed(
+        [&](PageStream& stream) { appendHistoryTimeline(stream, {}, resultsPath, songDbPath, levels); });
+}
 
 std::string resultSql(const std::string& sha256, std::int64_t date, int clear, int exscore, int misses,
                       int mode = 0) {
@@ -38,12 +47,6 @@ std::string playLogSql(const std::string& sha256, std::int64_t date, int clear, 
            half(pgreats) + ", " + half(greats) + ", 7, 7, " + share + ", " + share + ", " + share + ", " +
            share + ", " + share + ", " + rest + ", 1000, " + std::to_string(misses) + ", " +
            std::to_string(date) + ");";
-}
-
-std::size_t countOf(const std::string& text, const std::string& fragment) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++count;
-    return count;
 }
 
 class HistoryTimelineTest : public ::testing::Test {

@@ -9,6 +9,17 @@
 
 namespace {
 
+// The writers with text in place of a stream.
+std::size_t appendLampSections(std::string& page, const std::vector<ReportRow>& rows,
+                               const ReportOptions& options) {
+    return appendedAsText(::appendLampSections, page, rows, options);
+}
+
+std::size_t appendRankSections(std::string& page, const std::vector<ReportRow>& rows,
+                               const ReportOptions& options) {
+    return appendedAsText(::appendRankSections, page, rows, options);
+}
+
 ReportRow rowOf(ReportEntry entry) {
     return ReportRow{std::move(entry), {}, false};
 }

@@ -12,6 +12,7 @@
 #include "base/user_error.h"
 #include "config/settings.h"
 #include "report/fragments.h"
+#include "report/page_stream.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/working_folder.h"
@@ -365,6 +366,32 @@ TEST_F(ReportPage, FailedWriteKeepsThePreviousPageAndLogsNoSummary) {
     EXPECT_EQ(logText, "[INFO] Start assembling html\n[ERROR] Failed to write html.\n");
     EXPECT_EQ(readFileBytes("latest.html"), "previous page");
     EXPECT_FALSE(std::filesystem::exists("latest.html.tmp"));
+}
+
+TEST_F(ReportPage, WriteFailingInTheMiddleOfALongPageKeepsThePreviousOneAndNoTemporaryFile) {
+    // Far more markup than the writer gathers before its first write to the file.
+    std::vector<TimelineItem> items(12000, TimelineItem{"key", everyKindOfUpdate()});
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i].entry.date = 1'800'000'000 + static_cast<std::int32_t>(i);
+    ASSERT_GT(write({}, items).size(), 2 * PageStream::kDefaultCapacity);
+
+    writeFileBytes("latest.html", "previous page");
+    CapturedLog log;
+    try {
+        const FileSizeLimit limit(PageStream::kDefaultCapacity / 4);
+        writeReportPage({}, 1, {}, items);
+        ADD_FAILURE() << "the page was written";
+    } catch (const UserError& error) {
+        EXPECT_EQ(std::string(error.what()), std::string(kWriteError) + "latest.html");
+    }
+    EXPECT_EQ(log.text(),
+              "[INFO] Start assembling html\n[INFO] Assembling timeline string...\n[ERROR] Failed to write "
+              "html.\n");
+    EXPECT_EQ(readFileBytes("latest.html"), "previous page");
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        files.push_back(entry.path().filename());
+    EXPECT_EQ(files, std::vector<std::filesystem::path>{"latest.html"});
 }
 
 TEST_F(ReportPage, ANewPageReplacesThePreviousOne) {

@@ -11,6 +11,11 @@
 
 namespace {
 
+// The items' markup as text, without a view around them.
+std::string buildUpdateTimeline(std::vector<TimelineItem>& items, const ReportOptions& options) {
+    return streamed([&](PageStream& stream) { appendUpdateTimeline(stream, {}, items, {}, options); });
+}
+
 std::int32_t at(int day, int hour, int minute) {
     return static_cast<std::int32_t>(localTime(2026, 12, day, hour, minute, 30));
 }
@@ -218,4 +223,17 @@ TEST(UpdateTimeline, EveryQualifyingPlayIsItsOwnItem) {
         {play(at(13, 9, 0), scorePlay()), play(at(13, 9, 5), scorePlay()), play(at(13, 9, 9), scorePlay())},
         quiet());
     EXPECT_EQ(countOf(text, "<div class=\"timeline-item\""), 3u);
+}
+
+TEST(UpdateTimeline, APlayWithoutLabelsShowsThoseOfItsChartsLine) {
+    ReportEntry unlabelled = scorePlay();
+    unlabelled.levels.clear();
+    std::vector<TimelineItem> items{play(at(13, 9, 0), unlabelled), play(at(13, 9, 5), unlabelled)};
+    items[1].key = "unlisted";
+    ReportMap entries;
+    entries.emplace("key", ReportEntry{.title = "曲", .levels = {"★5", "", "sl<2>"}});
+    const std::string text =
+        streamed([&](PageStream& stream) { appendUpdateTimeline(stream, {}, items, entries, quiet()); });
+    EXPECT_EQ(countOf(text, "<span class=\"levels\">★5, sl&lt;2&gt;</span>"), 1u) << text;
+    EXPECT_EQ(countOf(text, "<span class=\"levels\"></span>"), 1u) << text;
 }

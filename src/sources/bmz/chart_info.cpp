@@ -57,6 +57,7 @@ bool lookUpCharts(const std::filesystem::path& libraryDb, const std::vector<std:
         return false;
     }
     std::size_t missing = 0;
+    const ReadTransaction transaction(db.get());
     for (const std::string& hash : charts) {
         sqlite3_bind_text(statement.get(), 1, hash.data(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(statement.get()) == SQLITE_ROW) {
@@ -97,6 +98,7 @@ void lookUpCourses(const std::filesystem::path& scoreDb, const std::vector<std::
         addWarning(kCourseNameWarning);
         return;
     }
+    const ReadTransaction transaction(db.get());
     for (const std::string& hash : courses) {
         SongInfo course = unknownCourse(hash);
         const std::string_view key = std::string_view(hash).substr(std::min(hash.size(), kCoursePrefix.size()));

@@ -108,6 +108,7 @@ std::int64_t estimatedPlayMilliseconds(const std::filesystem::path& libraryDb, c
         return 0;
     }
     std::int64_t total = 0;
+    const ReadTransaction transaction(db.get());
     for (const auto& [hash, count] : plays.playsByChart) {
         sqlite3_bind_text(statement.get(), 1, hash.data(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(statement.get()) == SQLITE_ROW && !columnIsNull(statement.get(), 0)) {
