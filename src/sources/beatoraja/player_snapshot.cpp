@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include "base/saturating.h"
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "model/fetch_status.h"
@@ -40,7 +41,7 @@ constexpr int kLastNoteColumn = 11;
 
 // What one player row says, under the same rules for beatoraja's table and our snapshots.
 struct PlayerState {
-    std::int32_t notes = 0;
+    std::int64_t notes = 0;
     std::int32_t playtime = 0;
     std::optional<std::int32_t> date;
 };
@@ -55,11 +56,10 @@ bool equalsIgnoringCase(const char* text, std::string_view expected) {
 PlayerState stateOfRow(sqlite3_stmt* row) {
     PlayerState state;
     const int columns = sqlite3_column_count(row);
-    std::int64_t notes = 0;
+    // Nine 32-bit values cannot overflow 64 bits.
     for (int index = kFirstNoteColumn; index <= kLastNoteColumn && index < columns; ++index) {
-        notes += columnInt(row, index);
+        state.notes += columnInt(row, index);
     }
-    state.notes = static_cast<std::int32_t>(notes);
     for (int index = 0; index < columns; ++index) {
         if (equalsIgnoringCase(sqlite3_column_name(row, index), "playtime")) {
             state.playtime = columnInt(row, index);
@@ -85,12 +85,14 @@ PlayerState firstState(sqlite3* db, const char* sql, std::optional<std::int64_t>
     return states.empty() ? PlayerState{} : states.front();
 }
 
+// Differences are taken in 64 bits: corrupt rows may hold any 32-bit values.
 PlayerTotals totalsBetween(const PlayerState& before, const PlayerState& end) {
     PlayerTotals totals;
-    totals.totalNotes = end.notes;
+    totals.totalNotes = saturateToInt32(end.notes);
     totals.totalPlaytime = end.playtime;
-    totals.periodNotes = std::max(end.notes - before.notes, 0);
-    totals.periodPlaytime = std::max(end.playtime - before.playtime, 0);
+    totals.periodNotes = saturateToInt32(std::max<std::int64_t>(end.notes - before.notes, 0));
+    totals.periodPlaytime =
+        saturateToInt32(std::max<std::int64_t>(std::int64_t{end.playtime} - before.playtime, 0));
     return totals;
 }
 

@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include "base/saturating.h"
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "sources/bmz/database.h"
@@ -32,6 +33,7 @@ struct Cumulative {
     std::int64_t playtime = 0;  // seconds
 };
 
+// Every PlayerTotals field lies between 0 and the 32-bit limit.
 std::int32_t clampToInt32(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
 }
@@ -92,7 +94,7 @@ PeriodPlays readPeriodPlays(sqlite3* db, const TimeWindow& window) {
     if (window.hasEnd) sqlite3_bind_int64(statement.get(), 2, window.end);
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
         plays.playsByChart.emplace(columnText(statement.get(), 0), columnInt64(statement.get(), 1));
-        plays.notes += columnInt64(statement.get(), 2);
+        plays.notes = saturatingAdd(plays.notes, columnInt64(statement.get(), 2));
     }
     return plays;
 }
@@ -111,7 +113,7 @@ std::int64_t estimatedPlayMilliseconds(const std::filesystem::path& libraryDb, c
     for (const auto& [hash, count] : plays.playsByChart) {
         sqlite3_bind_text(statement.get(), 1, hash.data(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(statement.get()) == SQLITE_ROW && !columnIsNull(statement.get(), 0)) {
-            total += columnInt64(statement.get(), 0) * count;
+            total = saturatingAdd(total, saturatingMultiply(columnInt64(statement.get(), 0), count));
         }
         sqlite3_reset(statement.get());
         sqlite3_clear_bindings(statement.get());
@@ -140,8 +142,8 @@ PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::file
 
     if (settings().referenceMode == ReferenceMode::LastLaunch) {
         const Cumulative earlier = newestSnapshot();
-        totals.periodNotes = clampToInt32(now.notes - earlier.notes);
-        totals.periodPlaytime = clampToInt32(now.playtime - earlier.playtime);
+        totals.periodNotes = clampToInt32(saturatingSubtract(now.notes, earlier.notes));
+        totals.periodPlaytime = clampToInt32(saturatingSubtract(now.playtime, earlier.playtime));
         return totals;
     }
     TimeWindow window;

@@ -87,6 +87,14 @@ TEST_F(PlayerSnapshotTest, EachReferenceModeMeasuresItsPeriod) {
         {"counts that went down give no negative period",
          playerSql(day1, 1000, 600) + playerSql(day2, 400, 500), 0, "0/400 0/500", day1},
         {"a mode that names no period", playerSql(day1, 1000, 600), 7, "0/0 0/0", 77},
+        {"an earlier row at the lowest 32-bit value does not overflow the difference",
+         playerSql(day1, -2147483648LL, -2147483648LL) + playerSql(day2, 2147483647, 2147483647), 0,
+         "2147483647/2147483647 2147483647/2147483647", day1},
+        {"nine counts at the 32-bit limit stop at it",
+         playerSql(day1, 0, 0) + "INSERT INTO player VALUES (" + std::to_string(day2) +
+             ", 1, 1, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647, "
+             "2147483647, 2147483647, 0, 0, 0, 0, 0);",
+         0, "2147483647/2147483647 0/0", day1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
