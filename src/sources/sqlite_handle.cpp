@@ -16,6 +16,8 @@ int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnectio
     sqlite3* raw = nullptr;
     const int result = sqlite3_open_v2(path.string().c_str(), &raw, flags, nullptr);
     connection.reset(raw);
+    // Runs of this program that overlap wait for each other's writes instead of failing.
+    if (result == SQLITE_OK) sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     return result;
 }
 

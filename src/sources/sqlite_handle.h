@@ -26,8 +26,8 @@ enum class OpenMode {
     ReadWriteCreate,  // our own file, created when missing
 };
 
-// Opens `path` into `connection` and returns SQLite's result code. The handle is kept even when
-// the open fails, so its error message can still be read.
+// Opens `path` into `connection`, with the busy time-out, and returns SQLite's result code. The
+// handle is kept even when the open fails, so its error message can still be read.
 int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnection& connection);
 
 // Prepares one statement; returns SQLite's result code. `statement` stays empty for a text
@@ -46,5 +46,5 @@ std::int32_t columnInt(sqlite3_stmt* statement, int index);
 std::int64_t columnInt64(sqlite3_stmt* statement, int index);
 bool columnIsNull(sqlite3_stmt* statement, int index);
 
-// The busy time-out used on every database the program reads.
+// The busy time-out used on every database the program opens.
 inline constexpr int kBusyTimeoutMs = 5000;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <sqlite3.h>
@@ -34,6 +35,10 @@ constexpr const char* kSnapshotSaveFailed =
 constexpr const char* kSnapshotWriteFailed =
     "前回スナップショット(score.db)"
     "の書き込みに失敗しました。次回の「前回からの差分」が正しく表示されない可能性があります。";
+
+constexpr const char* kSnapshotReadFailed =
+    "前回スナップショット(score.db)を読み込めなかったため、「前回からの差分」はこれまでの全記録になっています。\n"
+    "  詳細は ravelmark.log を確認してください。";
 
 // beatoraja's player columns 3 to 11 (epg to epr): the judgements that count as notes hit.
 constexpr int kFirstNoteColumn = 3;
@@ -96,11 +101,25 @@ PlayerTotals totalsBetween(const PlayerState& before, const PlayerState& end) {
     return totals;
 }
 
-// The newest snapshot in the working folder; zeros when there is none yet.
+// The newest snapshot in the working folder; zeros when there is none yet. Opened for writing
+// although only read: after a crash during a snapshot, SQLite can then roll the interrupted
+// write back instead of refusing the database. A snapshot database that exists but cannot be
+// read is told, since the period then silently becomes the whole history.
 PlayerState newestSnapshot() {
+    std::error_code error;
+    if (!std::filesystem::exists(kSnapshotDatabase, error) && !error) return {};
     SqliteConnection snapshots;
-    if (openSqlite(kSnapshotDatabase, OpenMode::ReadOnly, snapshots) != SQLITE_OK) return {};
-    return firstState(snapshots.get(), kNewestRow);
+    int result = openSqlite(kSnapshotDatabase, OpenMode::ReadWrite, snapshots);
+    SqliteStatement statement;
+    if (result == SQLITE_OK) result = prepareSqlite(snapshots.get(), kNewestRow, statement);
+    if (result == SQLITE_OK && statement) {
+        std::vector<PlayerState> states;
+        result = stepRows(statement.get(), [&] { states.push_back(stateOfRow(statement.get())); });
+        if (result == SQLITE_DONE) return states.empty() ? PlayerState{} : states.front();
+    }
+    std::cerr << "[ERROR] Failed to read the newest snapshot: " << sqliteErrorMessage(snapshots.get()) << "\n";
+    addWarning(kSnapshotReadFailed);
+    return {};
 }
 
 PlayerTotals totalsSinceMidnight(sqlite3* db, Settings& current) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 
 #include <sqlite3.h>
@@ -20,6 +21,9 @@ namespace {
 
 constexpr const char* kSnapshotWarning =
     "前回スナップショット(bmz/snapshot.db)の保存に失敗しました。次回の「前回からの差分」が正しく表示されない可能性があります。\n"
+    "  詳細は ravelmark.log を確認してください。";
+constexpr const char* kSnapshotReadWarning =
+    "前回スナップショット(bmz/snapshot.db)を読み込めなかったため、「前回からの差分」はこれまでの全記録になっています。\n"
     "  詳細は ravelmark.log を確認してください。";
 constexpr const char* kCreateSnapshotTable =
     "CREATE TABLE IF NOT EXISTS snapshot (date INTEGER NOT NULL, total_notes INTEGER NOT NULL, playtime INTEGER NOT "
@@ -55,20 +59,32 @@ std::optional<Cumulative> readPlayerStats(sqlite3* db) {
 }
 
 // The newest snapshot's totals, setting referenceTime to its date; zeros when there is none.
+// Opened for writing although only read, so that SQLite can roll back a snapshot write a crash
+// interrupted; a snapshot database that exists but cannot be read is told, since the period
+// then silently becomes the whole history.
 Cumulative newestSnapshot() {
     const std::filesystem::path path = dataFilePath("snapshot.db");
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return {};
+    if (!std::filesystem::exists(path, error) && !error) return {};
     SqliteConnection db;
-    if (!openDatabase(db, path)) return {};
+    int result = openSqlite(path, OpenMode::ReadWrite, db);
     SqliteStatement statement;
-    if (prepareSqlite(db.get(), kNewestSnapshot, statement) != SQLITE_OK) {
-        logPrepareError(db.get(), kNewestSnapshot);
-        return {};
+    if (result == SQLITE_OK) {
+        result = prepareSqlite(db.get(), kNewestSnapshot, statement);
+        if (result != SQLITE_OK) logPrepareError(db.get(), kNewestSnapshot);
     }
-    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return {};
-    settings().referenceTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(columnInt64(statement.get(), 0)));
-    return {columnInt64(statement.get(), 1), columnInt64(statement.get(), 2)};
+    if (result == SQLITE_OK && statement) {
+        result = sqlite3_step(statement.get());
+        if (result == SQLITE_DONE) return {};
+        if (result == SQLITE_ROW) {
+            settings().referenceTime =
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(columnInt64(statement.get(), 0)));
+            return {columnInt64(statement.get(), 1), columnInt64(statement.get(), 2)};
+        }
+    }
+    std::cerr << "[ERROR] Failed to read the newest snapshot: " << sqliteErrorMessage(db.get()) << "\n";
+    addWarning(kSnapshotReadWarning);
+    return {};
 }
 
 struct PeriodPlays {

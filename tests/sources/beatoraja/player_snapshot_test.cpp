@@ -145,6 +145,45 @@ TEST_F(PlayerSnapshotTest, LastLaunchMeasuresFromTheNewestSnapshot) {
     EXPECT_TRUE(takeWarnings().empty());
 }
 
+TEST_F(PlayerSnapshotTest, ASnapshotWriteACrashInterruptedIsRolledBack) {
+    runSql(install.scoreDb, playerSql(day1, 1000, 600));
+    savePlayerSnapshot();
+    runSql(install.scoreDb, playerSql(day2, 1800, 700));
+    leaveHotJournal("score.db",
+                    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+                    "INSERT INTO player (date, playcount) SELECT x, randomblob(400) FROM n;");
+    SqliteConnection readOnly;
+    ASSERT_EQ(openSqlite("score.db", OpenMode::ReadOnly, readOnly), SQLITE_OK);
+    ASSERT_NE(executeSqlite(readOnly.get(), "SELECT * FROM player;"), SQLITE_OK) << "no hot journal";
+    readOnly.reset();
+
+    settings().referenceMode = ReferenceMode::LastLaunch;
+    EXPECT_EQ(describe(totals()), "800/1800 100/700");
+    EXPECT_TRUE(takeWarnings().empty());
+    EXPECT_FALSE(std::filesystem::exists("score.db-journal"));
+}
+
+TEST_F(PlayerSnapshotTest, ASnapshotDatabaseThatCannotBeReadIsToldNotReportedAsNone) {
+    runSql(install.scoreDb, playerSql(day1, 1000, 600));
+    settings().referenceMode = ReferenceMode::LastLaunch;
+    settings().referenceTime = 77;
+    for (const bool aFolder : {false, true}) {
+        SCOPED_TRACE(aFolder ? "a aFolder" : "not a database");
+        std::filesystem::remove_all("score.db");
+        if (aFolder) {
+            std::filesystem::create_directory("score.db");
+        } else {
+            writeFileBytes("score.db", std::string(4096, 'x'));
+        }
+        EXPECT_EQ(describe(totals()), "1000/1000 600/600");
+        EXPECT_EQ(settings().referenceTime, 77);
+        EXPECT_EQ(takeWarnings(), (std::vector<std::string>{
+                                      "前回スナップショット(score.db)を読み込めなかったため、「前回からの差分」は"
+                                      "これまでの全記録になっています。\n  詳細は ravelmark.log を確認してください。"}));
+        EXPECT_TRUE(log.contains("[ERROR] Failed to read the newest snapshot: "));
+    }
+}
+
 TEST_F(PlayerSnapshotTest, TheSnapshotCopiesTheNewestRowDatedNowUnderQuotedNames) {
     std::filesystem::remove(install.scoreDb);
     runSql(

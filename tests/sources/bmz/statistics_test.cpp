@@ -72,6 +72,25 @@ TEST_F(BmzStatisticsTest, LastLaunchMeasuresFromTheNewestSnapshot) {
     EXPECT_EQ(reset.periodPlaytime, 0);
 }
 
+TEST_F(BmzStatisticsTest, ASnapshotWriteACrashInterruptedIsRolledBackAndAnUnreadableOneIsTold) {
+    settings().referenceMode = ReferenceMode::LastLaunch;
+    runSql("profile/score.db", bmzPlayerStatsSql(1000, 100));
+    saveBmzSnapshot("profile");
+    runSql("profile/score.db", "DELETE FROM player_stats;" + bmzPlayerStatsSql(1500, 160));
+    leaveHotJournal("bmz/snapshot.db",
+                    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+                    "INSERT INTO snapshot SELECT x, x, randomblob(400) FROM n;");
+    EXPECT_EQ(totals().periodNotes, 500);
+    EXPECT_TRUE(takeWarnings().empty());
+    EXPECT_FALSE(std::filesystem::exists("bmz/snapshot.db-journal"));
+
+    writeFileBytes("bmz/snapshot.db", std::string(4096, 'x'));
+    EXPECT_EQ(totals().periodNotes, 1500);
+    EXPECT_EQ(takeWarnings(), std::vector<std::string>{
+                                  "前回スナップショット(bmz/snapshot.db)を読み込めなかったため、「前回からの差分」は"
+                                  "これまでの全記録になっています。\n  詳細は ravelmark.log を確認してください。"});
+}
+
 TEST_F(BmzStatisticsTest, MissingStatsRowWarnsButThePeriodIsStillCounted) {
     settings().referenceMode = ReferenceMode::Range;
     settings().rangeStart = day;
