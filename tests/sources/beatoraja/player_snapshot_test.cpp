@@ -168,7 +168,7 @@ TEST_F(PlayerSnapshotTest, ASnapshotDatabaseThatCannotBeReadIsToldNotReportedAsN
     settings().referenceMode = ReferenceMode::LastLaunch;
     settings().referenceTime = 77;
     for (const bool aFolder : {false, true}) {
-        SCOPED_TRACE(aFolder ? "a aFolder" : "not a database");
+        SCOPED_TRACE(aFolder ? "a folder" : "not a database");
         std::filesystem::remove_all("score.db");
         if (aFolder) {
             std::filesystem::create_directory("score.db");
