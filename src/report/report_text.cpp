@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/text_encoding.h"
+
 int scoreRankClass(std::int32_t score, std::int32_t notes) {
     if (notes <= 0 || score < 0) return 0;
     const std::int64_t s = score;
@@ -63,29 +65,35 @@ std::int32_t levelNumber(std::string_view label) {
 }
 
 std::string escapeHtml(std::string_view text) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
     std::string escaped;
     escaped.reserve(text.size());
-    for (const char c : text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
         switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            case '\'':
-                escaped += "&apos;";
-                break;
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            case '\'': escaped += "&apos;"; break;
+            // Titles come from outside databases unchecked: a NUL or a byte that starts no valid
+            // UTF-8 sequence would make the page invalid, so each becomes U+FFFD.
+            case '\0': escaped += kReplacement; break;
             default:
-                escaped += c;
+                if (static_cast<unsigned char>(c) < 0x80) {
+                    escaped += c;
+                    break;
+                }
+                if (const std::size_t length = validSequenceLength(text.substr(i)); length > 0) {
+                    escaped.append(text.substr(i, length));
+                    i += length;
+                    continue;
+                }
+                escaped += kReplacement;
                 break;
         }
+        ++i;
     }
     return escaped;
 }
