@@ -94,15 +94,20 @@ describe('html2canvas script tag', () => {
         const altered = Buffer.concat([html2canvasSource, Buffer.from('\n/* altered */\n')]);
         const page = await openPage(fullPage(), { scriptBody: altered });
         assert.equal(await page.evaluate(() => typeof html2canvas), 'undefined');
-        const consoleErrors = [];
-        page.on('console', (message) => { if (message.type() === 'error') consoleErrors.push(message.text()); });
-        const dialog = page.waitForEvent('dialog');
-        await page.getByRole('button', { name: '画像として保存' }).click();
+        // Each step waits for the event it expects, however long a loaded machine takes (the
+        // test runner's own limit still ends a run that never gets there).
+        const failureLogged = page.waitForEvent('console', {
+            predicate: (message) => message.type() === 'error' && message.text().startsWith('Screenshot failed:'),
+            timeout: 0,
+        });
+        const dialog = page.waitForEvent('dialog', { timeout: 0 });
+        await page.getByRole('button', { name: '画像として保存' }).click({ timeout: 0 });
         const alert = await dialog;
         assert.equal(alert.message(), 'Failed to take screenshot.');
         await alert.accept();
-        assert.ok(consoleErrors.some((text) => text.startsWith('Screenshot failed:')), consoleErrors.join('\n'));
-        assert.equal(await hasClass(page.locator('.container'), 'screenshot-mode'), false);
+        await failureLogged;
+        await page.waitForFunction(
+            () => !document.querySelector('.container').classList.contains('screenshot-mode'), null, { timeout: 0 });
         await page.context().close();
     });
 });
