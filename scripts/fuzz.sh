@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for the given number of seconds.
 #   scripts/fuzz.sh SECONDS [TARGET...]   (targets: table_file course_cache settings report_run)
-# Each target keeps its corpus in $BUILD_DIR/corpus/<target> (default build-fuzz/) and starts from
+# Each target keeps its corpus in $FUZZ_BUILD_DIR/corpus/<target> (default build-fuzz/) and starts from
 # the checked-in inputs of fuzz/regressions/<target>, the demo data and the real tables of
 # ../shared/realdata. A crash stops the script with the fuzzer's report and leaves the input as
 # crash-* in the build folder: add it to fuzz/regressions/<target> once it is fixed.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${BUILD_DIR:-$here/build-fuzz}"
+build="${FUZZ_BUILD_DIR:-$here/build-fuzz}"
 seconds="${1:?usage: fuzz.sh SECONDS [TARGET...]}"
 shift
 targets=("$@")

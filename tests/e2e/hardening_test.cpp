@@ -247,3 +247,16 @@ TEST(Hardening, APageNamedLikeAnOptionIsHandedToTheOpenerAsAPath) {
     EXPECT_EQ(readFileBytes("opened.txt"), "./-x.html\n");
     EXPECT_TRUE(contains(readFileBytes("-x.html"), "</html>"));
 }
+
+TEST(Hardening, AHugePlayerFolderLineIsCutInTheBoxAndTheLog) {
+    ScopedWorkingFolder folder;
+    const std::string hugeFolder = "/" + std::string(2 << 20, 'p');
+    writeFileBytes("settings.cfg", hugeFolder +
+                                       "\r\n0\r\n0 1 1 1 1 1 1 1 0 0 1 1 0 1 1\r\n2024-01-01\r\n2024-01-01\r\n"
+                                       "0 1 0 0 1 0 0 1 0\r\nlatest\r\n1\r\n");
+    EXPECT_EQ(shell(lampwright("-instant") + " > /dev/null 2> terminal.txt < /dev/null"), 0);
+    const std::string terminal = readFileBytes("terminal.txt");
+    EXPECT_LT(terminal.size(), 4000u) << terminal.substr(0, 2000);
+    EXPECT_TRUE(contains(terminal, "ファイルまたはフォルダがあるかどうかを確認できませんでした。")) << terminal.substr(0, 2000);
+    EXPECT_LT(readFileBytes("ravelmark.log").size(), 20000u);
+}
