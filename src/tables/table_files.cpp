@@ -202,17 +202,6 @@ std::string inflateGzip(std::string_view compressed, std::size_t limit) {
     }
 }
 
-std::string readWholeFile(std::ifstream& in) {
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0 || !in) throw std::runtime_error("failed to read the file");
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    if (in.gcount() != size) throw std::runtime_error("failed to read the file");
-    return bytes;
-}
-
 std::optional<std::string> readTableFile(const std::filesystem::path& path) {
     // Without O_NONBLOCK, opening a FIFO for reading waits for a writer that never comes.
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

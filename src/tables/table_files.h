@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +25,6 @@ inline constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
 // std::runtime_error "inflateInit failed" or "inflate failed" (data that is not gzip, truncated
 // or empty), after logging zlib's code, and when the output would grow beyond `limit` bytes.
 std::string inflateGzip(std::string_view compressed, std::size_t limit = kMaxTableBytes);
-
-// The rest of an open file, read in one piece. Throws std::runtime_error when it cannot be read.
-std::string readWholeFile(std::ifstream& in);
 
 // The whole content of a table file; nullopt when it cannot be opened. Opening never waits, and
 // the opened file must be a regular file not larger than kMaxTableBytes, so that a FIFO, a
