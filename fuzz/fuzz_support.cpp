@@ -1,9 +1,9 @@
 #include "fuzz_support.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <unistd.h>
 
 #include "base/platform.h"
 
@@ -41,7 +41,8 @@ void freshWorkingFolder() {
         return path;
     }();
     std::filesystem::current_path(folder);
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        std::filesystem::remove_all(entry.path());
 }
 
 std::uint8_t InputReader::byte() {
@@ -57,7 +58,9 @@ std::string_view InputReader::bytes(std::size_t count) {
     return taken;
 }
 
-std::string_view InputReader::rest() { return bytes(m_rest.size()); }
+std::string_view InputReader::rest() {
+    return bytes(m_rest.size());
+}
 
 void writeFile(const std::filesystem::path& path, std::string_view bytes) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());

@@ -21,7 +21,8 @@ void freshWorkingFolder();
 // Reads an input from the front: bytes, numbers and texts, with zeros once it is used up.
 class InputReader {
 public:
-    InputReader(const std::uint8_t* data, std::size_t size) : m_rest(reinterpret_cast<const char*>(data), size) {}
+    InputReader(const std::uint8_t* data, std::size_t size)
+        : m_rest(reinterpret_cast<const char*>(data), size) {}
 
     bool empty() const { return m_rest.empty(); }
     std::uint8_t byte();

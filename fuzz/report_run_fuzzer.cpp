@@ -30,49 +30,77 @@ struct Table {
 // type or constraint, so that any value fits.
 const std::array<Table, 9> kTables{{
     {"beatoraja/songdata.db", "song", {"md5", "sha256", "title", "subtitle", "notes", "path", "mode"}},
-    {"beatoraja/player/p1/scorelog.db", "scorelog",
-     {"sha256", "mode", "clear", "oldclear", "score", "oldscore", "combo", "oldcombo", "minbp", "oldminbp", "date"}},
-    {"beatoraja/player/p1/score.db", "player",
-     {"date", "playcount", "clear", "epg", "lpg", "egr", "lgr", "egd", "lgd", "ebd", "lbd", "epr", "lpr", "ems",
-      "lms", "playtime", "maxcombo"}},
-    {"results.db", "bms_results",
+    {"beatoraja/player/p1/scorelog.db",
+     "scorelog",
+     {"sha256", "mode", "clear", "oldclear", "score", "oldscore", "combo", "oldcombo", "minbp", "oldminbp",
+      "date"}},
+    {"beatoraja/player/p1/score.db",
+     "player",
+     {"date", "playcount", "clear", "epg", "lpg", "egr", "lgr", "egd", "lgd", "ebd", "lbd", "epr", "lpr",
+      "ems", "lms", "playtime", "maxcombo"}},
+    {"results.db",
+     "bms_results",
      {"sha256", "clear", "exscore", "ebd", "lbd", "epr", "lpr", "ems", "lms", "mode", "date"}},
-    {"bmz-data/profiles/p1/score.db", "score_history",
-     {"id", "chart_sha256", "double_option", "played_at", "clear_type", "ex_score", "bp", "autoplay", "source_kind",
-      "old_clear_type", "old_ex_score", "old_bp", "fast_pgreat", "slow_pgreat", "fast_great", "slow_great",
-      "fast_good", "slow_good", "fast_bad", "slow_bad", "fast_poor", "slow_poor"}},
-    {"bmz-data/profiles/p1/score.db", "course_scores",
+    {"bmz-data/profiles/p1/score.db",
+     "score_history",
+     {"id",          "chart_sha256", "double_option", "played_at",      "clear_type",   "ex_score",
+      "bp",          "autoplay",     "source_kind",   "old_clear_type", "old_ex_score", "old_bp",
+      "fast_pgreat", "slow_pgreat",  "fast_great",    "slow_great",     "fast_good",    "slow_good",
+      "fast_bad",    "slow_bad",     "fast_poor",     "slow_poor"}},
+    {"bmz-data/profiles/p1/score.db",
+     "course_scores",
      {"id", "course_hash", "title", "ex_score", "max_ex_score", "clear_type", "bp", "played_at", "ln_policy",
       "rule_mode", "replay_only"}},
-    {"bmz-data/profiles/p1/score.db", "player_stats",
-     {"id", "playtime_seconds", "fast_pgreat", "slow_pgreat", "fast_great", "slow_great", "fast_good", "slow_good",
-      "fast_bad", "slow_bad", "fast_poor", "slow_poor"}},
+    {"bmz-data/profiles/p1/score.db",
+     "player_stats",
+     {"id", "playtime_seconds", "fast_pgreat", "slow_pgreat", "fast_great", "slow_great", "fast_good",
+      "slow_good", "fast_bad", "slow_bad", "fast_poor", "slow_poor"}},
     {"bmz-data/library.db", "charts", {"sha256", "md5", "title", "subtitle", "total_notes", "length_ms"}},
     {"bmz-data/library.db", "difficulty_tables", {"id", "name", "symbol", "source_url"}},
 }};
 
 // Values that make rows meet: a few chart hashes, clear names and sources, and play dates near
 // the reference time, besides the hostile ones.
-const std::array<const char*, 8> kTexts{
-    "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
-    "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
-    "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"
-    "bbbbbbbbbbbbbbbb",
-    "Easy", "FullCombo", "Local", "Off", "\xFF\xFE\x00title"};
+const std::array<const char*, 8> kTexts{"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+                                        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
+                                        "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaabbbb"
+                                        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"
+                                        "bbbbbbbbbbbbbbbb",
+                                        "Easy",
+                                        "FullCombo",
+                                        "Local",
+                                        "Off",
+                                        "\xFF\xFE\x00title"};
 
 constexpr std::int64_t kReferenceTime = 1717171200;  // 2024-06-01
 
 void bindValue(sqlite3_stmt* insert, int index, InputReader& input) {
     const std::uint8_t kind = input.byte();
     switch (kind % 12) {
-        case 0: sqlite3_bind_null(insert, index); break;
-        case 1: sqlite3_bind_int64(insert, index, input.byte()); break;
-        case 2: sqlite3_bind_int64(insert, index, std::numeric_limits<std::int32_t>::max() - (kind >> 4)); break;
-        case 3: sqlite3_bind_int64(insert, index, std::numeric_limits<std::int32_t>::min() + (kind >> 4)); break;
-        case 4: sqlite3_bind_int64(insert, index, std::numeric_limits<std::int64_t>::max() - (kind >> 4)); break;
-        case 5: sqlite3_bind_int64(insert, index, std::numeric_limits<std::int64_t>::min() + (kind >> 4)); break;
-        case 6: sqlite3_bind_double(insert, index, static_cast<double>(input.byte()) * 1e17 - 1e18); break;
-        case 7: sqlite3_bind_int64(insert, index, kReferenceTime + input.byte() * 3600 - 86400); break;
+        case 0:
+            sqlite3_bind_null(insert, index);
+            break;
+        case 1:
+            sqlite3_bind_int64(insert, index, input.byte());
+            break;
+        case 2:
+            sqlite3_bind_int64(insert, index, std::numeric_limits<std::int32_t>::max() - (kind >> 4));
+            break;
+        case 3:
+            sqlite3_bind_int64(insert, index, std::numeric_limits<std::int32_t>::min() + (kind >> 4));
+            break;
+        case 4:
+            sqlite3_bind_int64(insert, index, std::numeric_limits<std::int64_t>::max() - (kind >> 4));
+            break;
+        case 5:
+            sqlite3_bind_int64(insert, index, std::numeric_limits<std::int64_t>::min() + (kind >> 4));
+            break;
+        case 6:
+            sqlite3_bind_double(insert, index, static_cast<double>(input.byte()) * 1e17 - 1e18);
+            break;
+        case 7:
+            sqlite3_bind_int64(insert, index, kReferenceTime + input.byte() * 3600 - 86400);
+            break;
         case 8: {
             const std::string_view text = input.bytes(input.byte());
             sqlite3_bind_text(insert, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -122,12 +150,14 @@ void writeTable(const Table& table, InputReader& input) {
     const std::string create = std::string("CREATE TABLE ") + table.name + " (" + columns + ");";
     sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
-    const std::string sql = std::string("INSERT INTO ") + table.name + " (" + columns + ") VALUES (" + parameters + ");";
+    const std::string sql =
+        std::string("INSERT INTO ") + table.name + " (" + columns + ") VALUES (" + parameters + ");";
     sqlite3_stmt* insert = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &insert, nullptr) == SQLITE_OK) {
         const int rows = input.byte() % 8;
         for (int row = 0; row < rows; ++row) {
-            for (int index = 1; index <= sqlite3_bind_parameter_count(insert); ++index) bindValue(insert, index, input);
+            for (int index = 1; index <= sqlite3_bind_parameter_count(insert); ++index)
+                bindValue(insert, index, input);
             sqlite3_step(insert);
             sqlite3_reset(insert);
         }

@@ -72,14 +72,26 @@ std::string escapeHtml(std::string_view text) {
     while (i < text.size()) {
         const char c = text[i];
         switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            case '\'': escaped += "&apos;"; break;
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '\'':
+                escaped += "&apos;";
+                break;
             // Titles come from outside databases unchecked: a NUL or a byte that starts no valid
             // UTF-8 sequence would make the page invalid, so each becomes U+FFFD.
-            case '\0': escaped += kReplacement; break;
+            case '\0':
+                escaped += kReplacement;
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x80) {
                     escaped += c;

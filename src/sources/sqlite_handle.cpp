@@ -65,12 +65,15 @@ int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnectio
     sqlite3* raw = nullptr;
     int result = SQLITE_OK;
     switch (mode) {
-        case OpenMode::ReadOnly: result = openPlayerDatabase(path, &raw); break;
+        case OpenMode::ReadOnly:
+            result = openPlayerDatabase(path, &raw);
+            break;
         case OpenMode::ReadWrite:
             result = sqlite3_open_v2(path.string().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
             break;
         case OpenMode::ReadWriteCreate:
-            result = sqlite3_open_v2(path.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            result = sqlite3_open_v2(path.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                     nullptr);
             break;
     }
     connection.reset(raw);

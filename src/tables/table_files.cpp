@@ -79,7 +79,8 @@ std::string readAll(int descriptor, std::size_t expectedSize) {
             if (errno == EINTR) continue;
             throwReadFailure(errno);
         }
-        if (bytes.size() + static_cast<std::size_t>(count) > kMaxTableBytes) throw std::runtime_error(kTooLarge);
+        if (bytes.size() + static_cast<std::size_t>(count) > kMaxTableBytes)
+            throw std::runtime_error(kTooLarge);
         bytes.append(chunk.data(), static_cast<std::size_t>(count));
     }
 }

@@ -51,7 +51,8 @@ TEST(AtomicFile, EachWriterHasItsOwnShortTemporaryFileBesideTheTarget) {
 TEST(AtomicFile, WritersAtOnceNeverLeaveAHalfWrittenFile) {
     ScopedWorkingFolder folder;
     std::vector<std::string> contents;
-    for (int writer = 0; writer < 8; ++writer) contents.push_back(std::string(200000, static_cast<char>('a' + writer)));
+    for (int writer = 0; writer < 8; ++writer)
+        contents.push_back(std::string(200000, static_cast<char>('a' + writer)));
     std::vector<std::thread> writers;
     std::vector<AtomicFile::Result> results(contents.size());
     for (std::size_t writer = 0; writer < contents.size(); ++writer) {

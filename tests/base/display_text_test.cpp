@@ -15,7 +15,8 @@ TEST(ShortenLongLines, CutsOnlyLongLinesAndNeverInsideACharacter) {
     // "曲" is three bytes: a cut after four bytes keeps one whole character.
     EXPECT_EQ(shortenLongLines("a曲曲", 5), "a曲…");
     const std::string huge(20 << 20, 'p');
-    EXPECT_EQ(shortenLongLines("エラー\n" + huge).size(), std::string("エラー\n").size() + kMaxDisplayLineBytes + 3);
+    EXPECT_EQ(shortenLongLines("エラー\n" + huge).size(),
+              std::string("エラー\n").size() + kMaxDisplayLineBytes + 3);
     EXPECT_EQ(std::string(UserError("見つかりません。\n" + huge).what()).size(),
               std::string("見つかりません。\n").size() + kMaxDisplayLineBytes + 3);
 }

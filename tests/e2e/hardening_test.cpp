@@ -17,8 +17,8 @@
 namespace {
 
 std::string lampwright(const std::string& arguments) {
-    return "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + std::string(LAMPWRIGHT_EXECUTABLE) + "' " +
-           arguments;
+    return "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + std::string(LAMPWRIGHT_EXECUTABLE) +
+           "' " + arguments;
 }
 
 // Runs `command` through the shell; its exit status.
@@ -61,7 +61,8 @@ bool contains(const std::string& text, const std::string& fragment) {
 
 std::size_t countOf(const std::string& text, const std::string& fragment) {
     std::size_t count = 0;
-    for (std::size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++count;
+    for (std::size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1))
+        ++count;
     return count;
 }
 
@@ -101,7 +102,8 @@ TEST(Hardening, TablesThatAreNoRegularFilesAreUnreadableTablesNotAHang) {
     // Two of the selected tables become a FIFO (which would block its reader forever) and a
     // folder.
     std::vector<std::filesystem::path> tables;
-    for (const auto& entry : std::filesystem::directory_iterator("beatoraja/table")) tables.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator("beatoraja/table"))
+        tables.push_back(entry.path());
     ASSERT_GE(tables.size(), 2u);
     std::filesystem::remove(tables[0]);
     ASSERT_EQ(mkfifo(tables[0].c_str(), 0600), 0);
@@ -139,12 +141,13 @@ TEST(Hardening, WalDatabasesWithAWriterAtWorkAreReadAlongsideIt) {
             sqlite3* writer = nullptr;
             ASSERT_EQ(sqlite3_open(database.string().c_str(), &writer), SQLITE_OK);
             writers.push_back(writer);
-            ASSERT_EQ(sqlite3_exec(writer,
-                                   "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
-                                   "CREATE TABLE IF NOT EXISTS player_was_here (x); INSERT INTO player_was_here "
-                                   "VALUES (1); SELECT count(*) FROM player_was_here;",
-                                   nullptr, nullptr, nullptr),
-                      SQLITE_OK);
+            ASSERT_EQ(
+                sqlite3_exec(writer,
+                             "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                             "CREATE TABLE IF NOT EXISTS player_was_here (x); INSERT INTO player_was_here "
+                             "VALUES (1); SELECT count(*) FROM player_was_here;",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
         }
     }
     ASSERT_TRUE(std::filesystem::exists("beatoraja/songdata.db-wal"));
@@ -163,7 +166,8 @@ TEST(Hardening, WalDatabasesWithAWriterAtWorkAreReadAlongsideIt) {
     };
     EXPECT_EQ(withoutSharedMemory(changedEntries(beatorajaBefore, everythingUnder("beatoraja"))),
               std::vector<std::string>{});
-    EXPECT_EQ(withoutSharedMemory(changedEntries(bmzBefore, everythingUnder("bmz-data"))), std::vector<std::string>{});
+    EXPECT_EQ(withoutSharedMemory(changedEntries(bmzBefore, everythingUnder("bmz-data"))),
+              std::vector<std::string>{});
     for (sqlite3* writer : writers) sqlite3_close(writer);
 }
 
@@ -192,7 +196,8 @@ TEST(Hardening, OverlappingRunsNeverFailNorLeaveHalfFiles) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(database, &db), SQLITE_OK);
         sqlite3_stmt* count = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, (std::string("SELECT count(*) FROM ") + table).c_str(), -1, &count, nullptr),
+        ASSERT_EQ(sqlite3_prepare_v2(db, (std::string("SELECT count(*) FROM ") + table).c_str(), -1, &count,
+                                     nullptr),
                   SQLITE_OK);
         ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
         EXPECT_EQ(sqlite3_column_int(count, 0), kRuns * kRounds) << database;
@@ -210,7 +215,7 @@ TEST(Hardening, EveryPageLiesInTheWorkingFolderUnderACleanName) {
         std::string name;
         std::string page;
     } cases[] = {
-        {"../x", ".._x.html"}, {"/tmp/x", "_tmp_x.html"}, {"sub/x", "sub_x.html"},
+        {"../x", ".._x.html"},  {"/tmp/x", "_tmp_x.html"},      {"sub/x", "sub_x.html"},
         {"   ", "latest.html"}, {longName, longName + ".html"},
     };
     for (const Case& c : cases) {
@@ -241,7 +246,8 @@ TEST(Hardening, APageNamedLikeAnOptionIsHandedToTheOpenerAsAPath) {
     writeFileBytes("settings.cfg", text);
     writeFileBytes("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > opened.txt\n");
     std::filesystem::permissions("bin/xdg-open", std::filesystem::perms::owner_all);
-    EXPECT_EQ(shell("PATH=\"$PWD/bin:$PATH\" " + lampwright("-instant") + " > /dev/null 2> terminal.txt < /dev/null"),
+    EXPECT_EQ(shell("PATH=\"$PWD/bin:$PATH\" " + lampwright("-instant") +
+                    " > /dev/null 2> terminal.txt < /dev/null"),
               0);
     EXPECT_EQ(readFileBytes("terminal.txt"), "");
     EXPECT_EQ(readFileBytes("opened.txt"), "./-x.html\n");
@@ -251,12 +257,14 @@ TEST(Hardening, APageNamedLikeAnOptionIsHandedToTheOpenerAsAPath) {
 TEST(Hardening, AHugePlayerFolderLineIsCutInTheBoxAndTheLog) {
     ScopedWorkingFolder folder;
     const std::string hugeFolder = "/" + std::string(2 << 20, 'p');
-    writeFileBytes("settings.cfg", hugeFolder +
-                                       "\r\n0\r\n0 1 1 1 1 1 1 1 0 0 1 1 0 1 1\r\n2024-01-01\r\n2024-01-01\r\n"
-                                       "0 1 0 0 1 0 0 1 0\r\nlatest\r\n1\r\n");
+    writeFileBytes("settings.cfg",
+                   hugeFolder +
+                       "\r\n0\r\n0 1 1 1 1 1 1 1 0 0 1 1 0 1 1\r\n2024-01-01\r\n2024-01-01\r\n"
+                       "0 1 0 0 1 0 0 1 0\r\nlatest\r\n1\r\n");
     EXPECT_EQ(shell(lampwright("-instant") + " > /dev/null 2> terminal.txt < /dev/null"), 0);
     const std::string terminal = readFileBytes("terminal.txt");
     EXPECT_LT(terminal.size(), 4000u) << terminal.substr(0, 2000);
-    EXPECT_TRUE(contains(terminal, "ファイルまたはフォルダがあるかどうかを確認できませんでした。")) << terminal.substr(0, 2000);
+    EXPECT_TRUE(contains(terminal, "ファイルまたはフォルダがあるかどうかを確認できませんでした。"))
+        << terminal.substr(0, 2000);
     EXPECT_LT(readFileBytes("ravelmark.log").size(), 20000u);
 }

@@ -37,7 +37,8 @@ constexpr const char* kSnapshotWriteFailed =
     "の書き込みに失敗しました。次回の「前回からの差分」が正しく表示されない可能性があります。";
 
 constexpr const char* kSnapshotReadFailed =
-    "前回スナップショット(score.db)を読み込めなかったため、「前回からの差分」はこれまでの全記録になっています。\n"
+    "前回スナップショット(score.db)"
+    "を読み込めなかったため、「前回からの差分」はこれまでの全記録になっています。\n"
     "  詳細は ravelmark.log を確認してください。";
 
 // beatoraja's player columns 3 to 11 (epg to epr): the judgements that count as notes hit.
@@ -117,7 +118,8 @@ PlayerState newestSnapshot() {
         result = stepRows(statement.get(), [&] { states.push_back(stateOfRow(statement.get())); });
         if (result == SQLITE_DONE) return states.empty() ? PlayerState{} : states.front();
     }
-    std::cerr << "[ERROR] Failed to read the newest snapshot: " << sqliteErrorMessage(snapshots.get()) << "\n";
+    std::cerr << "[ERROR] Failed to read the newest snapshot: " << sqliteErrorMessage(snapshots.get())
+              << "\n";
     addWarning(kSnapshotReadFailed);
     return {};
 }
