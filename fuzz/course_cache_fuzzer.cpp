@@ -6,11 +6,6 @@
 #include "fuzz_support.h"
 #include "tables/course_cache.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    quietProgram();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     freshWorkingFolder();
     InputReader input(data, size);

@@ -24,12 +24,13 @@ protected:
 
 }  // namespace
 
-void quietProgram() {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static NullBuffer nowhere;
     static SilentPlatform silent;
     std::cout.rdbuf(&nowhere);
     std::cerr.rdbuf(&nowhere);
     setPlatform(&silent);
+    return 0;
 }
 
 void freshWorkingFolder() {

@@ -7,12 +7,9 @@
 #include <string_view>
 
 // What every fuzz target shares: the program's log lines and message boxes go nowhere (they
-// would drown the fuzzer's own output), and its files live in a working folder of the target's
-// own that each input starts empty.
-
-// Silences the log streams and installs a platform whose boxes answer with their default.
-// Call once, from LLVMFuzzerInitialize.
-void quietProgram();
+// would drown the fuzzer's own output; LLVMFuzzerInitialize, defined with these helpers, sees
+// to that), and its files live in a working folder of the target's own that each input starts
+// empty.
 
 // Empties the target's working folder (created under TMPDIR on first use) and makes it the
 // process's working folder.

@@ -169,11 +169,6 @@ void writeTable(const Table& table, InputReader& input) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    quietProgram();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     freshWorkingFolder();
     InputReader input(data, size);

@@ -9,11 +9,6 @@
 #include "config/settings.h"
 #include "fuzz_support.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    quietProgram();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     freshWorkingFolder();
     InputReader input(data, size);
