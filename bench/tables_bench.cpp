@@ -138,8 +138,7 @@ void BM_MatchLevelRangeOneThread(benchmark::State& state) {
     const LevelFixture fixture;
     std::vector<LevelMap> maps;
     for (const DifficultyTable& table : fixture.tables) {
-        std::ifstream in(table.path, std::ios::binary);
-        maps.push_back(*readLevelMap(readWholeFile(in)));
+        maps.push_back(*readLevelMap(*readTableFile(table.path)));
     }
     std::vector<std::vector<LevelLabel>> levels(fixture.keys.size());
     std::vector<LevelWorkItem> work;

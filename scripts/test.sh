@@ -6,3 +6,5 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/build.sh"
 cd "${BUILD_DIR:-$here/build}"
 ctest --output-on-failure --timeout 600
+# Every fuzz target briefly, on its corpus and the inputs that once crashed it: a minute in all.
+"$here/scripts/fuzz.sh" 15

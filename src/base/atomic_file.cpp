@@ -1,36 +1,75 @@
 #include "base/atomic_file.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <random>
+#include <string>
 #include <system_error>
 #include <utility>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Tries with fresh names while a name is taken; anything else is a real failure.
+constexpr int kNameAttempts = 16;
+
+// Hidden and short: the temporary name must fit wherever the target's name fits, also when
+// that one is close to the file system's limit.
+std::string temporaryName() {
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::uint64_t bits = generator();
+    std::string name = ".lw";
+    for (int i = 0; i < 12; ++i, bits >>= 4) name += kDigits[bits & 0xF];
+    return name + ".tmp";
+}
+
+}  // namespace
+
 AtomicFile::AtomicFile(std::filesystem::path target) : m_target(std::move(target)) {
-    m_temporary = m_target;
-    m_temporary += ".tmp";
-    m_stream.open(m_temporary, std::ios::out | std::ios::binary | std::ios::trunc);
-    m_opened = m_stream.is_open();
+    for (int attempt = 0; attempt < kNameAttempts && m_descriptor < 0; ++attempt) {
+        m_temporary = m_target.parent_path() / temporaryName();
+        // O_EXCL: a name that exists, whoever made it, is never opened or later removed.
+        m_descriptor = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_descriptor < 0 && errno != EEXIST) break;
+    }
 }
 
 AtomicFile::~AtomicFile() {
     // Only a temporary file this object created is ours to remove.
-    if (m_committed || !m_opened) return;
-    if (m_stream.is_open()) m_stream.close();
+    if (m_committed || m_descriptor < 0) return;
+    ::close(m_descriptor);
     std::error_code ignored;
     std::filesystem::remove(m_temporary, ignored);
 }
 
 void AtomicFile::write(std::string_view bytes) {
-    m_stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    while (!bytes.empty() && m_descriptor >= 0 && !m_writeFailed) {
+        const ssize_t written = ::write(m_descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno != EINTR) m_writeFailed = true;
+            continue;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
 }
 
 AtomicFile::Result AtomicFile::commit() {
-    if (!m_stream.is_open()) return Result::OpenFailed;
-    m_stream.flush();
-    const bool written = m_stream.good();
-    m_stream.close();
-    if (!written || m_stream.fail()) return Result::WriteFailed;
+    if (m_descriptor < 0) return Result::OpenFailed;
+    // From here on the temporary file is removed on every failure, so the descriptor is done.
+    const bool closed = ::close(std::exchange(m_descriptor, -1)) == 0;
     std::error_code error;
+    if (m_writeFailed || !closed) {
+        std::filesystem::remove(m_temporary, error);
+        return Result::WriteFailed;
+    }
     std::filesystem::rename(m_temporary, m_target, error);
-    if (error) return Result::RenameFailed;
+    if (error) {
+        std::filesystem::remove(m_temporary, error);
+        return Result::RenameFailed;
+    }
     m_committed = true;
     return Result::Committed;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 // A file written beside its target under a temporary name and renamed over it on commit, so a
 // failed or interrupted write never leaves a half-written file; an uncommitted temporary file
-// is removed when the object goes.
+// is removed when the object goes. Every object picks a fresh short temporary name that no
+// other writer holds, so runs that write the same file at once never share one: each commit
+// replaces the target with one complete file.
 class AtomicFile {
 public:
     enum class Result { Committed, OpenFailed, WriteFailed, RenameFailed };
@@ -16,10 +17,10 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    bool isOpen() const { return m_stream.is_open(); }
+    bool isOpen() const { return m_descriptor >= 0; }
     void write(std::string_view bytes);
-    // Flushes, closes and renames into place. OpenFailed when the temporary file could not be
-    // created, WriteFailed when writing or closing it failed.
+    // Closes and renames into place. OpenFailed when the temporary file could not be created,
+    // WriteFailed when writing or closing it failed.
     Result commit();
 
     const std::filesystem::path& temporaryPath() const { return m_temporary; }
@@ -27,8 +28,8 @@ public:
 private:
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;
-    std::ofstream m_stream;
-    bool m_opened = false;
+    int m_descriptor = -1;
+    bool m_writeFailed = false;
     bool m_committed = false;
 };
 

@@ -60,8 +60,9 @@ OpenResult ConsolePlatform::openWithAssociatedProgram(const std::filesystem::pat
     const std::string opener = findOnPath("xdg-open");
     if (opener.empty()) return {false, ENOENT};
 
-    // The path is passed as one argument vector entry: no shell ever sees it.
-    std::string fileText = file.string();
+    // The path is passed as one argument vector entry: no shell ever sees it. A relative path
+    // starts with "./", so that a name beginning with "-" is not taken for an option.
+    std::string fileText = file.is_relative() ? "./" + file.string() : file.string();
     char* argv[] = {const_cast<char*>(opener.c_str()), fileText.data(), nullptr};
     pid_t child = 0;
     const int spawned = posix_spawn(&child, opener.c_str(), nullptr, nullptr, argv, environ);

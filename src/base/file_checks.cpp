@@ -2,9 +2,14 @@
 
 #include <system_error>
 
+#include "base/user_error.h"
+
 bool existsOrThrow(const std::filesystem::path& path) {
     std::error_code error;
     const bool found = std::filesystem::exists(path, error);
-    if (error) throw std::filesystem::filesystem_error("exists", path, error);
+    if (error) {
+        throw UserError("ファイルまたはフォルダがあるかどうかを確認できませんでした。\n" + path.string() +
+                        "\n(" + error.message() + ")");
+    }
     return found;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
-// Whether something exists at `path`. A test that itself fails (anything but "not found")
-// throws std::filesystem::filesystem_error for the operation "exists" on that path.
+// Whether something exists at `path`. A test that itself fails (anything but "not found", for
+// instance a folder on the way that may not be searched) throws a UserError naming the path
+// and the system's reason.
 bool existsOrThrow(const std::filesystem::path& path);

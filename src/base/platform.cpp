@@ -1,6 +1,7 @@
 #include "base/platform.h"
 
 #include "base/console_platform.h"
+#include "base/display_text.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ void setPlatform(Platform* implementation) { g_installed = implementation; }
 
 MessageResult showError(const std::string& text, MessageOwner owner) {
     MessageBoxRequest request;
-    request.text = text;
+    request.text = shortenLongLines(text);
     request.caption = "エラー";
     request.icon = MessageIcon::Error;
     request.owner = owner;
@@ -26,7 +27,7 @@ MessageResult showError(const std::string& text, MessageOwner owner) {
 
 MessageResult showWarning(const std::string& text, const std::string& caption, MessageOwner owner) {
     MessageBoxRequest request;
-    request.text = text;
+    request.text = shortenLongLines(text);
     request.caption = caption;
     request.icon = MessageIcon::Warning;
     request.owner = owner;

@@ -74,6 +74,8 @@ LocalTimeParts localTimeParts(std::int64_t time) {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
+std::string defaultOutputName() { return currentBackend() == Backend::BMZ ? "latest_bmz" : "latest"; }
+
 bool sanitizeOutputName(std::string& name, std::optional<MessageOwner> owner) {
     std::cout << "[INFO] Sanitizing output file name...\n";
     const std::string original = name;
@@ -83,7 +85,7 @@ bool sanitizeOutputName(std::string& name, std::optional<MessageOwner> owner) {
         if (owner) {
             showWarning("ファイル名が空欄または空白のみであったためデフォルトの名前を設定します。", "警告", *owner);
         }
-        name = "latest";
+        name = defaultOutputName();
         return name != original;
     }
     const int replaced = replaceForbiddenCharacters(name);
@@ -118,7 +120,10 @@ std::string resolveOutputName(const std::string& nameTemplate) {
             end = live.rangeEnd;
             break;
     }
+    // settings.cfg may have been edited by hand: cleaned here as well, every page lies in the
+    // working folder under a name that is not empty.
     std::string resolved = nameTemplate;
+    sanitizeOutputName(resolved);
     replaceTimeParts(resolved, "", localTimeParts(now));
     replaceTimeParts(resolved, "s_", localTimeParts(start));
     replaceTimeParts(resolved, "e_", localTimeParts(end));

@@ -19,11 +19,16 @@ struct LocalTimeParts {
 
 LocalTimeParts localTimeParts(std::int64_t time);
 
-// Cleans a typed output-name template in place: trims Unicode white space, falls back to
-// "latest" when nothing is left, and replaces the characters no file name may hold by "_".
-// With an owner the user is told in a box. True when the text changed.
+// The backend's own default template: "latest", or "latest_bmz" for BMZ.
+std::string defaultOutputName();
+
+// Cleans a typed output-name template in place: trims Unicode white space, falls back to the
+// backend's default when nothing is left, and replaces the characters no file name may hold
+// (path separators included) by "_". With an owner the user is told in a box. True when the
+// text changed.
 bool sanitizeOutputName(std::string& name, std::optional<MessageOwner> owner = std::nullopt);
 
-// The template with its time placeholders ({y} {m} {d} {h} {min} {s}, the same with s_ for the
-// period's start and e_ for its end) replaced, from the live settings and the current time.
+// The template, cleaned as sanitizeOutputName does (without boxes), with its time placeholders
+// ({y} {m} {d} {h} {min} {s}, the same with s_ for the period's start and e_ for its end)
+// replaced, from the live settings and the current time.
 std::string resolveOutputName(const std::string& nameTemplate);

@@ -1,5 +1,6 @@
 #include "report/report_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <ctime>
 #include <optional>
 
+#include "base/text_encoding.h"
 #include "report/page_stream.h"
 
 int scoreRankClass(std::int32_t score, std::int32_t notes) {
@@ -117,29 +119,47 @@ std::int32_t levelNumber(std::string_view label) {
     return static_cast<std::int32_t>(value);
 }
 
+namespace {
+
+// Hands the escaped form of `text` to `emit` in pieces: runs of plain text, entities, and U+FFFD
+// in place of every NUL and every byte that starts no valid UTF-8 sequence. Titles come from
+// outside databases unchecked, and either would make the page invalid.
+template <class Emit>
+void escapeInPieces(std::string_view text, Emit emit) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::size_t plainStart = 0;
+    const auto replace = [&](std::size_t at, std::string_view with) {
+        emit(text.substr(plainStart, at - plainStart));
+        emit(with);
+        plainStart = at + 1;
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            const std::size_t length = validSequenceLength(text.substr(i));
+            if (length == 0) replace(i, kReplacement);
+            i += std::max<std::size_t>(length, 1);
+            continue;
+        }
+        const std::string_view entity = c == '\0' ? kReplacement : entityOf(c);
+        if (!entity.empty()) replace(i, entity);
+        ++i;
+    }
+    emit(text.substr(plainStart));
+}
+
+}  // namespace
+
 std::string escapeHtml(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (const char c : text) {
-        const std::string_view entity = entityOf(c);
-        if (entity.empty()) {
-            escaped += c;
-        } else {
-            escaped += entity;
-        }
-    }
+    escapeInPieces(text, [&](std::string_view piece) { escaped.append(piece); });
     return escaped;
 }
 
 void appendEscaped(PageStream& page, std::string_view text) {
-    std::size_t plainStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::string_view entity = entityOf(text[i]);
-        if (entity.empty()) continue;
-        page.append(text.substr(plainStart, i - plainStart)).append(entity);
-        plainStart = i + 1;
-    }
-    page.append(text.substr(plainStart));
+    escapeInPieces(text, [&](std::string_view piece) { page.append(piece); });
 }
 
 std::string formatThousands(std::int32_t value) {

@@ -34,7 +34,8 @@ void appendScoreSummary(PageStream& page, std::int32_t score, std::int32_t notes
 // NoLevel for an empty label or one without digits.
 std::int32_t levelNumber(std::string_view label);
 
-// Replaces & < > " ' by their entities; every other byte is copied as it is.
+// Replaces & < > " ' by their entities, and NUL bytes and bytes of invalid UTF-8 by U+FFFD, so
+// the result is valid UTF-8; everything else is copied as it is.
 std::string escapeHtml(std::string_view text);
 void appendEscaped(PageStream& page, std::string_view text);
 

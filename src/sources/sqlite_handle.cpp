@@ -1,24 +1,89 @@
 #include "sources/sqlite_handle.h"
 
+#include <array>
+#include <cctype>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 void SqliteCloser::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
 
 void SqliteFinalizer::operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
 
-int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnection& connection) {
-    int flags = 0;
-    switch (mode) {
-        case OpenMode::ReadOnly: flags = SQLITE_OPEN_READONLY; break;
-        case OpenMode::ReadWrite: flags = SQLITE_OPEN_READWRITE; break;
-        case OpenMode::ReadWriteCreate: flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+namespace {
+
+// Bytes 18 and 19 of an SQLite database header are its file format write and read versions;
+// both are 2 for a database in WAL mode.
+// Opened without waiting, so that whatever stands at the path cannot stall the check.
+bool headerSaysWal(const std::filesystem::path& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    std::array<char, 20> header{};
+    const ssize_t count = ::pread(descriptor, header.data(), header.size(), 0);
+    ::close(descriptor);
+    return count == static_cast<ssize_t>(header.size()) && header[18] == 2 && header[19] == 2;
+}
+
+// A URI naming `path` exactly: every byte but the unreserved ones percent-encoded.
+std::string fileUri(const std::filesystem::path& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = path.is_absolute() ? "file://" : "file:";
+    for (const unsigned char c : path.string()) {
+        if (std::isalnum(c) != 0 || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xF];
+        }
     }
+    return uri;
+}
+
+// A player's WAL database makes even a read-only connection create "-wal" and "-shm" beside
+// it. Without a "-wal" file no writer has the database open (a writer keeps that file until it
+// closes), so the file alone is the whole database and can be read as immutable, which
+// creates and changes nothing. With a "-wal" a writer may be active: SQLite's own read-only
+// WAL handling then reads the newest committed state alongside it.
+int openPlayerDatabase(const std::filesystem::path& path, sqlite3** raw) {
+    std::error_code error;
+    std::filesystem::path wal = path;
+    wal += "-wal";
+    if (headerSaysWal(path) && !std::filesystem::exists(wal, error) && !error) {
+        return sqlite3_open_v2((fileUri(path) + "?immutable=1").c_str(), raw,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    }
+    return sqlite3_open_v2(path.string().c_str(), raw, SQLITE_OPEN_READONLY, nullptr);
+}
+
+}  // namespace
+
+int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnection& connection) {
     sqlite3* raw = nullptr;
-    const int result = sqlite3_open_v2(path.string().c_str(), &raw, flags, nullptr);
+    int result = SQLITE_OK;
+    switch (mode) {
+        case OpenMode::ReadOnly:
+            result = openPlayerDatabase(path, &raw);
+            break;
+        case OpenMode::ReadWrite:
+            result = sqlite3_open_v2(path.string().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+            break;
+        case OpenMode::ReadWriteCreate:
+            result = sqlite3_open_v2(path.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                     nullptr);
+            break;
+    }
     connection.reset(raw);
-    // Grouping a long play history spills thousands of temporary pages; files for them would be
-    // written and read back on every run.
-    if (result == SQLITE_OK) executeSqlite(raw, "PRAGMA temp_store = MEMORY;");
+    if (result == SQLITE_OK) {
+        // Runs of this program that overlap wait for each other's writes instead of failing.
+        sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+        // Grouping a long play history spills thousands of temporary pages; files for them would
+        // be written and read back on every run.
+        executeSqlite(raw, "PRAGMA temp_store = MEMORY;");
+    }
     return result;
 }
 

@@ -26,9 +26,10 @@ enum class OpenMode {
     ReadWriteCreate,  // our own file, created when missing
 };
 
-// Opens `path` into `connection` and returns SQLite's result code. The handle is kept even when
-// the open fails, so its error message can still be read. Temporary tables and indexes (those
-// of GROUP BY and ORDER BY too) of an open connection stay in memory, never in files.
+// Opens `path` into `connection`, with the busy time-out, and returns SQLite's result code. The
+// handle is kept even when the open fails, so its error message can still be read. Temporary
+// tables and indexes (those of GROUP BY and ORDER BY too) of an open connection stay in memory,
+// never in files.
 int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnection& connection);
 
 // Prepares one statement; returns SQLite's result code. `statement` stays empty for a text
@@ -62,5 +63,5 @@ private:
     bool m_begun;
 };
 
-// The busy time-out used on every database the program reads.
+// The busy time-out used on every database the program opens.
 inline constexpr int kBusyTimeoutMs = 5000;

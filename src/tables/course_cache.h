@@ -13,7 +13,7 @@ struct CourseEntry {
 // Concatenated member MD5s -> course name.
 using CourseNameMap = std::unordered_map<std::string, std::string>;
 
-// Writes "course.dat" in the working folder through "course.dat.tmp" and a rename. Failures
+// Writes "course.dat" in the working folder through a temporary file and a rename. Failures
 // are logged and added as warnings; an existing cache changes only on success.
 void writeCourseCache(const std::vector<CourseEntry>& courses);
 

@@ -1,7 +1,6 @@
 #include "tables/level_matching.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <system_error>
@@ -56,11 +55,12 @@ std::vector<LevelMap> readBmzLevelMaps(const std::vector<DifficultyTable>& table
 }
 
 // The levels of one ".bmt" file; an unreadable file gives an empty map, with a warning when the
-// file exists but cannot be opened or decoded. Decoding failures are thrown to the caller.
+// file exists but cannot be opened or decoded. Refused files and decoding failures are thrown to
+// the caller.
 LevelMap readBeatorajaLevelMap(const DifficultyTable& table) {
     const std::filesystem::path path(table.path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> bytes = readTableFile(path);
+    if (!bytes) {
         std::cerr << "[WARN] Failed to open table file: " << table.path << '\n';
         if (pathExists(path)) {
             addWarning("難易度表ファイルを開けませんでした: " + table.name + "\n  " + table.path +
@@ -68,9 +68,7 @@ LevelMap readBeatorajaLevelMap(const DifficultyTable& table) {
         }
         return {};
     }
-    const std::string bytes = readWholeFile(in);
-    in.close();
-    std::optional<LevelMap> levels = readLevelMap(bytes);
+    std::optional<LevelMap> levels = readLevelMap(*bytes);
     if (!levels) {
         std::cerr << "[ERROR] JSON parse error in " << table.path << '\n';
         addWarning("難易度表の解析に失敗しました: " + table.name + "\n  " + table.path + kEmptyLabelsNote);

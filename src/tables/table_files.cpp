@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <simdjson.h>
 #include <zlib.h>
@@ -37,6 +44,47 @@ private:
 };
 
 constexpr std::size_t kInflateWindow = 32768;
+
+constexpr const char* kTooLarge = "大きすぎるため読み込みません(上限 64 MB)";
+
+// An open file descriptor, closed on every path.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
+    ~FileDescriptor() {
+        if (m_descriptor >= 0) ::close(m_descriptor);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
+[[noreturn]] void throwReadFailure(int error) {
+    throw std::runtime_error(std::string("ファイルを読み込めませんでした: ") + std::strerror(error));
+}
+
+// Reads until the end of the file, refusing more than kMaxTableBytes even when the file grows
+// while it is read.
+std::string readAll(int descriptor, std::size_t expectedSize) {
+    std::string bytes;
+    bytes.reserve(expectedSize);
+    std::array<char, 65536> chunk;
+    while (true) {
+        const ssize_t count = ::read(descriptor, chunk.data(), chunk.size());
+        if (count == 0) return bytes;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            throwReadFailure(errno);
+        }
+        if (bytes.size() + static_cast<std::size_t>(count) > kMaxTableBytes)
+            throw std::runtime_error(kTooLarge);
+        bytes.append(chunk.data(), static_cast<std::size_t>(count));
+    }
+}
 
 // beatoraja's JSON writer escapes only backslash, quote, CR, LF and TAB, so a title holding any
 // other control character arrives raw and would make the whole document invalid.
@@ -126,7 +174,7 @@ bool pathExists(const std::filesystem::path& path) {
     return std::filesystem::exists(path, error);
 }
 
-std::string inflateGzip(std::string_view compressed) {
+std::string inflateGzip(std::string_view compressed, std::size_t limit) {
     GzipInflater inflater;
     if (inflater.initResult() != Z_OK) {
         std::cerr << "[Error] inflateInit failed: " << inflater.initResult() << '\n';
@@ -138,7 +186,7 @@ std::string inflateGzip(std::string_view compressed) {
     stream.avail_in = static_cast<uInt>(std::min<std::size_t>(compressed.size(), UINT_MAX));
 
     std::string output;
-    output.reserve(compressed.size() * 5);
+    output.reserve(std::min(compressed.size() * 5, limit));
     std::array<char, kInflateWindow> window;
     while (true) {
         stream.next_out = reinterpret_cast<Bytef*>(window.data());
@@ -148,20 +196,26 @@ std::string inflateGzip(std::string_view compressed) {
             std::cerr << "[Error] Inflate failed: " << result << '\n';
             throw std::runtime_error("inflate failed");
         }
-        output.append(window.data(), window.size() - stream.avail_out);
+        const std::size_t produced = window.size() - stream.avail_out;
+        if (output.size() + produced > limit) {
+            std::cerr << "[Error] Inflated table exceeds " << limit << " bytes\n";
+            throw std::runtime_error(kTooLarge);
+        }
+        output.append(window.data(), produced);
         if (result == Z_STREAM_END) return output;
     }
 }
 
-std::string readWholeFile(std::ifstream& in) {
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0 || !in) throw std::runtime_error("failed to read the file");
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    if (in.gcount() != size) throw std::runtime_error("failed to read the file");
-    return bytes;
+std::optional<std::string> readTableFile(const std::filesystem::path& path) {
+    // Without O_NONBLOCK, opening a FIFO for reading waits for a writer that never comes.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) return std::nullopt;
+    // Checked on the opened file, so the path cannot be swapped between check and read.
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) throwReadFailure(errno);
+    if (!S_ISREG(status.st_mode)) throw std::runtime_error("通常のファイルではないため読み込めません");
+    if (static_cast<std::uint64_t>(status.st_size) > kMaxTableBytes) throw std::runtime_error(kTooLarge);
+    return readAll(file.get(), static_cast<std::size_t>(status.st_size));
 }
 
 std::string readTableNameAndCourses(std::string_view fileBytes, std::vector<CourseEntry>& courses) {

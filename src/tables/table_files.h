@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,13 +17,21 @@ std::filesystem::path songDatabasePath(const std::filesystem::path& playerFolder
 // Whether anything exists at `path`; an error while checking counts as nothing.
 bool pathExists(const std::filesystem::path& path);
 
+// The largest table file, and the largest decoded table text, that is read: far above real
+// tables (the biggest public ones inflate to a few megabytes), low enough that a gzip bomb
+// cannot exhaust memory.
+inline constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
+
 // The first gzip member of `compressed`, decompressed; bytes after it are ignored. Throws
 // std::runtime_error "inflateInit failed" or "inflate failed" (data that is not gzip, truncated
-// or empty), after logging zlib's code.
-std::string inflateGzip(std::string_view compressed);
+// or empty), after logging zlib's code, and when the output would grow beyond `limit` bytes.
+std::string inflateGzip(std::string_view compressed, std::size_t limit = kMaxTableBytes);
 
-// The rest of an open file, read in one piece. Throws std::runtime_error when it cannot be read.
-std::string readWholeFile(std::ifstream& in);
+// The whole content of a table file; nullopt when it cannot be opened. Opening never waits, and
+// the opened file must be a regular file not larger than kMaxTableBytes, so that a FIFO, a
+// device or a directory behind the path is refused instead of hanging or exhausting the run.
+// Throws std::runtime_error with a readable text when the file is refused or cannot be read.
+std::optional<std::string> readTableFile(const std::filesystem::path& path);
 
 // Reads a beatoraja ".bmt" table file for the table search: appends the courses it defines to
 // `courses` and returns its name (UTF-8). Throws std::runtime_error when the file cannot be

@@ -1,6 +1,5 @@
 #include "tables/table_search.h"
 
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string_view>
@@ -40,18 +39,17 @@ void reportUnreadableTable(const std::filesystem::path& file, const char* messag
 }
 
 // One ".bmt" file: listed when it decodes and has a name; its courses are collected either way.
-// Reading its bytes may throw to the whole search; decoding failures stay with this file.
+// A file that cannot be read, is refused (not a regular file, too large) or does not decode
+// stays with this file's warning; the search goes on.
 void addTableFile(TableSearchPage& page, const std::filesystem::path& file, std::vector<CourseEntry>& courses,
                   SearchButton button) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::cout << "[INFO] Failed to open file: " << file.string() << '\n';
-        return;
-    }
-    const std::string bytes = readWholeFile(in);
-    in.close();
     try {
-        const std::string name = readTableNameAndCourses(bytes, courses);
+        const std::optional<std::string> bytes = readTableFile(file);
+        if (!bytes) {
+            std::cout << "[INFO] Failed to open file: " << file.string() << '\n';
+            return;
+        }
+        const std::string name = readTableNameAndCourses(*bytes, courses);
         addFoundTable(page, name, file.string());
     } catch (const std::exception& failure) {
         reportUnreadableTable(file, failure.what(), button);

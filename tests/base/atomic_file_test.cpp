@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/file_system_faults.h"
 #include "support/working_folder.h"
 
 TEST(AtomicFile, ReplacesTheTargetOnlyOnCommit) {
@@ -11,20 +17,74 @@ TEST(AtomicFile, ReplacesTheTargetOnlyOnCommit) {
         AtomicFile file("page.html");
         file.write("half");
         EXPECT_EQ(readFileBytes("page.html"), "old");
+        EXPECT_EQ(file.temporaryPath().parent_path(), "");
     }
     EXPECT_EQ(readFileBytes("page.html"), "old");
-    EXPECT_FALSE(std::filesystem::exists("page.html.tmp"));
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{"page.html"});
     EXPECT_EQ(writeFileAtomically("page.html", "new"), AtomicFile::Result::Committed);
     EXPECT_EQ(readFileBytes("page.html"), "new");
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{"page.html"});
 }
 
-TEST(AtomicFile, LeavesAlonePathsItDidNotCreate) {
+TEST(AtomicFile, EachWriterHasItsOwnShortTemporaryFileBesideTheTarget) {
+    ScopedWorkingFolder folder;
+    // A name of 255 bytes, the longest a file name may be: the temporary name must fit too.
+    const std::string longName = std::string(250, 'n') + ".html";
+    AtomicFile first("sub/" + longName);
+    EXPECT_FALSE(first.isOpen());
+    std::filesystem::create_directory("sub");
+    AtomicFile second("sub/" + longName);
+    AtomicFile third("sub/" + longName);
+    ASSERT_TRUE(second.isOpen());
+    ASSERT_TRUE(third.isOpen());
+    EXPECT_NE(second.temporaryPath(), third.temporaryPath());
+    EXPECT_EQ(second.temporaryPath().parent_path(), "sub");
+    EXPECT_LT(second.temporaryPath().filename().string().size(), 32u);
+    second.write("second");
+    third.write("third");
+    EXPECT_EQ(third.commit(), AtomicFile::Result::Committed);
+    EXPECT_EQ(second.commit(), AtomicFile::Result::Committed);
+    EXPECT_EQ(readFileBytes("sub/" + longName), "second");
+    EXPECT_EQ(filesIn("sub"), std::vector<std::string>{longName});
+}
+
+TEST(AtomicFile, WritersAtOnceNeverLeaveAHalfWrittenFile) {
+    ScopedWorkingFolder folder;
+    std::vector<std::string> contents;
+    for (int writer = 0; writer < 8; ++writer)
+        contents.push_back(std::string(200000, static_cast<char>('a' + writer)));
+    std::vector<std::thread> writers;
+    std::vector<AtomicFile::Result> results(contents.size());
+    for (std::size_t writer = 0; writer < contents.size(); ++writer) {
+        writers.emplace_back([&, writer] {
+            for (int round = 0; round < 10 && results[writer] == AtomicFile::Result::Committed; ++round) {
+                results[writer] = writeFileAtomically("page.html", contents[writer]);
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    for (const AtomicFile::Result result : results) EXPECT_EQ(result, AtomicFile::Result::Committed);
+    const std::string page = readFileBytes("page.html");
+    EXPECT_NE(std::find(contents.begin(), contents.end(), page), contents.end());
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{"page.html"});
+}
+
+TEST(AtomicFile, FailuresLeaveNoTemporaryFileAndPathsItDidNotCreateAlone) {
     ScopedWorkingFolder folder;
     std::filesystem::create_directory("page.html.tmp");
-    EXPECT_EQ(writeFileAtomically("page.html", "x"), AtomicFile::Result::OpenFailed);
+    EXPECT_EQ(writeFileAtomically("page.html", "x"), AtomicFile::Result::Committed);
     EXPECT_TRUE(std::filesystem::is_directory("page.html.tmp"));
 
     std::filesystem::create_directory("folder.html");
     EXPECT_EQ(writeFileAtomically("folder.html", "x"), AtomicFile::Result::RenameFailed);
-    EXPECT_FALSE(std::filesystem::exists("folder.html.tmp"));
+    {
+        const FileSizeLimit full(0);
+        EXPECT_EQ(writeFileAtomically("page.html", "y"), AtomicFile::Result::WriteFailed);
+    }
+    {
+        const RemovedWorkingFolder nowhere;
+        EXPECT_EQ(writeFileAtomically("page.html", "z"), AtomicFile::Result::OpenFailed);
+    }
+    EXPECT_EQ(readFileBytes("page.html"), "x");
+    EXPECT_EQ(filesIn("."), (std::vector<std::string>{"folder.html", "page.html", "page.html.tmp"}));
 }

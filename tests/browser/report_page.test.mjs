@@ -122,12 +122,16 @@ describe('html2canvas script tag', () => {
         const altered = Buffer.concat([html2canvasSource, Buffer.from('\n/* altered */\n')]);
         const page = await openPage(fullPage(), { scriptBody: altered });
         assert.equal(await page.evaluate(() => typeof html2canvas), 'undefined');
-        const consoleErrors = [];
-        page.on('console', (message) => { if (message.type() === 'error') consoleErrors.push(message.text()); });
+        // Each step waits for the event it expects, however long a loaded machine takes (the
+        // test runner's own limit still ends a run that never gets there).
+        const failureLogged = page.waitForEvent('console', {
+            predicate: (message) => message.type() === 'error' && message.text().startsWith('Screenshot failed:'),
+            timeout: 0,
+        });
         const { message, downloads } = await refusedSave(page);
         assert.match(message, /インターネット接続が必要です/);
         assert.equal(downloads, 0);
-        assert.ok(consoleErrors.some((text) => text.startsWith('Screenshot failed:')), consoleErrors.join('\n'));
+        await failureLogged;
         await page.context().close();
     });
 });
@@ -468,10 +472,10 @@ async function refusedSave(page) {
             return alert.accept();
         });
     });
-    await page.getByRole('button', { name: '画像として保存' }).click();
+    await page.getByRole('button', { name: '画像として保存' }).click({ timeout: 0 });
     const text = await message;
-    await page.waitForTimeout(300);
-    assert.equal(await hasClass(page.locator('.container'), 'screenshot-mode'), false);
+    await page.waitForFunction(
+        () => !document.querySelector('.container').classList.contains('screenshot-mode'), null, { timeout: 0 });
     return { message: text, downloads: downloads.length };
 }
 

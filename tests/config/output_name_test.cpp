@@ -53,6 +53,29 @@ TEST_F(OutputNameTest, SanitizingTrimsFallsBackAndReplacesForbiddenCharacters) {
     EXPECT_TRUE(log.contains("[WARNING] Output filename was empty. Fallback to default.\n"));
 }
 
+TEST_F(OutputNameTest, EmptyNamesFallBackToTheBackendsDefault) {
+    std::string name = " ";
+    sanitizeOutputName(name);
+    EXPECT_EQ(name, "latest");
+    processSettings().backend = Backend::BMZ;
+    name = "\u3000";
+    sanitizeOutputName(name);
+    EXPECT_EQ(name, "latest_bmz");
+    EXPECT_EQ(resolveOutputName(""), "latest_bmz");
+    processSettings() = ProcessSettings{};
+}
+
+TEST_F(OutputNameTest, AHandEditedNameIsCleanedForTheRunSoThePageStaysInTheWorkingFolder) {
+    settings().referenceMode = ReferenceMode::Range;
+    settings().rangeStart = localTime(2024, 3, 1);
+    settings().rangeEnd = localTime(2024, 3, 3, 23, 59, 59);
+    EXPECT_EQ(resolveOutputName("../x"), ".._x");
+    EXPECT_EQ(resolveOutputName("/abs/x_{s_y}"), "_abs_x_2024");
+    EXPECT_EQ(resolveOutputName("sub\\x"), "sub_x");
+    EXPECT_EQ(resolveOutputName("  {e_d}  "), "03");
+    EXPECT_TRUE(platform.boxes.empty());
+}
+
 TEST_F(OutputNameTest, WithoutAnOwnerNothingIsShown) {
     std::string name = "a?b";
     EXPECT_TRUE(sanitizeOutputName(name));
@@ -66,7 +89,7 @@ TEST_F(OutputNameTest, RangePlaceholdersUseTheDayBounds) {
     live.rangeStart = localTime(2024, 3, 1);
     live.rangeEnd = localTime(2024, 3, 3, 23, 59, 59);
     EXPECT_EQ(resolveOutputName("{s_y}-{s_m}-{s_d}_{e_m}-{e_d}"), "2024-03-01_03-03");
-    EXPECT_EQ(resolveOutputName("{s_h}:{s_min}|{e_h}:{e_min}:{e_s}"), "00:00|23:59:59");
+    EXPECT_EQ(resolveOutputName("{s_h}.{s_min}-{e_h}.{e_min}.{e_s}"), "00.00-23.59.59");
     EXPECT_EQ(resolveOutputName("plain {x} {Y} {S_Y}"), "plain {x} {Y} {S_Y}");
 }
 

@@ -7,6 +7,7 @@
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/recording_platform.h"
+#include "support/file_system_faults.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -235,7 +236,7 @@ TEST_F(SettingsTest, SaveWritesBothFilesAndResolvesTheName) {
     EXPECT_EQ(settings().resolvedOutputName, "a_b_c");
     EXPECT_EQ(readFileBytes("settings.cfg"), serializeSettings(settings()));
     EXPECT_EQ(readFileBytes("common.cfg"), "backend=beatoraja\r\nautoclose=1\r\n");
-    EXPECT_FALSE(std::filesystem::exists("settings.cfg.tmp"));
+    EXPECT_EQ(filesIn("."), (std::vector<std::string>{"common.cfg", "player", "settings.cfg"}));
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].caption, "ファイル名の自動修正");
 }
@@ -257,9 +258,10 @@ TEST_F(SettingsTest, SaveRefusesAMissingPlayerFolderWithTheBackendsMessage) {
 TEST_F(SettingsTest, UnwritableFolderWarnsAndKeepsTheSavedFile) {
     std::filesystem::create_directories("player");
     writeFileBytes("settings.cfg", "previous");
-    std::filesystem::create_directory("settings.cfg.tmp");  // the temporary file cannot be created
-    std::filesystem::create_directory("common.cfg.tmp");
-    ASSERT_TRUE(saveSettings(formFor((folder.path() / "player").string())));
+    {
+        const RemovedWorkingFolder nowhere;
+        ASSERT_TRUE(saveSettings(formFor((folder.path() / "player").string())));
+    }
     EXPECT_EQ(readFileBytes("settings.cfg"), "previous");
     ASSERT_EQ(platform.boxes.size(), 2u);
     EXPECT_EQ(platform.boxes[0].text.rfind("設定ファイル(settings.cfg)を書き込めませんでした。", 0), 0u);

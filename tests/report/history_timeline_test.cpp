@@ -6,6 +6,7 @@
 #include "report/fragments.h"
 #include "report/report_page.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
+#include "sources/beatoraja/results_history.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/working_folder.h"
@@ -106,6 +107,19 @@ TEST_F(HistoryTimelineTest, RangeListsEveryPlayInsideBothEndsOldestFirst) {
     EXPECT_EQ(text.find("lamp-change"), std::string::npos);
     EXPECT_TRUE(log.contains("[INFO] Assembling full history timeline...\n"));
     EXPECT_TRUE(takeWarnings().empty());
+}
+
+TEST_F(HistoryTimelineTest, SixMissCountsAtThe32BitLimitStopAtIt) {
+    runSql("results.db", std::string(kResultsSchema) +
+                             "INSERT INTO bms_results (sha256, clear, exscore, ebd, lbd, epr, lpr, ems, lms, mode, "
+                             "date) VALUES ('x', 1, 1, 2147483647, 2147483647, 2147483647, 2147483647, "
+                             "2147483647, 2147483647, 0, 1), ('y', 1, 1, -2147483648, -2147483648, -2147483648, "
+                             "-2147483648, -2147483648, -2147483648, 0, 2);");
+    std::vector<UpdateRecord> history;
+    ASSERT_FALSE(readResultsHistory("results.db", history));
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].bp, 2147483647);
+    EXPECT_EQ(history[1].bp, -2147483647 - 1);
 }
 
 TEST_F(HistoryTimelineTest, PlaysOfUnknownChartsOnlyLeaveTheViewOutSilently) {

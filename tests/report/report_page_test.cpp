@@ -2,18 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include "base/user_error.h"
 #include "config/settings.h"
 #include "report/fragments.h"
 #include "report/page_stream.h"
 #include "support/captured_log.h"
+#include "support/file_system_faults.h"
 #include "support/fixtures.h"
 #include "support/working_folder.h"
 
@@ -26,29 +24,6 @@ std::string withoutCarriageReturns(std::string text) {
     std::erase(text, '\r');
     return text;
 }
-
-// Lowers the largest file this process may write, so that writing the page fails the way a full
-// disk makes it fail; restores the limit and the signal it would raise on destruction.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 class ReportPage : public ::testing::Test {
 protected:
@@ -330,7 +305,7 @@ TEST_F(ReportPage, FileIsNamedAfterTheOutputNameWithWindowsLineEnds) {
     EXPECT_EQ(countOf(bytes, "\n"), countOf(bytes, "\r\n"));
     EXPECT_TRUE(bytes.ends_with("</html>\r\n"));
     EXPECT_NE(bytes.find("link.download = \"更新記録_2026-12-13.png\";"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists("更新記録_2026-12-13.html.tmp"));
+    EXPECT_EQ(filesIn("."), (std::vector<std::string>{"更新記録_2026-12-13.html"}));
 }
 
 TEST_F(ReportPage, PictureNameCannotEndItsScriptString) {
@@ -344,13 +319,17 @@ TEST_F(ReportPage, FolderInPlaceOfThePageIsReportedAndLeftAlone) {
     EXPECT_EQ(failedWrite(), std::string(kWriteError) + "latest.html");
     EXPECT_EQ(logText, "[INFO] Start assembling html\n[ERROR] Failed to open html for writing.\n");
     EXPECT_TRUE(std::filesystem::is_directory("latest.html"));
-    EXPECT_FALSE(std::filesystem::exists("latest.html.tmp"));
+    EXPECT_EQ(filesIn("."), (std::vector<std::string>{"latest.html"}));
 }
 
 TEST_F(ReportPage, PageThatCannotBeCreatedKeepsThePreviousOne) {
     writeFileBytes("latest.html", "previous page");
-    std::filesystem::create_directory("latest.html.tmp");
-    EXPECT_EQ(failedWrite(), std::string(kWriteError) + "latest.html");
+    std::string error;
+    {
+        const RemovedWorkingFolder nowhere;
+        error = failedWrite();
+    }
+    EXPECT_EQ(error, std::string(kWriteError) + "latest.html");
     EXPECT_EQ(logText, "[INFO] Start assembling html\n[ERROR] Failed to open html for writing.\n");
     EXPECT_EQ(readFileBytes("latest.html"), "previous page");
 }
@@ -365,7 +344,7 @@ TEST_F(ReportPage, FailedWriteKeepsThePreviousPageAndLogsNoSummary) {
     EXPECT_EQ(error, std::string(kWriteError) + "latest.html");
     EXPECT_EQ(logText, "[INFO] Start assembling html\n[ERROR] Failed to write html.\n");
     EXPECT_EQ(readFileBytes("latest.html"), "previous page");
-    EXPECT_FALSE(std::filesystem::exists("latest.html.tmp"));
+    EXPECT_EQ(filesIn("."), (std::vector<std::string>{"latest.html"}));
 }
 
 TEST_F(ReportPage, WriteFailingInTheMiddleOfALongPageKeepsThePreviousOneAndNoTemporaryFile) {

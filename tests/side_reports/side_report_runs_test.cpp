@@ -69,7 +69,9 @@ TEST_F(SideReportRunsTest, CalendarButtonWritesThePageOfTheTypedFolderAndOpensIt
     EXPECT_NE(readFileBytes("calendar.html").find("title=\"2024-03-01&#10;ノーツ数: 500\""),
               std::string::npos);
     EXPECT_EQ(settings().resolvedOutputName.rfind("log_20", 0), 0u);
-    EXPECT_EQ(log.text().rfind("[INFO] Resolving file name...\n[INFO] File name resolved\n", 0), 0u);
+    EXPECT_EQ(log.text().rfind("[INFO] Resolving file name...\n", 0), 0u) << log.text();
+    EXPECT_NE(log.text().find("[INFO] Sanitizing finished\n[INFO] File name resolved\n"), std::string::npos)
+        << log.text();
 }
 
 TEST_F(SideReportRunsTest, CalendarButtonOpensNothingWhenNotAskedOrWhenThereWasNothingToWrite) {

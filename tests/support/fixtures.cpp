@@ -17,6 +17,21 @@ void runSql(const std::filesystem::path& database, const std::string& sql) {
     ASSERT_EQ(result, SQLITE_OK) << message << "\n" << sql;
 }
 
+void leaveHotJournal(const std::filesystem::path& database, const std::string& sql) {
+    const std::filesystem::path scratch = database.string() + ".scratch";
+    const auto overwrite = std::filesystem::copy_options::overwrite_existing;
+    std::filesystem::copy_file(database, scratch, overwrite);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(scratch.string().c_str(), &db), SQLITE_OK);
+    const std::string spilling = "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 10; BEGIN; " + sql;
+    EXPECT_EQ(sqlite3_exec(db, spilling.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    std::filesystem::copy_file(scratch, database, overwrite);
+    std::filesystem::copy_file(scratch.string() + "-journal", database.string() + "-journal", overwrite);
+    sqlite3_close(db);
+    std::filesystem::remove(scratch);
+    std::filesystem::remove(scratch.string() + "-journal");
+}
+
 std::string gzipBytes(std::string_view bytes) {
     z_stream stream{};
     EXPECT_EQ(deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY), Z_OK);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A fresh temporary folder that is the process's working folder while the object lives; the
 // program keeps its own files (log, settings, caches, pages) in the working folder.
@@ -23,3 +24,6 @@ private:
 // Whole file as bytes; "" when it cannot be read.
 std::string readFileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
+
+// The names of the entries directly in `folder`, sorted: proves that no stray file was left.
+std::vector<std::string> filesIn(const std::filesystem::path& folder);

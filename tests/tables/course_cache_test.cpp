@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/warnings.h"
 #include "support/captured_log.h"
+#include "support/file_system_faults.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -40,7 +43,7 @@ TEST_F(CourseCacheTest, WritesCountAndLengthPrefixedEntriesThatReadBack) {
     writeCourseCache({{"aabb", "発狂初段"}, {"ccdd", "Satellite sl0"}});
     EXPECT_EQ(readFileBytes("course.dat"),
               length(2) + entry("aabb", "発狂初段") + entry("ccdd", "Satellite sl0"));
-    EXPECT_FALSE(std::filesystem::exists("course.dat.tmp"));
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{"course.dat"});
 
     CourseNameMap courses{{"old", "replaced"}};
     readCourseCache(courses);
@@ -95,31 +98,40 @@ TEST_F(CourseCacheTest, AMissingOrEmptyFileLeavesTheMapSilently) {
 }
 
 TEST_F(CourseCacheTest, EveryWriteFailureWarnsAndLeavesThePreviousCache) {
+    enum class Fault { FolderGone, DiskFull, CacheIsAFolder };
     struct Case {
         const char* name;
-        void (*provoke)();
+        Fault fault;
         const char* logLine;
         const char* warning;
     } cases[] = {
-        {"the temporary file cannot be created", [] { std::filesystem::create_directory("course.dat.tmp"); },
+        {"the temporary file cannot be created", Fault::FolderGone,
          "[ERROR] Failed to open course.dat for writing.\n",
          "段位キャッシュ(course.dat)を書き込めませんでした。段位名が「Unknown "
          "Course」と表示される可能性があります。\n"
          "  アプリケーションのあるフォルダの書き込み権限を確認してください。"},
-        {"the disk is full", [] { std::filesystem::create_symlink("/dev/full", "course.dat.tmp"); },
-         "[ERROR] Failed to write course.dat.\n",
+        {"the disk is full", Fault::DiskFull, "[ERROR] Failed to write course.dat.\n",
          "段位キャッシュ(course.dat)の書き込み中にエラーが発生しました(ディスク容量不足の可能性)。"},
-        {"the cache cannot be replaced", [] { std::filesystem::create_directories("course.dat/inside"); },
-         "[ERROR] Failed to replace course.dat.\n", "段位キャッシュ(course.dat)を更新できませんでした。"},
+        {"the cache cannot be replaced", Fault::CacheIsAFolder, "[ERROR] Failed to replace course.dat.\n",
+         "段位キャッシュ(course.dat)を更新できませんでした。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedWorkingFolder caseFolder;
-        c.provoke();
-        const bool placeCache = !std::filesystem::exists("course.dat");
-        if (placeCache) writeFileBytes("course.dat", length(1) + entry("aa", "previous"));
+        const bool placeCache = c.fault != Fault::CacheIsAFolder;
+        if (placeCache) {
+            writeFileBytes("course.dat", length(1) + entry("aa", "previous"));
+        } else {
+            std::filesystem::create_directories("course.dat/inside");
+        }
         CapturedLog caseLog;
-        writeCourseCache({{"bb", "new"}});
+        {
+            std::optional<RemovedWorkingFolder> gone;
+            if (c.fault == Fault::FolderGone) gone.emplace();
+            std::optional<FileSizeLimit> full;
+            if (c.fault == Fault::DiskFull) full.emplace(0);
+            writeCourseCache({{"bb", "new"}});
+        }
         EXPECT_EQ(caseLog.text(), c.logLine);
         EXPECT_EQ(takeWarnings(), (std::vector<std::string>{c.warning}));
         if (placeCache) {
@@ -127,12 +139,13 @@ TEST_F(CourseCacheTest, EveryWriteFailureWarnsAndLeavesThePreviousCache) {
         } else {
             EXPECT_TRUE(std::filesystem::is_directory("course.dat/inside"));
         }
+        EXPECT_EQ(filesIn("."), std::vector<std::string>{"course.dat"});
     }
 }
 
 TEST_F(CourseCacheTest, AFailedWriteRemovesItsTemporaryFile) {
     std::filesystem::create_directories("course.dat/inside");
     writeCourseCache({{"bb", "new"}});
-    EXPECT_FALSE(std::filesystem::exists("course.dat.tmp"));
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{"course.dat"});
     takeWarnings();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -144,6 +145,8 @@ TEST_F(LevelMatchingTest, EveryTargetGetsOneLabelPerTableInTableOrder) {
 
 TEST_F(LevelMatchingTest, UnusableTableGivesEmptyLabelsForThatTableOnly) {
     const std::string empty = "\n  (この表の難易度は空欄として処理します)";
+    const std::string notRegular = "通常のファイルではないため読み込めません";
+    const std::string tooLarge = "大きすぎるため読み込みません(上限 64 MB)";
     struct Case {
         const char* name;
         std::function<void()> make;
@@ -166,6 +169,17 @@ TEST_F(LevelMatchingTest, UnusableTableGivesEmptyLabelsForThatTableOnly) {
          "難易度表の解析に失敗しました: 壊れた表\n  table/bad.bmt" + empty},
         {"no folder member",
          [] { writeFileBytes("table/bad.bmt", gzipBytes("{\"name\": \"courses only\"}")); }, "", ""},
+        {"a FIFO, which would wait for a writer forever", [] { ASSERT_EQ(mkfifo("table/bad.bmt", 0600), 0); },
+         "[ERROR] Exception while processing table/bad.bmt: " + notRegular + "\n",
+         "難易度表の処理中にエラーが発生しました: 壊れた表\n  table/bad.bmt\n  " + notRegular + empty},
+        {"a directory", [] { std::filesystem::create_directories("table/bad.bmt"); },
+         "[ERROR] Exception while processing table/bad.bmt: " + notRegular + "\n",
+         "難易度表の処理中にエラーが発生しました: 壊れた表\n  table/bad.bmt\n  " + notRegular + empty},
+        {"a gzip bomb inflating beyond 64 MB",
+         [] { writeFileBytes("table/bad.bmt", gzipBytes(std::string(std::size_t{65} << 20, ' '))); },
+         "[Error] Inflated table exceeds 67108864 bytes\n[ERROR] Exception while processing table/bad.bmt: " +
+             tooLarge + "\n",
+         "難易度表の処理中にエラーが発生しました: 壊れた表\n  table/bad.bmt\n  " + tooLarge + empty},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "config/settings.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
@@ -54,6 +56,33 @@ TEST(InflateGzip, BadStreamsFailWithZlibCodeLogged) {
         EXPECT_EQ(failureText([&] { inflateGzip(c.bytes); }), "inflate failed");
         EXPECT_EQ(log.text(), c.log);
     }
+}
+
+TEST(InflateGzip, StopsAtTheSizeLimit) {
+    const std::string text(100000, 'x');
+    EXPECT_EQ(inflateGzip(gzipBytes(text), text.size()), text);
+    CapturedLog log;
+    EXPECT_EQ(failureText([&] { inflateGzip(gzipBytes(text), text.size() - 1); }),
+              "大きすぎるため読み込みません(上限 64 MB)");
+    EXPECT_EQ(log.text(), "[Error] Inflated table exceeds 99999 bytes\n");
+}
+
+TEST(ReadTableFile, ReadsRegularFilesOnlyAndNeverWaits) {
+    ScopedWorkingFolder folder;
+    writeFileBytes("table.bmt", "bytes");
+    EXPECT_EQ(readTableFile("table.bmt"), "bytes");
+    EXPECT_EQ(readTableFile("missing.bmt"), std::nullopt);
+
+    ASSERT_EQ(mkfifo("fifo.bmt", 0600), 0);
+    std::filesystem::create_directory("folder.bmt");
+    for (const char* path : {"fifo.bmt", "folder.bmt", "/dev/zero"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(failureText([&] { readTableFile(path); }), "通常のファイルではないため読み込めません");
+    }
+    // A sparse file: large on disk without writing its bytes.
+    writeFileBytes("huge.bmt", "");
+    std::filesystem::resize_file("huge.bmt", kMaxTableBytes + 1);
+    EXPECT_EQ(failureText([] { readTableFile("huge.bmt"); }), "大きすぎるため読み込みません(上限 64 MB)");
 }
 
 TEST(SongDatabasePath, TwoFoldersAboveThePlayerFolderByBackend) {

@@ -12,6 +12,7 @@
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/recording_platform.h"
+#include "support/file_system_faults.h"
 #include "support/working_folder.h"
 #include "tables/bmz_library.h"
 #include "tables/course_cache.h"
@@ -277,8 +278,10 @@ TEST_F(TableSearchTest, CoursesOfAllTablesAreCachedOnceEachFirstNameKept) {
 
 TEST_F(TableSearchTest, CourseCacheProblemsAreShownUnderTheirOwnHeading) {
     writeTable("one.bmt", gzipBytes(tableJson("One", "[" + course("初段", R"({"md5":"aa"})") + "]")));
-    std::filesystem::create_directory("course.dat.tmp");
-    searchTables(page, kPlayerFolder, SearchButton::Reload);
+    {
+        const FileSizeLimit full(0);
+        searchTables(page, kPlayerFolder, SearchButton::Reload);
+    }
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(boxText().rfind(kCourseCacheWarningsHeading, 0), 0u) << boxText();
     EXPECT_FALSE(std::filesystem::exists("course.dat"));

@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <sqlite3.h>
 
+#include "base/saturating.h"
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "model/fetch_status.h"
@@ -34,13 +36,18 @@ constexpr const char* kSnapshotWriteFailed =
     "前回スナップショット(score.db)"
     "の書き込みに失敗しました。次回の「前回からの差分」が正しく表示されない可能性があります。";
 
+constexpr const char* kSnapshotReadFailed =
+    "前回スナップショット(score.db)"
+    "を読み込めなかったため、「前回からの差分」はこれまでの全記録になっています。\n"
+    "  詳細は ravelmark.log を確認してください。";
+
 // beatoraja's player columns 3 to 11 (epg to epr): the judgements that count as notes hit.
 constexpr int kFirstNoteColumn = 3;
 constexpr int kLastNoteColumn = 11;
 
 // What one player row says, under the same rules for beatoraja's table and our snapshots.
 struct PlayerState {
-    std::int32_t notes = 0;
+    std::int64_t notes = 0;
     std::int32_t playtime = 0;
     std::optional<std::int32_t> date;
 };
@@ -55,11 +62,10 @@ bool equalsIgnoringCase(const char* text, std::string_view expected) {
 PlayerState stateOfRow(sqlite3_stmt* row) {
     PlayerState state;
     const int columns = sqlite3_column_count(row);
-    std::int64_t notes = 0;
+    // Nine 32-bit values cannot overflow 64 bits.
     for (int index = kFirstNoteColumn; index <= kLastNoteColumn && index < columns; ++index) {
-        notes += columnInt(row, index);
+        state.notes += columnInt(row, index);
     }
-    state.notes = static_cast<std::int32_t>(notes);
     for (int index = 0; index < columns; ++index) {
         if (equalsIgnoringCase(sqlite3_column_name(row, index), "playtime")) {
             state.playtime = columnInt(row, index);
@@ -85,20 +91,37 @@ PlayerState firstState(sqlite3* db, const char* sql, std::optional<std::int64_t>
     return states.empty() ? PlayerState{} : states.front();
 }
 
+// Differences are taken in 64 bits: corrupt rows may hold any 32-bit values.
 PlayerTotals totalsBetween(const PlayerState& before, const PlayerState& end) {
     PlayerTotals totals;
-    totals.totalNotes = end.notes;
+    totals.totalNotes = saturateToInt32(end.notes);
     totals.totalPlaytime = end.playtime;
-    totals.periodNotes = std::max(end.notes - before.notes, 0);
-    totals.periodPlaytime = std::max(end.playtime - before.playtime, 0);
+    totals.periodNotes = saturateToInt32(std::max<std::int64_t>(end.notes - before.notes, 0));
+    totals.periodPlaytime =
+        saturateToInt32(std::max<std::int64_t>(std::int64_t{end.playtime} - before.playtime, 0));
     return totals;
 }
 
-// The newest snapshot in the working folder; zeros when there is none yet.
+// The newest snapshot in the working folder; zeros when there is none yet. Opened for writing
+// although only read: after a crash during a snapshot, SQLite can then roll the interrupted
+// write back instead of refusing the database. A snapshot database that exists but cannot be
+// read is told, since the period then silently becomes the whole history.
 PlayerState newestSnapshot() {
+    std::error_code error;
+    if (!std::filesystem::exists(kSnapshotDatabase, error) && !error) return {};
     SqliteConnection snapshots;
-    if (openSqlite(kSnapshotDatabase, OpenMode::ReadOnly, snapshots) != SQLITE_OK) return {};
-    return firstState(snapshots.get(), kNewestRow);
+    int result = openSqlite(kSnapshotDatabase, OpenMode::ReadWrite, snapshots);
+    SqliteStatement statement;
+    if (result == SQLITE_OK) result = prepareSqlite(snapshots.get(), kNewestRow, statement);
+    if (result == SQLITE_OK && statement) {
+        std::vector<PlayerState> states;
+        result = stepRows(statement.get(), [&] { states.push_back(stateOfRow(statement.get())); });
+        if (result == SQLITE_DONE) return states.empty() ? PlayerState{} : states.front();
+    }
+    std::cerr << "[ERROR] Failed to read the newest snapshot: " << sqliteErrorMessage(snapshots.get())
+              << "\n";
+    addWarning(kSnapshotReadFailed);
+    return {};
 }
 
 PlayerTotals totalsSinceMidnight(sqlite3* db, Settings& current) {

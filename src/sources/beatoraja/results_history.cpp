@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include "base/saturating.h"
 #include "config/settings.h"
 #include "sources/beatoraja/beatoraja_database.h"
 #include "sources/beatoraja/song_lookup.h"
@@ -38,9 +39,10 @@ UpdateRecord historyRecord(sqlite3_stmt* row) {
     record.chartHash = columnText(row, 0);
     record.clear = columnInt(row, 1);
     record.score = columnInt(row, 2);
-    std::int32_t bp = 0;
+    // Six 32-bit counts are summed in 64 bits, so a corrupt row cannot overflow.
+    std::int64_t bp = 0;
     for (int column = 3; column <= 8; ++column) bp += columnInt(row, column);
-    record.bp = bp;
+    record.bp = saturateToInt32(bp);
     record.mode = columnInt(row, 9);
     record.date = columnInt(row, 10);
     record.oldClear = 0;

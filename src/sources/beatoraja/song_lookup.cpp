@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include "base/saturating.h"
 #include "sources/beatoraja/beatoraja_database.h"
 #include "tables/course_cache.h"
 
@@ -118,13 +119,15 @@ FetchStatus joinSongs(sqlite3* db, Wanted& wanted, std::vector<SongInfo>& songs)
 SongInfo courseSong(std::string_view courseHash, const Wanted& wanted, const CourseNameMap& names) {
     SongInfo course;
     course.sha256 = courseHash;
-    course.notes = 0;
+    // 64 bits cannot overflow on 32-bit counts; the course total stops at the 32-bit limit.
+    std::int64_t notes = 0;
     for (const std::string_view piece : piecesOf(courseHash)) {
         const CoursePiece& found = wanted.pieces.at(piece);
         if (!found.found) continue;
         course.md5 += found.md5;
-        course.notes += found.notes;
+        notes += found.notes;
     }
+    course.notes = saturateToInt32(notes);
     const auto name = names.find(course.md5);
     course.title = name != names.end() ? name->second : "Unknown Course";
     return course;

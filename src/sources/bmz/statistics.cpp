@@ -6,10 +6,12 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 
 #include <sqlite3.h>
 
+#include "base/saturating.h"
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "sources/bmz/database.h"
@@ -19,6 +21,9 @@ namespace {
 
 constexpr const char* kSnapshotWarning =
     "前回スナップショット(bmz/snapshot.db)の保存に失敗しました。次回の「前回からの差分」が正しく表示されない可能性があります。\n"
+    "  詳細は ravelmark.log を確認してください。";
+constexpr const char* kSnapshotReadWarning =
+    "前回スナップショット(bmz/snapshot.db)を読み込めなかったため、「前回からの差分」はこれまでの全記録になっています。\n"
     "  詳細は ravelmark.log を確認してください。";
 constexpr const char* kCreateSnapshotTable =
     "CREATE TABLE IF NOT EXISTS snapshot (date INTEGER NOT NULL, total_notes INTEGER NOT NULL, playtime INTEGER NOT "
@@ -32,6 +37,7 @@ struct Cumulative {
     std::int64_t playtime = 0;  // seconds
 };
 
+// Every PlayerTotals field lies between 0 and the 32-bit limit.
 std::int32_t clampToInt32(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
 }
@@ -53,20 +59,32 @@ std::optional<Cumulative> readPlayerStats(sqlite3* db) {
 }
 
 // The newest snapshot's totals, setting referenceTime to its date; zeros when there is none.
+// Opened for writing although only read, so that SQLite can roll back a snapshot write a crash
+// interrupted; a snapshot database that exists but cannot be read is told, since the period
+// then silently becomes the whole history.
 Cumulative newestSnapshot() {
     const std::filesystem::path path = dataFilePath("snapshot.db");
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return {};
+    if (!std::filesystem::exists(path, error) && !error) return {};
     SqliteConnection db;
-    if (!openDatabase(db, path)) return {};
+    int result = openSqlite(path, OpenMode::ReadWrite, db);
     SqliteStatement statement;
-    if (prepareSqlite(db.get(), kNewestSnapshot, statement) != SQLITE_OK) {
-        logPrepareError(db.get(), kNewestSnapshot);
-        return {};
+    if (result == SQLITE_OK) {
+        result = prepareSqlite(db.get(), kNewestSnapshot, statement);
+        if (result != SQLITE_OK) logPrepareError(db.get(), kNewestSnapshot);
     }
-    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return {};
-    settings().referenceTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(columnInt64(statement.get(), 0)));
-    return {columnInt64(statement.get(), 1), columnInt64(statement.get(), 2)};
+    if (result == SQLITE_OK && statement) {
+        result = sqlite3_step(statement.get());
+        if (result == SQLITE_DONE) return {};
+        if (result == SQLITE_ROW) {
+            settings().referenceTime =
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(columnInt64(statement.get(), 0)));
+            return {columnInt64(statement.get(), 1), columnInt64(statement.get(), 2)};
+        }
+    }
+    std::cerr << "[ERROR] Failed to read the newest snapshot: " << sqliteErrorMessage(db.get()) << "\n";
+    addWarning(kSnapshotReadWarning);
+    return {};
 }
 
 struct PeriodPlays {
@@ -92,7 +110,7 @@ PeriodPlays readPeriodPlays(sqlite3* db, const TimeWindow& window) {
     if (window.hasEnd) sqlite3_bind_int64(statement.get(), 2, window.end);
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
         plays.playsByChart.emplace(columnText(statement.get(), 0), columnInt64(statement.get(), 1));
-        plays.notes += columnInt64(statement.get(), 2);
+        plays.notes = saturatingAdd(plays.notes, columnInt64(statement.get(), 2));
     }
     return plays;
 }
@@ -112,7 +130,7 @@ std::int64_t estimatedPlayMilliseconds(const std::filesystem::path& libraryDb, c
     for (const auto& [hash, count] : plays.playsByChart) {
         sqlite3_bind_text(statement.get(), 1, hash.data(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(statement.get()) == SQLITE_ROW && !columnIsNull(statement.get(), 0)) {
-            total += columnInt64(statement.get(), 0) * count;
+            total = saturatingAdd(total, saturatingMultiply(columnInt64(statement.get(), 0), count));
         }
         sqlite3_reset(statement.get());
         sqlite3_clear_bindings(statement.get());
@@ -141,8 +159,8 @@ PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::file
 
     if (settings().referenceMode == ReferenceMode::LastLaunch) {
         const Cumulative earlier = newestSnapshot();
-        totals.periodNotes = clampToInt32(now.notes - earlier.notes);
-        totals.periodPlaytime = clampToInt32(now.playtime - earlier.playtime);
+        totals.periodNotes = clampToInt32(saturatingSubtract(now.notes, earlier.notes));
+        totals.periodPlaytime = clampToInt32(saturatingSubtract(now.playtime, earlier.playtime));
         return totals;
     }
     TimeWindow window;

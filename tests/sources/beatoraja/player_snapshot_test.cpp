@@ -87,6 +87,14 @@ TEST_F(PlayerSnapshotTest, EachReferenceModeMeasuresItsPeriod) {
         {"counts that went down give no negative period",
          playerSql(day1, 1000, 600) + playerSql(day2, 400, 500), 0, "0/400 0/500", day1},
         {"a mode that names no period", playerSql(day1, 1000, 600), 7, "0/0 0/0", 77},
+        {"an earlier row at the lowest 32-bit value does not overflow the difference",
+         playerSql(day1, -2147483648LL, -2147483648LL) + playerSql(day2, 2147483647, 2147483647), 0,
+         "2147483647/2147483647 2147483647/2147483647", day1},
+        {"nine counts at the 32-bit limit stop at it",
+         playerSql(day1, 0, 0) + "INSERT INTO player VALUES (" + std::to_string(day2) +
+             ", 1, 1, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647, "
+             "2147483647, 2147483647, 0, 0, 0, 0, 0);",
+         0, "2147483647/2147483647 0/0", day1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +143,45 @@ TEST_F(PlayerSnapshotTest, LastLaunchMeasuresFromTheNewestSnapshot) {
     runSql(install.scoreDb, playerSql(day2, 1800, 700));
     EXPECT_EQ(describe(totals()), "800/1800 100/700");
     EXPECT_TRUE(takeWarnings().empty());
+}
+
+TEST_F(PlayerSnapshotTest, ASnapshotWriteACrashInterruptedIsRolledBack) {
+    runSql(install.scoreDb, playerSql(day1, 1000, 600));
+    savePlayerSnapshot();
+    runSql(install.scoreDb, playerSql(day2, 1800, 700));
+    leaveHotJournal("score.db",
+                    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+                    "INSERT INTO player (date, playcount) SELECT x, randomblob(400) FROM n;");
+    SqliteConnection readOnly;
+    ASSERT_EQ(openSqlite("score.db", OpenMode::ReadOnly, readOnly), SQLITE_OK);
+    ASSERT_NE(executeSqlite(readOnly.get(), "SELECT * FROM player;"), SQLITE_OK) << "no hot journal";
+    readOnly.reset();
+
+    settings().referenceMode = ReferenceMode::LastLaunch;
+    EXPECT_EQ(describe(totals()), "800/1800 100/700");
+    EXPECT_TRUE(takeWarnings().empty());
+    EXPECT_FALSE(std::filesystem::exists("score.db-journal"));
+}
+
+TEST_F(PlayerSnapshotTest, ASnapshotDatabaseThatCannotBeReadIsToldNotReportedAsNone) {
+    runSql(install.scoreDb, playerSql(day1, 1000, 600));
+    settings().referenceMode = ReferenceMode::LastLaunch;
+    settings().referenceTime = 77;
+    for (const bool aFolder : {false, true}) {
+        SCOPED_TRACE(aFolder ? "a folder" : "not a database");
+        std::filesystem::remove_all("score.db");
+        if (aFolder) {
+            std::filesystem::create_directory("score.db");
+        } else {
+            writeFileBytes("score.db", std::string(4096, 'x'));
+        }
+        EXPECT_EQ(describe(totals()), "1000/1000 600/600");
+        EXPECT_EQ(settings().referenceTime, 77);
+        EXPECT_EQ(takeWarnings(), (std::vector<std::string>{
+                                      "前回スナップショット(score.db)を読み込めなかったため、「前回からの差分」は"
+                                      "これまでの全記録になっています。\n  詳細は ravelmark.log を確認してください。"}));
+        EXPECT_TRUE(log.contains("[ERROR] Failed to read the newest snapshot: "));
+    }
 }
 
 TEST_F(PlayerSnapshotTest, TheSnapshotCopiesTheNewestRowDatedNowUnderQuotedNames) {

@@ -109,6 +109,11 @@ TEST_P(SongLookupTest, ACourseChartInSeveralFoldersCountsOnce) {
     EXPECT_EQ(lookUp({recordOf(a + b, 10000)}), sorted({a.substr(0, 8) + "|aabb|Unknown Course||1700"}));
 }
 
+TEST_P(SongLookupTest, CourseNoteCountsStopAtThe32BitLimit) {
+    runSql(install.songData, songSql(a, "aa", "A", "", 2147483647) + songSql(b, "bb", "B", "", 2147483647));
+    EXPECT_EQ(lookUp({recordOf(a + b, 10000)}), sorted({a.substr(0, 8) + "|aabb|Unknown Course||2147483647"}));
+}
+
 TEST_P(SongLookupTest, ChartsAreProbedByIndexWhenThereIsOneAndScannedOnceOtherwise) {
     SqliteConnection db;
     ASSERT_EQ(openSqlite(install.songData, OpenMode::ReadOnly, db), SQLITE_OK);

@@ -72,6 +72,25 @@ TEST_F(BmzStatisticsTest, LastLaunchMeasuresFromTheNewestSnapshot) {
     EXPECT_EQ(reset.periodPlaytime, 0);
 }
 
+TEST_F(BmzStatisticsTest, ASnapshotWriteACrashInterruptedIsRolledBackAndAnUnreadableOneIsTold) {
+    settings().referenceMode = ReferenceMode::LastLaunch;
+    runSql("profile/score.db", bmzPlayerStatsSql(1000, 100));
+    saveBmzSnapshot("profile");
+    runSql("profile/score.db", "DELETE FROM player_stats;" + bmzPlayerStatsSql(1500, 160));
+    leaveHotJournal("bmz/snapshot.db",
+                    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+                    "INSERT INTO snapshot SELECT x, x, randomblob(400) FROM n;");
+    EXPECT_EQ(totals().periodNotes, 500);
+    EXPECT_TRUE(takeWarnings().empty());
+    EXPECT_FALSE(std::filesystem::exists("bmz/snapshot.db-journal"));
+
+    writeFileBytes("bmz/snapshot.db", std::string(4096, 'x'));
+    EXPECT_EQ(totals().periodNotes, 1500);
+    EXPECT_EQ(takeWarnings(), std::vector<std::string>{
+                                  "前回スナップショット(bmz/snapshot.db)を読み込めなかったため、「前回からの差分」は"
+                                  "これまでの全記録になっています。\n  詳細は ravelmark.log を確認してください。"});
+}
+
 TEST_F(BmzStatisticsTest, MissingStatsRowWarnsButThePeriodIsStillCounted) {
     settings().referenceMode = ReferenceMode::Range;
     settings().rangeStart = day;
@@ -88,6 +107,33 @@ TEST_F(BmzStatisticsTest, MissingStatsRowWarnsButThePeriodIsStillCounted) {
 TEST_F(BmzStatisticsTest, HugeTotalsAreClamped) {
     runSql("profile/score.db", bmzPlayerStatsSql(5000000000LL, 1));
     EXPECT_EQ(totals().totalNotes, 2147483647);
+}
+
+TEST_F(BmzStatisticsTest, NumbersNearTheLimitsOf64BitsSaturate) {
+    const std::string kB = std::string(64, 'b');
+    runSql("library.db", bmzChartSql(kB, "b", "B", "", 1000, 4611686018427387904LL));  // 2^62 ms
+    runSql("profile/score.db", bmzPlayerStatsSql(0, 0) +
+                                   "UPDATE player_stats SET fast_pgreat = 9223372036854775807, slow_pgreat = 0, "
+                                   "fast_great = 0, playtime_seconds = 9223372036854775807;");
+    for (int i = 0; i < 3; ++i) runSql("profile/score.db", bmzPlaySql({kB, day + 600 + i, "Easy", 10, 1}));
+    runSql("profile/score.db", bmzPlaySql({kA, day + 700, "Easy", 10, 1}));
+    // Each chart's plays sum to about 2^63 notes: together beyond 2^63.
+    runSql("profile/score.db",
+           "UPDATE score_history SET fast_pgreat = 3000000000000000000, slow_pgreat = 0, fast_great = 0;");
+    const PlayerTotals midnight = totals();
+    EXPECT_EQ(midnight.totalNotes, 2147483647);
+    EXPECT_EQ(midnight.totalPlaytime, 2147483647);
+    EXPECT_EQ(midnight.periodNotes, 2147483647);
+    EXPECT_EQ(midnight.periodPlaytime, 2147483647);
+
+    settings().referenceMode = ReferenceMode::LastLaunch;
+    std::filesystem::create_directories("bmz");
+    runSql("bmz/snapshot.db",
+           "CREATE TABLE snapshot (date INTEGER NOT NULL, total_notes INTEGER NOT NULL, playtime INTEGER NOT NULL);"
+           "INSERT INTO snapshot VALUES (1, -1, -9223372036854775808);");
+    const PlayerTotals lastLaunch = totals();
+    EXPECT_EQ(lastLaunch.periodNotes, 2147483647);
+    EXPECT_EQ(lastLaunch.periodPlaytime, 2147483647);
 }
 
 TEST_F(BmzStatisticsTest, SnapshotThatCannotBeCreatedWarnsOnce) {

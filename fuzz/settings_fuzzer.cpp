@@ -1,0 +1,29 @@
+// "common.cfg" and the backend's "settings.cfg" as read at start-up. The first byte chooses
+// where common.cfg ends in the rest of the input; the remainder is settings.cfg of the backend
+// that common.cfg names.
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+
+#include "base/warnings.h"
+#include "config/settings.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    freshWorkingFolder();
+    InputReader input(data, size);
+    const std::size_t commonLength = input.byte();
+    writeFile("common.cfg", input.bytes(commonLength));
+    const std::string_view settingsText = input.rest();
+    processSettings() = ProcessSettings{};
+    loadCommonConfig();
+    writeFile(dataFilePath("settings.cfg"), settingsText);
+    try {
+        loadSettings();
+    } catch (const std::exception&) {
+        // Dates settings.cfg cannot hold are thrown by design; start-up shows them in a box.
+    }
+    serializeSettings(settings());
+    takeWarnings();
+    return 0;
+}
