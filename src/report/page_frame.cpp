@@ -351,22 +351,38 @@ constexpr std::string_view kTimelineDataScript = R"html(<script>
         const chunkItems = 200;
         const timelines = [];
 
+        // The next index of the item text: base 32, the last digit from the first half of the digits.
+        function nextIndex(timeline) {
+            let index = 0;
+            for (;;) {
+                const digit = timeline.digitValues[timeline.items.charCodeAt(timeline.position++)];
+                if (digit < 32) return index * 32 + digit;
+                index = index * 32 + digit - 32;
+            }
+        }
+
         function drawChunk(timeline, items) {
             const parts = timeline.parts;
             const values = timeline.values;
-            const indices = timeline.items;
             const slots = parts.length - 1;
             const end = Math.min(timeline.drawn + items, timeline.count);
             const markup = [];
             for (let item = timeline.drawn; item < end; item++) {
                 let text = parts[0];
-                for (let slot = 0; slot < slots; slot++) {
-                    text += values[slot][indices[item * slots + slot]] + parts[slot + 1];
-                }
+                for (let slot = 0; slot < slots; slot++) text += values[slot][nextIndex(timeline)] + parts[slot + 1];
                 markup.push(text);
             }
             timeline.end.insertAdjacentHTML('beforebegin', markup.join(''));
             timeline.drawn = end;
+        }
+
+        // Items are counted by their last digits.
+        function itemCount(data, digitValues) {
+            let lastDigits = 0;
+            for (let at = 0; at < data.items.length; at++) {
+                if (digitValues[data.items.charCodeAt(at)] < 32) lastDigits++;
+            }
+            return lastDigits / (data.parts.length - 1);
         }
 
         // Observing anew asks again whether the end is still near the screen after a chunk.
@@ -382,9 +398,11 @@ constexpr std::string_view kTimelineDataScript = R"html(<script>
 
         document.querySelectorAll('script.timeline-data').forEach(function (block) {
             const data = JSON.parse(block.textContent);
+            const digitValues = new Uint8Array(128);
+            for (let digit = 0; digit < data.digits.length; digit++) digitValues[data.digits.charCodeAt(digit)] = digit;
             const timeline = {
-                parts: data.parts, values: data.values, items: data.items,
-                count: data.items.length / (data.parts.length - 1), drawn: 0, end: block.nextElementSibling
+                parts: data.parts, values: data.values, items: data.items, digitValues: digitValues,
+                position: 0, count: itemCount(data, digitValues), drawn: 0, end: block.nextElementSibling
             };
             // The text is no longer needed, and the picture's copy of the page need not carry it.
             block.remove();

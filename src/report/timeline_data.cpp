@@ -7,6 +7,19 @@ namespace {
 // Values are short texts: a time label, a title, a score.
 constexpr std::size_t kValueCapacity = 4096;
 
+// An index is written in base 32, most significant digit first: its last digit from the first
+// half of these characters, every other digit from the second half. None needs escaping in JSON.
+constexpr std::string_view kIndexDigits = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_";
+constexpr std::uint32_t kIndexBase = 32;
+
+void appendIndex(PageStream& page, std::uint32_t index) {
+    std::array<char, 8> digits{};
+    auto first = digits.end();
+    *--first = kIndexDigits[index % kIndexBase];
+    for (index /= kIndexBase; index > 0; index /= kIndexBase) *--first = kIndexDigits[kIndexBase + index % kIndexBase];
+    page.append(std::string_view(first, static_cast<std::size_t>(digits.end() - first)));
+}
+
 constexpr std::array<char, 16> kHexDigits{'0', '1', '2', '3', '4', '5', '6', '7',
                                           '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
 
@@ -67,7 +80,9 @@ TimelineData::TimelineData(PageStream& page, const std::vector<std::string>& par
         if (i > 0) m_page.append(",");
         appendJsonString(m_page, parts[i]);
     }
-    m_page.append("],\n\"items\":[\n");
+    m_page.append("],\n\"digits\":");
+    appendJsonString(m_page, kIndexDigits);
+    m_page.append(",\n\"items\":\"");
 }
 
 PageStream& TimelineData::nextValue() {
@@ -88,18 +103,11 @@ void TimelineData::keepValue() {
     const auto [entry, added] = m_indices[slot].try_emplace(m_value, static_cast<std::uint32_t>(table.size()));
     if (added) table.push_back(&entry->first);
     m_value.clear();
-    // One item per line.
-    if (slot == 0) {
-        if (!m_firstItem) m_page.append(",\n");
-        m_firstItem = false;
-    } else {
-        m_page.append(",");
-    }
-    m_page.appendNumber(entry->second);
+    appendIndex(m_page, entry->second);
 }
 
 void TimelineData::finish() {
-    m_page.append("\n],\n\"values\":[");
+    m_page.append("\",\n\"values\":[");
     for (std::size_t slot = 0; slot < m_tables.size(); ++slot) {
         m_page.append(slot == 0 ? "\n[" : ",\n[");
         const std::vector<const std::string*>& table = m_tables[slot];

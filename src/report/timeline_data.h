@@ -11,11 +11,12 @@
 #include "report/timeline_markup.h"
 
 // A long timeline view as data for the page script, in place of its items' markup:
-//   <script type="application/json" class="timeline-data">{"parts":[...],"items":[...],
-//   "values":[[...],...]}</script> and an empty <div class="timeline-more"></div>
+//   <script type="application/json" class="timeline-data">{"parts":[...],"digits":"...",
+//   "items":"...","values":[[...],...]}</script> and an empty <div class="timeline-more"></div>
 // "parts" are the layout's fixed parts; "values" holds one table per value of an item, each
-// distinct text once; "items" lists, item after item, the index of each of its values in its
-// table. The script joins parts and values into the same markup the page would have held and
+// distinct text once; "items" spells, item after item, the index of each of its values in its
+// table, in base 32 with the 64 "digits": the last digit of an index from their first half, the
+// others from their second half. The script joins parts and values into the same markup the page would have held and
 // puts it before the "timeline-more" element. Items stream out as they come; only the distinct
 // values are kept until the end.
 class TimelineData final : public TimelineItemSink {
@@ -34,7 +35,6 @@ private:
     PageStream& m_page;
     std::size_t m_valueCount;
     std::size_t m_next = 0;
-    bool m_firstItem = true;
     std::string m_value;
     PageStream m_valueStream;
     std::vector<std::unordered_map<std::string, std::uint32_t>> m_indices;

@@ -60,12 +60,22 @@ std::vector<std::string> markupFromData(const std::string& view) {
         values.emplace_back();
         for (const auto value : table.get_array()) values.back().emplace_back(value.get_string().value());
     }
+    const std::string_view digits = data["digits"].get_string().value();
+    const std::string_view indices = data["items"].get_string().value();
     std::vector<std::string> items;
     const std::size_t slots = parts.size() - 1;
     std::size_t slot = 0;
-    for (const auto index : data["items"].get_array()) {
+    std::size_t index = 0;
+    for (const char c : indices) {
+        const std::size_t digit = digits.find(c);
+        if (digit >= 32) {
+            index = index * 32 + digit - 32;
+            continue;
+        }
+        index = index * 32 + digit;
         if (slot == 0) items.push_back(parts[0]);
-        items.back() += values[slot][static_cast<std::size_t>(index.get_uint64().value())] + parts[slot + 1];
+        items.back() += values[slot].at(index) + parts[slot + 1];
+        index = 0;
         slot = (slot + 1) % slots;
     }
     EXPECT_EQ(slot, 0u);
