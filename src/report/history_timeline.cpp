@@ -158,7 +158,8 @@ ItemLayout historyItemLayout(const ReportOptions& options) {
     addTimelineItemStart(layout);
     if (options.showMinBp || options.showBestScore) {
         layout.text("                        <span class=\"stat-group\">\n");
-        if (options.showMinBp) layout.text("                            <span class=\"lamp-bp\">").value().text("</span>\n");
+        if (options.showMinBp)
+            layout.text("                            <span class=\"lamp-bp\">").value().text("</span>\n");
         if (options.showBestScore)
             layout.text("                            <span class=\"lamp-score\">").value().text("</span>\n");
         layout.text("                        </span>\n");
@@ -187,17 +188,18 @@ bool renderHistoryTimeline(PageStream& page, const TimelineFrame& frame, const s
                            const std::vector<HistoryItem>& items, const std::vector<std::string>& labels,
                            const ReportOptions& options) {
     std::cout << "[INFO] Assembling full history timeline...\n";
-    return appendTimelineView(page, frame, historyItemLayout(options), items.size(), [&](TimelineItemSink& sink) {
-        TimeLabels timeLabels;
-        for (const HistoryItem& item : items) {
-            const SongInfo& song = songs[item.song];
-            appendTimelineItemStart(sink, item.clear, timeLabels.next(item.date));
-            sink.nextValue().append(labels[item.song]);
-            appendTimelineTitle(sink.nextValue(), song.title, song.subtitle);
-            appendHistoryStatistics(sink, item, song.notes, options);
-            sink.endItem();
-        }
-    });
+    return appendTimelineView(page, frame, historyItemLayout(options), items.size(),
+                              [&](TimelineItemSink& sink) {
+                                  TimeLabels timeLabels;
+                                  for (const HistoryItem& item : items) {
+                                      const SongInfo& song = songs[item.song];
+                                      appendTimelineItemStart(sink, item.clear, timeLabels.next(item.date));
+                                      sink.nextValue().append(labels[item.song]);
+                                      appendTimelineTitle(sink.nextValue(), song.title, song.subtitle);
+                                      appendHistoryStatistics(sink, item, song.notes, options);
+                                      sink.endItem();
+                                  }
+                              });
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ void appendIndex(PageStream& page, std::uint32_t index) {
     std::array<char, 8> digits{};
     auto first = digits.end();
     *--first = kIndexDigits[index % kIndexBase];
-    for (index /= kIndexBase; index > 0; index /= kIndexBase) *--first = kIndexDigits[kIndexBase + index % kIndexBase];
+    for (index /= kIndexBase; index > 0; index /= kIndexBase)
+        *--first = kIndexDigits[kIndexBase + index % kIndexBase];
     page.append(std::string_view(first, static_cast<std::size_t>(digits.end() - first)));
 }
 
@@ -100,7 +101,8 @@ void TimelineData::keepValue() {
     m_valueStream.flush();
     const std::size_t slot = m_next - 1;
     std::vector<const std::string*>& table = m_tables[slot];
-    const auto [entry, added] = m_indices[slot].try_emplace(m_value, static_cast<std::uint32_t>(table.size()));
+    const auto [entry, added] =
+        m_indices[slot].try_emplace(m_value, static_cast<std::uint32_t>(table.size()));
     if (added) table.push_back(&entry->first);
     m_value.clear();
     appendIndex(m_page, entry->second);

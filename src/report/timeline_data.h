@@ -16,9 +16,9 @@
 // "parts" are the layout's fixed parts; "values" holds one table per value of an item, each
 // distinct text once; "items" spells, item after item, the index of each of its values in its
 // table, in base 32 with the 64 "digits": the last digit of an index from their first half, the
-// others from their second half. The script joins parts and values into the same markup the page would have held and
-// puts it before the "timeline-more" element. Items stream out as they come; only the distinct
-// values are kept until the end.
+// others from their second half. The script joins parts and values into the same markup the
+// page would have held and puts it before the "timeline-more" element. Items stream out as they
+// come; only the distinct values are kept until the end.
 class TimelineData final : public TimelineItemSink {
 public:
     TimelineData(PageStream& page, const std::vector<std::string>& parts);

@@ -74,15 +74,19 @@ ItemLayout& ItemLayout::value() {
 }
 
 void addTimelineItemStart(ItemLayout& layout) {
-    layout.text("        <div class=\"timeline-item\" onclick=\"toggleRowSelection(this, event)\" "
-                "oncontextmenu=\"toggleHighlight(this, event)\">\n            ")
+    layout
+        .text(
+            "        <div class=\"timeline-item\" onclick=\"toggleRowSelection(this, event)\" "
+            "oncontextmenu=\"toggleHighlight(this, event)\">\n            ")
         .text(kRowCheckbox)
         .text("\n            <div class=\"time-label\">")
         .value()
         .text("</div>\n            <div ")
         .value()
-        .text("></div>\n            <div class=\"timeline-content\">\n                <div class=\"song-info-row\">\n"
-              "                    <span class=\"levels\">")
+        .text(
+            "></div>\n            <div class=\"timeline-content\">\n                <div "
+            "class=\"song-info-row\">\n"
+            "                    <span class=\"levels\">")
         .value()
         .text("</span>\n                    <span class=\"title\"> ")
         .value()

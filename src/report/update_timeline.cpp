@@ -43,9 +43,13 @@ ItemLayout updateItemLayout(const ReportOptions& options) {
     if (options.showMinBp || options.showBestScore) {
         layout.text("                        <span class=\"stat-group\">\n");
         if (options.showMinBp)
-            layout.text("                            <span class=\"stat-text bp-text\">").value().text("</span>\n");
+            layout.text("                            <span class=\"stat-text bp-text\">")
+                .value()
+                .text("</span>\n");
         if (options.showBestScore)
-            layout.text("                            <span class=\"stat-text sc-text\">").value().text("</span>\n");
+            layout.text("                            <span class=\"stat-text sc-text\">")
+                .value()
+                .text("</span>\n");
         layout.text("                        </span>\n");
     }
     addTimelineItemEnd(layout);
@@ -91,20 +95,23 @@ bool appendUpdateTimeline(PageStream& page, const TimelineFrame& frame, std::vec
     if (items.empty()) return false;
     std::cout << "[INFO] Assembling timeline string...\n";
     sortByDate(items);
-    const auto listedCount = static_cast<std::size_t>(std::count_if(
-        items.begin(), items.end(), [&](const TimelineItem& item) { return listed(updatesOf(item.entry, options)); }));
+    const auto listedCount =
+        static_cast<std::size_t>(std::count_if(items.begin(), items.end(), [&](const TimelineItem& item) {
+            return listed(updatesOf(item.entry, options));
+        }));
     if (listedCount == 0) return false;
-    return appendTimelineView(page, frame, updateItemLayout(options), listedCount, [&](TimelineItemSink& sink) {
-        TimeLabels labels;
-        for (const TimelineItem& item : items) {
-            const ReportEntry& entry = item.entry;
-            const Updates updates = updatesOf(entry, options);
-            if (!listed(updates)) continue;
-            appendTimelineItemStart(sink, entry.clear, labels.next(entry.date));
-            appendJoinedLevels(sink.nextValue(), levelsOf(item, entries));
-            appendTimelineTitle(sink.nextValue(), entry.title);
-            appendStatistics(sink, entry, updates, options);
-            sink.endItem();
-        }
-    });
+    return appendTimelineView(page, frame, updateItemLayout(options), listedCount,
+                              [&](TimelineItemSink& sink) {
+                                  TimeLabels labels;
+                                  for (const TimelineItem& item : items) {
+                                      const ReportEntry& entry = item.entry;
+                                      const Updates updates = updatesOf(entry, options);
+                                      if (!listed(updates)) continue;
+                                      appendTimelineItemStart(sink, entry.clear, labels.next(entry.date));
+                                      appendJoinedLevels(sink.nextValue(), levelsOf(item, entries));
+                                      appendTimelineTitle(sink.nextValue(), entry.title);
+                                      appendStatistics(sink, entry, updates, options);
+                                      sink.endItem();
+                                  }
+                              });
 }

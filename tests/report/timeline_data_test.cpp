@@ -102,7 +102,8 @@ TEST(TimelineData, JsonStringsCannotCloseTheScriptOrTheString) {
     } cases[] = {
         {"", "\"\""},
         {"曲 ★12", "\"曲 ★12\""},
-        {"</script><script>alert(1)</script>", "\"\\u003c/script\\u003e\\u003cscript\\u003ealert(1)\\u003c/script\\u003e\""},
+        {"</script><script>alert(1)</script>",
+         "\"\\u003c/script\\u003e\\u003cscript\\u003ealert(1)\\u003c/script\\u003e\""},
         {"<!-- a & b -->", "\"\\u003c!-- a \\u0026 b --\\u003e\""},
         {"say \"hi\" \\ bye", "\"say \\\"hi\\\" \\\\ bye\""},
         {"tab\tline\nreturn\r", "\"tab\\tline\\nreturn\\r\""},
