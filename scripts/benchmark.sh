@@ -196,6 +196,10 @@ for percent in 25 50 100; do
   # shellcheck disable=SC2046
   benchmark "range-over-${percent}%-of-the-history" range --reference range $(share_of_history "$percent")
 done
+# About 300,000 beatoraja plays (the full-history view) and 200,000 BMZ plays over three years:
+# the page's long timelines go into it as data, so its size and the writer's memory stay modest.
+benchmark "range-over-300000-plays" range --reference range --score-log-rows 200000 --score-history-rows 200000 \
+  --days 1095
 
 # The side pages of the heavy player of the midnight case above: the playcount ranking (the 50 most
 # played charts with their titles and levels in the 20 tables) and the keystroke calendar over the

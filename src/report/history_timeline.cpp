@@ -153,42 +153,53 @@ std::vector<std::string> songLabels(const std::vector<SongInfo>& songs, const st
     return labels;
 }
 
-void appendHistoryStatistics(PageStream& page, const HistoryItem& item, std::int32_t notes,
-                             const ReportOptions& options) {
-    page.append("                        <span class=\"stat-group\">\n");
-    if (options.showMinBp) {
-        page.append("                            <span class=\"lamp-bp\">");
-        if (item.bp != kUnknownBp) page.append("BP:").appendNumber(item.bp);
-        page.append("</span>\n");
+ItemLayout historyItemLayout(const ReportOptions& options) {
+    ItemLayout layout;
+    addTimelineItemStart(layout);
+    if (options.showMinBp || options.showBestScore) {
+        layout.text("                        <span class=\"stat-group\">\n");
+        if (options.showMinBp)
+            layout.text("                            <span class=\"lamp-bp\">").value().text("</span>\n");
+        if (options.showBestScore)
+            layout.text("                            <span class=\"lamp-score\">").value().text("</span>\n");
+        layout.text("                        </span>\n");
     }
-    if (options.showBestScore) {
-        page.append("                            <span class=\"lamp-score\">");
-        if (notes < 1) {
-            page.append("Score:").appendNumber(item.score);
-        } else {
-            appendScoreSummary(page, item.score, notes);
-        }
-        page.append("</span>\n");
-    }
-    page.append("                        </span>\n");
+    addTimelineItemEnd(layout);
+    return layout;
 }
 
-void renderHistoryTimeline(PageStream& page, const TimelineFrame& frame, const std::vector<SongInfo>& songs,
+void appendHistoryStatistics(TimelineItemSink& sink, const HistoryItem& item, std::int32_t notes,
+                             const ReportOptions& options) {
+    if (options.showMinBp) {
+        PageStream& bp = sink.nextValue();
+        if (item.bp != kUnknownBp) bp.append("BP:").appendNumber(item.bp);
+    }
+    if (options.showBestScore) {
+        PageStream& score = sink.nextValue();
+        if (notes < 1) {
+            score.append("Score:").appendNumber(item.score);
+        } else {
+            appendScoreSummary(score, item.score, notes);
+        }
+    }
+}
+
+bool renderHistoryTimeline(PageStream& page, const TimelineFrame& frame, const std::vector<SongInfo>& songs,
                            const std::vector<HistoryItem>& items, const std::vector<std::string>& labels,
                            const ReportOptions& options) {
     std::cout << "[INFO] Assembling full history timeline...\n";
-    page.append(frame.opening);
-    TimeLabels timeLabels;
-    for (const HistoryItem& item : items) {
-        const SongInfo& song = songs[item.song];
-        appendTimelineItemHead(page, item.clear, timeLabels.next(item.date));
-        page.append(labels[item.song]);
-        appendTimelineItemTitle(page, song.title, song.subtitle);
-        if (options.showMinBp || options.showBestScore)
-            appendHistoryStatistics(page, item, song.notes, options);
-        appendTimelineItemEnd(page);
-    }
-    page.append(frame.closing);
+    return appendTimelineView(page, frame, historyItemLayout(options), items.size(),
+                              [&](TimelineItemSink& sink) {
+                                  TimeLabels timeLabels;
+                                  for (const HistoryItem& item : items) {
+                                      const SongInfo& song = songs[item.song];
+                                      appendTimelineItemStart(sink, item.clear, timeLabels.next(item.date));
+                                      sink.nextValue().append(labels[item.song]);
+                                      appendTimelineTitle(sink.nextValue(), song.title, song.subtitle);
+                                      appendHistoryStatistics(sink, item, song.notes, options);
+                                      sink.endItem();
+                                  }
+                              });
 }
 
 }  // namespace
@@ -199,15 +210,15 @@ std::filesystem::path absolutePathOf(const std::filesystem::path& path) {
     return error ? path : absolute;
 }
 
-void appendHistoryTimeline(PageStream& page, const TimelineFrame& frame,
+bool appendHistoryTimeline(PageStream& page, const TimelineFrame& frame,
                            const std::filesystem::path& resultsPath, const std::filesystem::path& songDbPath,
                            TableLevels& levels) {
     std::optional<History> history = currentBackend() == Backend::BMZ
                                          ? readBmzPlays(songDbPath)
                                          : readBeatorajaPlays(resultsPath, songDbPath);
-    if (!history) return;
+    if (!history) return false;
     const std::vector<HistoryItem> items = historyItems(*history);
-    if (items.empty()) return;
+    if (items.empty()) return false;
     const std::vector<std::string> labels = songLabels(history->songs, items, levels);
-    renderHistoryTimeline(page, frame, history->songs, items, labels, settings().report);
+    return renderHistoryTimeline(page, frame, history->songs, items, labels, settings().report);
 }

@@ -10,8 +10,9 @@
 // titles, note counts and the level labels of `levels`. Nothing when there is nothing to show or
 // a step failed; failures become warnings. beatoraja reads "results.db" at `resultsPath`; BMZ the
 // player folder's score.db. Only a failing existence test of results.db throws
-// (std::filesystem::filesystem_error).
-void appendHistoryTimeline(PageStream& page, const TimelineFrame& frame,
+// (std::filesystem::filesystem_error). Returns true when the view went into the page as data
+// (appendTimelineView).
+bool appendHistoryTimeline(PageStream& page, const TimelineFrame& frame,
                            const std::filesystem::path& resultsPath, const std::filesystem::path& songDbPath,
                            TableLevels& levels);
 

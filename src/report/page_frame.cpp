@@ -341,9 +341,111 @@ constexpr std::string_view kScriptAfterPictureName = R"html(";
         }, 150);
     }
 </script>
-</body>
-</html>
 )html";
+
+constexpr std::string_view kTimelineDataScript = R"html(<script>
+    // Views too long to be held as markup carry their items as data; they are drawn in chunks of
+    // the same markup, the first at once and the next whenever the end of what is drawn comes
+    // near the screen, so that a view is laid out only as far as the reader goes.
+    (function () {
+        const chunkItems = 200;
+        const timelines = [];
+
+        // The next index of the item text: base 32, the last digit from the first half of the digits.
+        function nextIndex(timeline) {
+            let index = 0;
+            for (;;) {
+                const digit = timeline.digitValues[timeline.items.charCodeAt(timeline.position++)];
+                if (digit < 32) return index * 32 + digit;
+                index = index * 32 + digit - 32;
+            }
+        }
+
+        function drawChunk(timeline, items) {
+            const parts = timeline.parts;
+            const values = timeline.values;
+            const slots = parts.length - 1;
+            const end = Math.min(timeline.drawn + items, timeline.count);
+            const markup = [];
+            for (let item = timeline.drawn; item < end; item++) {
+                let text = parts[0];
+                for (let slot = 0; slot < slots; slot++) text += values[slot][nextIndex(timeline)] + parts[slot + 1];
+                markup.push(text);
+            }
+            timeline.end.insertAdjacentHTML('beforebegin', markup.join(''));
+            timeline.drawn = end;
+        }
+
+        // Items are counted by their last digits.
+        function itemCount(data, digitValues) {
+            let lastDigits = 0;
+            for (let at = 0; at < data.items.length; at++) {
+                if (digitValues[data.items.charCodeAt(at)] < 32) lastDigits++;
+            }
+            return lastDigits / (data.parts.length - 1);
+        }
+
+        // Observing anew asks again whether the end is still near the screen after a chunk.
+        const observer = new IntersectionObserver(function (entries) {
+            entries.forEach(function (entry) {
+                if (!entry.isIntersecting) return;
+                const timeline = timelines.find(function (t) { return t.end === entry.target; });
+                drawChunk(timeline, chunkItems);
+                observer.unobserve(timeline.end);
+                if (timeline.drawn < timeline.count) observer.observe(timeline.end);
+            });
+        }, { rootMargin: '0px 0px 2000px 0px' });
+
+        document.querySelectorAll('script.timeline-data').forEach(function (block) {
+            const data = JSON.parse(block.textContent);
+            const digitValues = new Uint8Array(128);
+            for (let digit = 0; digit < data.digits.length; digit++) digitValues[data.digits.charCodeAt(digit)] = digit;
+            const timeline = {
+                parts: data.parts, values: data.values, items: data.items, digitValues: digitValues,
+                position: 0, count: itemCount(data, digitValues), drawn: 0, end: block.nextElementSibling
+            };
+            // The text is no longer needed, and the picture's copy of the page need not carry it.
+            block.remove();
+            timelines.push(timeline);
+            drawChunk(timeline, chunkItems);
+            if (timeline.drawn < timeline.count) observer.observe(timeline.end);
+        });
+
+        function shownWithItemsLeft() {
+            return timelines.find(function (t) { return t.drawn < t.count && t.end.getClientRects().length > 0; });
+        }
+
+        function drawnItemHeight(timeline) {
+            for (let item = timeline.end.previousElementSibling; item; item = item.previousElementSibling) {
+                if (item.offsetHeight > 0) return item.offsetHeight;
+            }
+            return 0;
+        }
+
+        // The picture shows the whole view: the items not drawn yet are drawn first, unless the
+        // view would then be too long for a picture even at one pixel per pixel, which is told
+        // before anything is drawn.
+        const saveDrawnView = takeScreenshot;
+        takeScreenshot = function () {
+            if (isEditMode) toggleMode();
+            const timeline = shownWithItemsLeft();
+            if (timeline) {
+                const bounds = document.querySelector('.container').getBoundingClientRect();
+                const height = bounds.height + (timeline.count - timeline.drawn) * drawnItemHeight(timeline);
+                if (height > maxCanvasSide || bounds.width * height > maxCanvasArea) {
+                    alert(pictureTooLong);
+                    return;
+                }
+                drawChunk(timeline, timeline.count - timeline.drawn);
+                observer.unobserve(timeline.end);
+            }
+            saveDrawnView();
+        };
+    })();
+</script>
+)html";
+
+constexpr std::string_view kPageEnd = "</body>\n</html>\n";
 
 // The text as the content of a double-quoted script string: no quote, backslash or line break
 // can end it early and no "</script>" can close the element.
@@ -379,6 +481,14 @@ std::string scriptStringContent(std::string_view text) {
 
 std::string_view pageHead() {
     return kHead;
+}
+
+std::string_view timelineDataScript() {
+    return kTimelineDataScript;
+}
+
+std::string_view pageEnd() {
+    return kPageEnd;
 }
 
 std::string buildControlPanel(const ReportOptions& options) {

@@ -15,6 +15,12 @@ std::string_view pageHead();
 // editing and saving as a picture. The panel is left out of the picture.
 std::string buildControlPanel(const ReportOptions& options);
 
-// The closing script and the end of the document. `pictureName` is the download name of the
-// saved picture.
+// The page script. `pictureName` is the download name of the saved picture.
 std::string pageScript(std::string_view pictureName);
+
+// The script that draws the timeline views written as data (appendTimelineView); it follows the
+// page script, whose picture saving it extends to the items not drawn yet.
+std::string_view timelineDataScript();
+
+// The end of the document.
+std::string_view pageEnd();

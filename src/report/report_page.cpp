@@ -95,14 +95,17 @@ constexpr TimelineFrame kHistoryTimelineFrame{
     "    <div class=\"timeline\">\n",
     kTimelineViewEnd};
 
-void appendTimelineViews(PageStream& page, const ReportMap& entries, std::vector<TimelineItem>& timelineItems,
+// True when a view went into the page as data, for the timeline drawing script.
+bool appendTimelineViews(PageStream& page, const ReportMap& entries, std::vector<TimelineItem>& timelineItems,
                          TableLevels& levels, const ReportOptions& options) {
+    bool asData = false;
     if (options.diffTimeline)
-        appendUpdateTimeline(page, kUpdateTimelineFrame, timelineItems, entries, options);
+        asData = appendUpdateTimeline(page, kUpdateTimelineFrame, timelineItems, entries, options);
     if (options.historyTimeline) {
-        appendHistoryTimeline(page, kHistoryTimelineFrame, kResultsPath,
-                              songDatabasePath(settings().playerFolder), levels);
+        asData |= appendHistoryTimeline(page, kHistoryTimelineFrame, kResultsPath,
+                                        songDatabasePath(settings().playerFolder), levels);
     }
+    return asData;
 }
 
 [[noreturn]] void failToWrite(const std::string& fileName) {
@@ -150,10 +153,12 @@ void writeReportPage(const ReportMap& entries, std::size_t tableCount, const Pla
     page.append(pageHead());
     appendHeader(page, current, totals);
     const SectionCounts counts = appendDifferenceView(page, entries, tableCount, options);
-    appendTimelineViews(page, entries, timelineItems, levels, options);
+    const bool timelinesAsData = appendTimelineViews(page, entries, timelineItems, levels, options);
     page.append(buildControlPanel(options));
     page.append("<div style=\"height: 40px; width: 100%;\"></div>\n</div>\n");
     page.append(pageScript(current.resolvedOutputName + ".png"));
+    if (timelinesAsData) page.append(timelineDataScript());
+    page.append(pageEnd());
     page.flush();
 
     commitPageFile(file, fileName);

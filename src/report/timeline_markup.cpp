@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "report/row_markup.h"
+#include "report/timeline_data.h"
 
 namespace {
 
@@ -13,16 +14,32 @@ constexpr std::size_t kHourMinuteStart = 11;
 constexpr std::size_t kHourMinuteLength = 5;
 constexpr std::string_view kBreak = "<br>";
 
-void appendDot(PageStream& page, std::int32_t clear) {
+// The dot's class and style, coloured by the lamp.
+void appendDotAttributes(PageStream& value, std::int32_t clear) {
     // Full combo and better are told apart by the lamp boxes, not the dot: one gradient for all.
     if (clear >= FullCombo) {
-        page.append("            <div class=\"timeline-dot rainbow-dot\" style=\"\"></div>\n");
+        value.append("class=\"timeline-dot rainbow-dot\" style=\"\"");
         return;
     }
-    page.append("            <div class=\"timeline-dot\" style=\"background: ")
-        .append(lampDotColour(clear))
-        .append(";\"></div>\n");
+    value.append("class=\"timeline-dot\" style=\"background: ").append(lampDotColour(clear)).append(";\"");
 }
+
+// Writes each value straight into the page between the layout's fixed parts.
+class ItemMarkup final : public TimelineItemSink {
+public:
+    ItemMarkup(PageStream& page, const std::vector<std::string>& parts) : m_page(page), m_parts(parts) {}
+
+    PageStream& nextValue() override { return m_page.append(m_parts[m_next++]); }
+    void endItem() override {
+        m_page.append(m_parts[m_next]);
+        m_next = 0;
+    }
+
+private:
+    PageStream& m_page;
+    const std::vector<std::string>& m_parts;
+    std::size_t m_next = 0;
+};
 
 }  // namespace
 
@@ -46,30 +63,65 @@ void sortByDate(std::vector<TimelineItem>& items) {
               [](const TimelineItem& a, const TimelineItem& b) { return a.entry.date < b.entry.date; });
 }
 
-void appendTimelineItemHead(PageStream& page, std::int32_t clear, std::string_view label) {
-    page.append(
+ItemLayout& ItemLayout::text(std::string_view fixed) {
+    m_parts.back().append(fixed);
+    return *this;
+}
+
+ItemLayout& ItemLayout::value() {
+    m_parts.emplace_back();
+    return *this;
+}
+
+void addTimelineItemStart(ItemLayout& layout) {
+    layout
+        .text(
             "        <div class=\"timeline-item\" onclick=\"toggleRowSelection(this, event)\" "
             "oncontextmenu=\"toggleHighlight(this, event)\">\n            ")
-        .append(kRowCheckbox)
-        .append("\n            <div class=\"time-label\">")
-        .append(label)
-        .append("</div>\n");
-    appendDot(page, clear);
-    page.append(
-        "            <div class=\"timeline-content\">\n                <div class=\"song-info-row\">\n"
-        "                    <span class=\"levels\">");
+        .text(kRowCheckbox)
+        .text("\n            <div class=\"time-label\">")
+        .value()
+        .text("</div>\n            <div ")
+        .value()
+        .text(
+            "></div>\n            <div class=\"timeline-content\">\n                <div "
+            "class=\"song-info-row\">\n"
+            "                    <span class=\"levels\">")
+        .value()
+        .text("</span>\n                    <span class=\"title\"> ")
+        .value()
+        .text("</span>\n                    <span class=\"right-info\">\n");
 }
 
-void appendTimelineItemTitle(PageStream& page, std::string_view title, std::string_view subtitle) {
-    page.append("</span>\n                    <span class=\"title\"> ");
-    appendEscaped(page, title);
+void addTimelineItemEnd(ItemLayout& layout) {
+    layout.text("                    </span>\n                </div>\n            </div>\n        </div>\n");
+}
+
+void appendTimelineItemStart(TimelineItemSink& item, std::int32_t clear, std::string_view label) {
+    item.nextValue().append(label);
+    appendDotAttributes(item.nextValue(), clear);
+}
+
+void appendTimelineTitle(PageStream& value, std::string_view title, std::string_view subtitle) {
+    appendEscaped(value, title);
     if (!subtitle.empty()) {
-        page.append(" ");
-        appendEscaped(page, subtitle);
+        value.append(" ");
+        appendEscaped(value, subtitle);
     }
-    page.append("</span>\n                    <span class=\"right-info\">\n");
 }
 
-void appendTimelineItemEnd(PageStream& page) {
-    page.append("                    </span>\n                </div>\n            </div>\n        </div>\n");
+bool appendTimelineView(PageStream& page, const TimelineFrame& frame, const ItemLayout& layout,
+                        std::size_t itemCount, const std::function<void(TimelineItemSink&)>& writeItems) {
+    page.append(frame.opening);
+    const bool asData = itemCount > kLargestMarkupView;
+    if (asData) {
+        TimelineData data(page, layout.parts());
+        writeItems(data);
+        data.finish();
+    } else {
+        ItemMarkup markup(page, layout.parts());
+        writeItems(markup);
+    }
+    page.append(frame.closing);
+    return asData;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,13 +41,47 @@ struct TimelineFrame {
     std::string_view closing;
 };
 
-// The item up to its level labels: frame with handlers, check box, time label, the dot coloured
-// by the lamp and the opening of the levels span; the caller writes the escaped labels next.
-void appendTimelineItemHead(PageStream& page, std::int32_t clear, std::string_view label);
+// Up to this many items a view is written as markup. A longer view goes into the page as data
+// that the page script draws in chunks of the same markup as the reader scrolls: browsers take
+// about half a second per thousand timeline items to lay a view out when it is first shown.
+inline constexpr std::size_t kLargestMarkupView = 1500;
 
-// Closes the levels span and writes the escaped title, followed by a blank and the subtitle when
-// there is one, and the opening of the right-info span.
-void appendTimelineItemTitle(PageStream& page, std::string_view title, std::string_view subtitle = {});
+// The markup all items of one view share: fixed parts around each item's own values, in the order
+// parts[0], value 0, parts[1], ..., value n-1, parts[n].
+class ItemLayout {
+public:
+    ItemLayout& text(std::string_view fixed);
+    ItemLayout& value();
+    const std::vector<std::string>& parts() const { return m_parts; }
 
-// Closes the right-info span and the item.
-void appendTimelineItemEnd(PageStream& page);
+private:
+    std::vector<std::string> m_parts{std::string()};
+};
+
+// Where a view's items go, value by value: straight into the page as markup, or gathered as data.
+class TimelineItemSink {
+public:
+    virtual ~TimelineItemSink() = default;
+    // The stream that takes the item's next value: everything appended up to the next call, or
+    // to endItem(), is that value.
+    virtual PageStream& nextValue() = 0;
+    virtual void endItem() = 0;
+};
+
+// The values every timeline item starts with: time label, dot, level labels and title. The
+// layout's part adds their fixed text and ends after the opening of the right-info span.
+void addTimelineItemStart(ItemLayout& layout);
+// The fixed end of every item: the right-info span and the item closed.
+void addTimelineItemEnd(ItemLayout& layout);
+
+// The time label and the dot coloured by the lamp; the caller gives the level labels and the title next.
+void appendTimelineItemStart(TimelineItemSink& item, std::int32_t clear, std::string_view label);
+
+// The escaped title, followed by a blank and the escaped subtitle when there is one.
+void appendTimelineTitle(PageStream& value, std::string_view title, std::string_view subtitle = {});
+
+// One view inside `frame`: as markup up to kLargestMarkupView items, as data above; `writeItems`
+// writes the `itemCount` items into the sink it is given. Returns true for data, which needs the
+// page's timeline drawing script.
+bool appendTimelineView(PageStream& page, const TimelineFrame& frame, const ItemLayout& layout,
+                        std::size_t itemCount, const std::function<void(TimelineItemSink&)>& writeItems);

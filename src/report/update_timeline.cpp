@@ -35,67 +35,83 @@ bool listed(const Updates& updates) {
     return updates.lamp || updates.bp || updates.score;
 }
 
-void appendLampChange(PageStream& text, const ReportEntry& entry, const Updates& updates) {
-    text.append("                        <span class=\"lamp-change\">");
-    if (updates.lamp && !isFirstFailure(entry.oldClear, entry.clear))
-        appendLampBoxes(text, entry.oldClear, entry.clear);
-    text.append("</span>\n");
+ItemLayout updateItemLayout(const ReportOptions& options) {
+    ItemLayout layout;
+    addTimelineItemStart(layout);
+    if (options.showLampTransition)
+        layout.text("                        <span class=\"lamp-change\">").value().text("</span>\n");
+    if (options.showMinBp || options.showBestScore) {
+        layout.text("                        <span class=\"stat-group\">\n");
+        if (options.showMinBp)
+            layout.text("                            <span class=\"stat-text bp-text\">")
+                .value()
+                .text("</span>\n");
+        if (options.showBestScore)
+            layout.text("                            <span class=\"stat-text sc-text\">")
+                .value()
+                .text("</span>\n");
+        layout.text("                        </span>\n");
+    }
+    addTimelineItemEnd(layout);
+    return layout;
 }
 
 // A lamp update speaks for itself; the differences are shown only for plays without one.
-void appendStatistics(PageStream& text, const ReportEntry& entry, const Updates& updates,
+void appendStatistics(TimelineItemSink& item, const ReportEntry& entry, const Updates& updates,
                       const ReportOptions& options) {
-    text.append("                        <span class=\"stat-group\">\n");
+    if (options.showLampTransition) {
+        PageStream& lampChange = item.nextValue();
+        if (updates.lamp && !isFirstFailure(entry.oldClear, entry.clear))
+            appendLampBoxes(lampChange, entry.oldClear, entry.clear);
+    }
     if (options.showMinBp) {
-        text.append("                            <span class=\"stat-text bp-text\">");
+        PageStream& bp = item.nextValue();
         if (entry.bp != kUnknownBp) {
-            text.append("BP:").appendNumber(entry.bp);
+            bp.append("BP:").appendNumber(entry.bp);
             if (updates.bp && !updates.lamp) {
-                text.append("<span class=\"diff-minus\">(-")
+                bp.append("<span class=\"diff-minus\">(-")
                     .appendNumber(std::int64_t{entry.oldBp} - entry.bp)
                     .append(")</span>");
             }
         }
-        text.append("</span>\n");
     }
     if (options.showBestScore) {
-        text.append("                            <span class=\"stat-text sc-text\">");
+        PageStream& score = item.nextValue();
         if (entry.notes > 0) {
-            appendScoreSummary(text, entry.score, entry.notes);
+            appendScoreSummary(score, entry.score, entry.notes);
             if (updates.score && !updates.lamp) {
-                text.append("<span class=\"diff-plus\">(+")
+                score.append("<span class=\"diff-plus\">(+")
                     .appendNumber(std::int64_t{entry.score} - entry.oldScore)
                     .append(")</span>");
             }
         }
-        text.append("</span>\n");
     }
-    text.append("                        </span>\n");
 }
 
 }  // namespace
 
-void appendUpdateTimeline(PageStream& page, const TimelineFrame& frame, std::vector<TimelineItem>& items,
+bool appendUpdateTimeline(PageStream& page, const TimelineFrame& frame, std::vector<TimelineItem>& items,
                           const ReportMap& entries, const ReportOptions& options) {
-    if (items.empty()) return;
+    if (items.empty()) return false;
     std::cout << "[INFO] Assembling timeline string...\n";
     sortByDate(items);
-    const auto first = std::find_if(items.begin(), items.end(), [&](const TimelineItem& item) {
-        return listed(updatesOf(item.entry, options));
-    });
-    if (first == items.end()) return;
-    page.append(frame.opening);
-    TimeLabels labels;
-    for (auto item = first; item != items.end(); ++item) {
-        const ReportEntry& entry = item->entry;
-        const Updates updates = updatesOf(entry, options);
-        if (!listed(updates)) continue;
-        appendTimelineItemHead(page, entry.clear, labels.next(entry.date));
-        appendJoinedLevels(page, levelsOf(*item, entries));
-        appendTimelineItemTitle(page, entry.title);
-        if (options.showLampTransition) appendLampChange(page, entry, updates);
-        if (options.showMinBp || options.showBestScore) appendStatistics(page, entry, updates, options);
-        appendTimelineItemEnd(page);
-    }
-    page.append(frame.closing);
+    const auto listedCount =
+        static_cast<std::size_t>(std::count_if(items.begin(), items.end(), [&](const TimelineItem& item) {
+            return listed(updatesOf(item.entry, options));
+        }));
+    if (listedCount == 0) return false;
+    return appendTimelineView(page, frame, updateItemLayout(options), listedCount,
+                              [&](TimelineItemSink& sink) {
+                                  TimeLabels labels;
+                                  for (const TimelineItem& item : items) {
+                                      const ReportEntry& entry = item.entry;
+                                      const Updates updates = updatesOf(entry, options);
+                                      if (!listed(updates)) continue;
+                                      appendTimelineItemStart(sink, entry.clear, labels.next(entry.date));
+                                      appendJoinedLevels(sink.nextValue(), levelsOf(item, entries));
+                                      appendTimelineTitle(sink.nextValue(), entry.title);
+                                      appendStatistics(sink, entry, updates, options);
+                                      sink.endItem();
+                                  }
+                              });
 }

@@ -11,6 +11,6 @@
 // options list (or one no option governs), lowered a known BP or raised an earlier score, the
 // last two only when their sections are on. An item without level labels of its own shows those
 // of the entry of its key in `entries`. Sorts `items` by date in place. Writes nothing when no
-// item qualifies.
-void appendUpdateTimeline(PageStream& page, const TimelineFrame& frame, std::vector<TimelineItem>& items,
+// item qualifies. Returns true when the view went into the page as data (appendTimelineView).
+bool appendUpdateTimeline(PageStream& page, const TimelineFrame& frame, std::vector<TimelineItem>& items,
                           const ReportMap& entries, const ReportOptions& options);

@@ -575,3 +575,67 @@ describe('save as picture', () => {
         }
     });
 });
+
+describe('a timeline too long to be written as markup', () => {
+    const drawnItems = (page) => page.locator('#timelineView .timeline-item').count();
+
+    test('draws its first chunk at once, the same markup as a written page, and more on scrolling', async () => {
+        const page = await openPage(writeSamplePage('data', outputName));
+        assert.equal(await page.locator('script.timeline-data').count(), 0, 'the data is dropped once read');
+        const first = await drawnItems(page);
+        assert.ok(first > 0 && first < 1000, `${first} items drawn at load`);
+
+        const written = await openPage(writeSamplePage('long', outputName));
+        const markupOf = (p, count) => p.evaluate((n) => [...document.querySelectorAll('#timelineView .timeline-item')]
+            .slice(0, n).map((item) => item.outerHTML), count);
+        assert.deepEqual(await markupOf(page, first), await markupOf(written, first));
+        await written.context().close();
+
+        await page.locator('#viewToggleBtn').click();
+        assert.equal(await display(page, 'timelineView'), 'block');
+        await page.evaluate(() => window.scrollTo(0, document.scrollingElement.scrollHeight));
+        await page.waitForFunction((n) => document.querySelectorAll('#timelineView .timeline-item').length > n, first);
+        const more = await drawnItems(page);
+        assert.ok(more < 5000, `${more} items drawn after one scroll`);
+        await page.context().close();
+    });
+
+    test('edit mode and highlight work on items drawn from the data', async () => {
+        const page = await openPage(writeSamplePage('data', outputName));
+        await page.locator('#viewToggleBtn').click();
+        const first = await drawnItems(page);
+        await page.evaluate(() => window.scrollTo(0, document.scrollingElement.scrollHeight));
+        await page.waitForFunction((n) => document.querySelectorAll('#timelineView .timeline-item').length > n, first);
+        const drawnLater = page.locator('#timelineView .timeline-item').nth(first + 3);
+
+        await page.getByRole('button', { name: 'レイアウト編集' }).dispatchEvent('click');
+        await drawnLater.locator('.title').click();
+        assert.equal(await drawnLater.locator('.row-checkbox').isChecked(), true);
+        assert.equal(await hasClass(drawnLater, 'marked-for-deletion'), true);
+        await page.getByRole('button', { name: 'レイアウト編集' }).dispatchEvent('click');
+        assert.equal(await hasClass(drawnLater, 'hidden-row'), true);
+        assert.equal(await drawnLater.isVisible(), false);
+
+        const other = page.locator('#timelineView .timeline-item').nth(first + 5);
+        const background = () => other.locator('.timeline-content').evaluate((element) => getComputedStyle(element).backgroundColor);
+        assert.equal(await background(), 'rgb(255, 255, 255)');
+        await other.click({ button: 'right' });
+        assert.equal(await background(), 'rgb(255, 255, 0)');
+        await page.context().close();
+    });
+
+    test('saving the view as a picture is refused before drawing, with the items not drawn yet counted', async () => {
+        const page = await openPage(writeSamplePage('data', outputName));
+        await page.locator('#viewToggleBtn').click();
+        await page.evaluate(() => {
+            window.drawings = 0;
+            const draw = window.html2canvas;
+            window.html2canvas = (...args) => { window.drawings++; return draw(...args); };
+        });
+        assert.deepEqual(await refusedSave(page), { message: tooLongMessage, downloads: 0 });
+        assert.equal(await page.evaluate(() => window.drawings), 0);
+        // Scrolling to the button draws a few chunks; the picture itself draws none.
+        assert.ok(await drawnItems(page) < 5000, 'the rest is not drawn for a picture that cannot be made');
+        await page.context().close();
+    });
+});

@@ -1,8 +1,9 @@
 // Writes an update record page from a hand-made report for the browser tests:
-//   sample_report_page <full|single-view|long> <output name>
+//   sample_report_page <full|single-view|long|data> <output name>
 // The page lands in the working folder as "<output name>.html". "full" holds every section kind
 // and an update timeline; "single-view" has rows but no timeline, so only the difference view;
-// "long" is "full" with an update timeline far taller than any browser can draw as one picture.
+// "long" is "full" with an update timeline far taller than any browser can draw as one picture;
+// "data" has an update timeline too long to be written as markup, which the page draws from data.
 
 #include <cstdint>
 #include <exception>
@@ -120,13 +121,13 @@ std::vector<TimelineItem> sampleTimeline() {
     return items;
 }
 
-// 1,200 plays a minute apart: about 48,000 pixels of timeline, beyond every browser's canvas.
-std::vector<TimelineItem> longTimeline() {
-    constexpr int kPlays = 1200;
+// Plays a minute apart; 1,200 of them make about 48,000 pixels of timeline, beyond every
+// browser's canvas.
+std::vector<TimelineItem> longTimeline(int plays) {
     std::vector<TimelineItem> items;
-    items.reserve(kPlays);
+    items.reserve(static_cast<std::size_t>(plays));
     const std::int64_t start = localTime(2026, 12, 13);
-    for (int play = 0; play < kPlays; ++play) {
+    for (int play = 0; play < plays; ++play) {
         ReportEntry entry = entryOf(samples()[static_cast<std::size_t>(play) % samples().size()]);
         entry.date = static_cast<std::int32_t>(start + std::int64_t{play} * 60);
         items.push_back(TimelineItem{"key", entry});
@@ -150,14 +151,15 @@ void configure(const std::string& outputName) {
 
 int main(int argc, char** argv) {
     const std::string variant = argc == 3 ? argv[1] : "";
-    if (variant != "full" && variant != "single-view" && variant != "long") {
-        std::cerr << "usage: sample_report_page <full|single-view|long> <output name>\n";
+    if (variant != "full" && variant != "single-view" && variant != "long" && variant != "data") {
+        std::cerr << "usage: sample_report_page <full|single-view|long|data> <output name>\n";
         return 2;
     }
     configure(argv[2]);
     std::vector<TimelineItem> timeline;
     if (variant == "full") timeline = sampleTimeline();
-    if (variant == "long") timeline = longTimeline();
+    if (variant == "long") timeline = longTimeline(1200);
+    if (variant == "data") timeline = longTimeline(5000);
     const PlayerTotals totals{
         .periodNotes = 48213, .totalNotes = 12873402, .periodPlaytime = 9240, .totalPlaytime = 1843260};
     try {

@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "report/fragments.h"
 #include "report/page_stream.h"
+#include "report/timeline_markup.h"
 #include "support/captured_log.h"
 #include "support/file_system_faults.h"
 #include "support/fixtures.h"
@@ -348,8 +349,11 @@ TEST_F(ReportPage, FailedWriteKeepsThePreviousPageAndLogsNoSummary) {
 }
 
 TEST_F(ReportPage, WriteFailingInTheMiddleOfALongPageKeepsThePreviousOneAndNoTemporaryFile) {
-    // Far more markup than the writer gathers before its first write to the file.
-    std::vector<TimelineItem> items(12000, TimelineItem{"key", everyKindOfUpdate()});
+    // Far more markup than the writer gathers before its first write to the file, in a view short
+    // enough to be written as markup.
+    TimelineItem longTitled{"key", everyKindOfUpdate()};
+    longTitled.entry.title.assign(6000, 'x');
+    std::vector<TimelineItem> items(kLargestMarkupView, longTitled);
     for (std::size_t i = 0; i < items.size(); ++i)
         items[i].entry.date = 1'800'000'000 + static_cast<std::int32_t>(i);
     ASSERT_GT(write({}, items).size(), 2 * PageStream::kDefaultCapacity);
