@@ -69,11 +69,17 @@ beatoraja_sql_floor() {
     INSERT OR IGNORE INTO wanted SELECT sha256 FROM log.scorelog WHERE date >= $start $(upper date "$end");
     SELECT song.sha256, song.md5, song.title, song.subtitle, song.notes FROM song JOIN wanted
       ON song.sha256 = wanted.sha256;"
-  sqlite3 -readonly "$folder/results.db" "SELECT sha256, clear, exscore, ebd, lbd, epr, lpr, ems, lms, mode,
-    date FROM bms_results WHERE date >= $start $(upper date "$end") ORDER BY date ASC;"
-  sqlite3 -readonly "$songs" "PRAGMA temp_store = MEMORY; ATTACH '$folder/results.db' AS history;
+  # The full history comes from results.db when the working folder has one, else from the play
+  # log beatoraja keeps itself, as the program chooses.
+  local history="$folder/results.db" table=bms_results exscore=exscore
+  if [ ! -f "$history" ]; then
+    history="$player/scoredatalog.db" table=scoredatalog exscore="2 * (epg + lpg) + egr + lgr"
+  fi
+  sqlite3 -readonly "$history" "SELECT sha256, clear, $exscore, ebd, lbd, epr, lpr, ems, lms, mode,
+    date FROM $table WHERE date >= $start $(upper date "$end") ORDER BY date ASC;"
+  sqlite3 -readonly "$songs" "PRAGMA temp_store = MEMORY; ATTACH '$history' AS history;
     CREATE TEMP TABLE wanted (sha256 TEXT PRIMARY KEY);
-    INSERT OR IGNORE INTO wanted SELECT sha256 FROM history.bms_results WHERE date >= $start $(upper date "$end");
+    INSERT OR IGNORE INTO wanted SELECT sha256 FROM history.$table WHERE date >= $start $(upper date "$end");
     SELECT song.sha256, song.md5, song.title, song.subtitle, song.notes FROM song JOIN wanted
       ON song.sha256 = wanted.sha256;"
 }
