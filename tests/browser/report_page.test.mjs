@@ -9,11 +9,10 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const samplePageWriter = process.env.SAMPLE_REPORT_PAGE;
-const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const html2canvasPath = path.join(here, 'node_modules/html2canvas/dist/html2canvas.min.js');
 const html2canvasSource = readFileSync(html2canvasPath);
 const html2canvasUrl = 'https://cdnjs.cloudflare.com/ajax/libs/html2canvas/1.4.1/html2canvas.min.js';
@@ -62,17 +61,19 @@ async function openPage(file, {
     return page;
 }
 
+// Counts html2canvas's drawings from now on in window.drawings.
+const countDrawings = (page) => page.evaluate(() => {
+    window.drawings = 0;
+    const draw = window.html2canvas;
+    window.html2canvas = (...args) => { window.drawings++; return draw(...args); };
+});
 const display = (page, id) => page.evaluate((elementId) => getComputedStyle(document.getElementById(elementId)).display, id);
 const hasClass = (locator, name) => locator.evaluate((element, className) => element.classList.contains(className), name);
 const sectionNamed = (page, heading) => page.locator('.section', { has: page.locator('h3', { hasText: heading }) });
 const rowTitled = (page, title) => page.locator('li', { has: page.locator('.title', { hasText: title }) });
 
 before(async () => {
-    browser = await chromium.launch({
-        executablePath: chromiumPath,
-        args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-            '--disable-component-update', '--no-first-run'],
-    });
+    browser = await launchChromium();
 });
 
 after(async () => {
@@ -534,11 +535,7 @@ describe('save as picture', () => {
     test('refuses a view too tall for one picture with a message, before drawing, without a download', async () => {
         const page = await openPage(writeSamplePage('long', outputName));
         await page.locator('#viewToggleBtn').click();
-        await page.evaluate(() => {
-            window.drawings = 0;
-            const draw = window.html2canvas;
-            window.html2canvas = (...args) => { window.drawings++; return draw(...args); };
-        });
+        await countDrawings(page);
         assert.deepEqual(await refusedSave(page), { message: tooLongMessage, downloads: 0 });
         assert.equal(await page.evaluate(() => window.drawings), 0);
         await page.context().close();
@@ -627,11 +624,7 @@ describe('a timeline too long to be written as markup', () => {
     test('saving the view as a picture is refused before drawing, with the items not drawn yet counted', async () => {
         const page = await openPage(writeSamplePage('data', outputName));
         await page.locator('#viewToggleBtn').click();
-        await page.evaluate(() => {
-            window.drawings = 0;
-            const draw = window.html2canvas;
-            window.html2canvas = (...args) => { window.drawings++; return draw(...args); };
-        });
+        await countDrawings(page);
         assert.deepEqual(await refusedSave(page), { message: tooLongMessage, downloads: 0 });
         assert.equal(await page.evaluate(() => window.drawings), 0);
         // Scrolling to the button draws a few chunks; the picture itself draws none.

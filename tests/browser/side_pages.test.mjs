@@ -8,10 +8,9 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 
 const sidePagesWriter = process.env.SAMPLE_SIDE_PAGES;
-const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 
 assert.ok(sidePagesWriter, 'SAMPLE_SIDE_PAGES must name the side page writer (run through ctest)');
 
@@ -43,11 +42,7 @@ const monthLayouts = (page, year) => page.evaluate((wanted) => {
 
 before(async () => {
     execFileSync(sidePagesWriter, [], { cwd: workFolder, stdio: ['ignore', 'ignore', 'inherit'] });
-    browser = await chromium.launch({
-        executablePath: chromiumPath,
-        args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-            '--disable-component-update', '--no-first-run'],
-    });
+    browser = await launchChromium();
 });
 
 after(async () => {
