@@ -11,15 +11,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "e2e/lampwright_process.h"
 #include "support/fixtures.h"
 #include "support/working_folder.h"
 
 namespace {
-
-std::string lampwright(const std::string& arguments) {
-    return "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + std::string(LAMPWRIGHT_EXECUTABLE) +
-           "' " + arguments;
-}
 
 // Runs `command` through the shell; its exit status.
 int shell(const std::string& command) {
@@ -55,9 +51,6 @@ std::vector<std::string> changedEntries(const std::map<std::string, std::string>
     return changed;
 }
 
-bool contains(const std::string& text, const std::string& fragment) {
-    return text.find(fragment) != std::string::npos;
-}
 
 std::size_t countOf(const std::string& text, const std::string& fragment) {
     std::size_t count = 0;
@@ -90,7 +83,7 @@ void setOutputName(const std::string& name) {
 
 void expectCleanRun(const char* arguments) {
     SCOPED_TRACE(arguments);
-    EXPECT_EQ(shell(lampwright(arguments) + " > /dev/null 2> terminal.txt < /dev/null"), 0);
+    EXPECT_EQ(shell(lampwrightCommand(arguments) + " > /dev/null 2> terminal.txt < /dev/null"), 0);
     EXPECT_EQ(readFileBytes("terminal.txt"), "") << readFileBytes("ravelmark.log");
 }
 
@@ -109,7 +102,7 @@ TEST(Hardening, TablesThatAreNoRegularFilesAreUnreadableTablesNotAHang) {
     ASSERT_EQ(mkfifo(tables[0].c_str(), 0600), 0);
     std::filesystem::remove(tables[1]);
     std::filesystem::create_directory(tables[1]);
-    EXPECT_EQ(shell("timeout 60 " + lampwright("-instant") + " > /dev/null 2> terminal.txt < /dev/null"), 0);
+    EXPECT_EQ(shell("timeout 60 " + lampwrightCommand("-instant") + " > /dev/null 2> terminal.txt < /dev/null"), 0);
     const std::string terminal = readFileBytes("terminal.txt");
     EXPECT_EQ(countOf(terminal, "通常のファイルではないため読み込めません"), 2u) << terminal;
     EXPECT_TRUE(contains(readFileBytes("latest.html"), "</html>"));
@@ -181,7 +174,7 @@ TEST(Hardening, OverlappingRunsNeverFailNorLeaveHalfFiles) {
         for (int round = 0; round < kRounds; ++round) {
             std::string command;
             for (int run = 0; run < kRuns; ++run) {
-                command += lampwright(std::string("-instant ") + backend) + " > /dev/null 2> terminal" +
+                command += lampwrightCommand(std::string("-instant ") + backend) + " > /dev/null 2> terminal" +
                            std::to_string(run) + ".txt < /dev/null & ";
             }
             ASSERT_EQ(shell(command + "wait"), 0);
@@ -246,7 +239,7 @@ TEST(Hardening, APageNamedLikeAnOptionIsHandedToTheOpenerAsAPath) {
     writeFileBytes("settings.cfg", text);
     writeFileBytes("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > opened.txt\n");
     std::filesystem::permissions("bin/xdg-open", std::filesystem::perms::owner_all);
-    EXPECT_EQ(shell("PATH=\"$PWD/bin:$PATH\" " + lampwright("-instant") +
+    EXPECT_EQ(shell("PATH=\"$PWD/bin:$PATH\" " + lampwrightCommand("-instant") +
                     " > /dev/null 2> terminal.txt < /dev/null"),
               0);
     EXPECT_EQ(readFileBytes("terminal.txt"), "");
@@ -261,7 +254,7 @@ TEST(Hardening, AHugePlayerFolderLineIsCutInTheBoxAndTheLog) {
                    hugeFolder +
                        "\r\n0\r\n0 1 1 1 1 1 1 1 0 0 1 1 0 1 1\r\n2024-01-01\r\n2024-01-01\r\n"
                        "0 1 0 0 1 0 0 1 0\r\nlatest\r\n1\r\n");
-    EXPECT_EQ(shell(lampwright("-instant") + " > /dev/null 2> terminal.txt < /dev/null"), 1);
+    EXPECT_EQ(shell(lampwrightCommand("-instant") + " > /dev/null 2> terminal.txt < /dev/null"), 1);
     const std::string terminal = readFileBytes("terminal.txt");
     EXPECT_LT(terminal.size(), 4000u) << terminal.substr(0, 2000);
     EXPECT_TRUE(contains(terminal, "ファイルまたはフォルダがあるかどうかを確認できませんでした。"))

@@ -34,11 +34,16 @@ inline RunResult runCommand(const std::string& command) {
     return result;
 }
 
-// Runs the built program in the current (temporary) folder as a process without a display;
-// `environment` adds NAME=value settings.
+// The shell command that starts the built program as a process without a display; `environment`
+// adds NAME=value settings.
+inline std::string lampwrightCommand(const std::string& arguments, const std::string& environment = "") {
+    return "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + environment + " '" +
+           std::string(LAMPWRIGHT_EXECUTABLE) + "' " + arguments;
+}
+
+// Runs the built program in the current (temporary) folder as a process without a display.
 inline RunResult runLampwright(const std::string& arguments, const std::string& environment = "") {
-    return runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + environment + " '" +
-                      std::string(LAMPWRIGHT_EXECUTABLE) + "' " + arguments);
+    return runCommand(lampwrightCommand(arguments, environment));
 }
 
 // Every regular file under `root` with its bytes, to prove a run changed none of them.
