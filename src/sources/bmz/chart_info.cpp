@@ -1,5 +1,6 @@
 #include "sources/bmz/chart_info.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <unordered_set>
@@ -31,6 +32,9 @@ DistinctHashes distinctHashes(const std::vector<UpdateRecord>& records) {
         if (!seen.insert(record.chartHash).second) continue;
         (isCourse(record) ? hashes.courses : hashes.charts).push_back(record.chartHash);
     }
+    // Probing in key order walks the index pages in order, so each is read once, not once per probe.
+    std::sort(hashes.charts.begin(), hashes.charts.end());
+    std::sort(hashes.courses.begin(), hashes.courses.end());
     return hashes;
 }
 

@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -89,7 +90,7 @@ Cumulative newestSnapshot() {
 
 struct PeriodPlays {
     std::int64_t notes = 0;
-    std::unordered_map<std::string, std::int64_t> playsByChart;
+    std::vector<std::pair<std::string, std::int64_t>> playsByChart;  // one entry per chart
 };
 
 PeriodPlays readPeriodPlays(sqlite3* db, const TimeWindow& window) {
@@ -109,9 +110,11 @@ PeriodPlays readPeriodPlays(sqlite3* db, const TimeWindow& window) {
     sqlite3_bind_int64(statement.get(), 1, window.start);
     if (window.hasEnd) sqlite3_bind_int64(statement.get(), 2, window.end);
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
-        plays.playsByChart.emplace(columnText(statement.get(), 0), columnInt64(statement.get(), 1));
+        plays.playsByChart.emplace_back(columnText(statement.get(), 0), columnInt64(statement.get(), 1));
         plays.notes = saturatingAdd(plays.notes, columnInt64(statement.get(), 2));
     }
+    // Probing library.db in key order walks its index pages in order, so each is read once.
+    std::sort(plays.playsByChart.begin(), plays.playsByChart.end());
     return plays;
 }
 
