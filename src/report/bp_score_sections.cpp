@@ -1,31 +1,42 @@
 #include "report/bp_score_sections.h"
 
 #include <string_view>
+#include <vector>
 
 #include "report/report_text.h"
 #include "report/row_markup.h"
 
 namespace {
 
-void appendBpRow(PageStream& page, const ReportEntry& entry) {
-    appendListRowStart(page, entry);
-    page.append("</span><span class=\"change\"><span style=width:40px;display:inline-block;>　")
-        .appendNumber(entry.oldBp)
-        .append("</span>→<span style=\"color:#8888ff;font-weight:bold;\"> ")
-        .appendNumber(entry.bp)
-        .append("</span></span><span class=\"delta\">(<b>-")
-        .appendNumber(std::int64_t{entry.oldBp} - entry.bp)
-        .append("</b>)</span><span class=\"title\">　");
-    appendEscaped(page, entry.title);
-    page.append("</span></li>\n");
+ItemLayout bpRowLayout() {
+    ItemLayout layout;
+    addListRowStart(layout);
+    layout.text("</span><span class=\"change\"><span style=width:40px;display:inline-block;>　")
+        .value()
+        .text("</span>→<span style=\"color:#8888ff;font-weight:bold;\"> ")
+        .value()
+        .text("</span></span><span class=\"delta\">(<b>-")
+        .value()
+        .text("</b>)</span><span class=\"title\">　")
+        .value()
+        .text("</span></li>\n");
+    return layout;
+}
+
+void appendBpRow(TimelineItemSink& row, const ReportEntry& entry) {
+    appendListRowLevels(row, entry);
+    row.nextValue().appendNumber(entry.oldBp);
+    row.nextValue().appendNumber(entry.bp);
+    row.nextValue().appendNumber(std::int64_t{entry.oldBp} - entry.bp);
+    appendEscaped(row.nextValue(), entry.title);
 }
 
 // A chart without notes has no rank; its row shows the EX score itself instead.
-void appendScoreRowRank(PageStream& page, std::int32_t score, std::int32_t notes) {
+void appendScoreRowRank(PageStream& value, std::int32_t score, std::int32_t notes) {
     if (notes == 0) {
-        page.appendNumber(score);
+        value.appendNumber(score);
     } else {
-        appendScoreRank(page, score, notes);
+        appendScoreRank(value, score, notes);
     }
 }
 
@@ -35,54 +46,65 @@ bool sameScoreRowRank(const ReportEntry& entry) {
     return scoreRankText(entry.oldScore, entry.notes) == scoreRankText(entry.score, entry.notes);
 }
 
-void appendScoreRow(PageStream& page, const ReportEntry& entry) {
-    appendListRowStart(page, entry);
-    page.append("</span><span class=\"change\">　");
+// The old rank, with the arrow, is left out when it reads as the new one.
+ItemLayout scoreRowLayout() {
+    ItemLayout layout;
+    addListRowStart(layout);
+    layout.text("</span><span class=\"change\">　")
+        .value()
+        .text(
+            "<span style=width:70px;display:inline-block;><span style=\"color:#ffbb66;font-weight:bold;\"> ")
+        .value()
+        .text("</span></span><span class=\"delta\">(<b>+")
+        .value()
+        .text("</b>)</span><span class=\"title\">　")
+        .value()
+        .text("</span></li>\n");
+    return layout;
+}
+
+void appendScoreRow(TimelineItemSink& row, const ReportEntry& entry) {
+    appendListRowLevels(row, entry);
+    PageStream& oldRank = row.nextValue();
     if (sameScoreRowRank(entry)) {
-        page.append("</span>　");
+        oldRank.append("</span>　");
     } else {
-        appendScoreRowRank(page, entry.oldScore, entry.notes);
-        page.append("</span>→");
+        appendScoreRowRank(oldRank, entry.oldScore, entry.notes);
+        oldRank.append("</span>→");
     }
-    page.append(
-        "<span style=width:70px;display:inline-block;><span style=\"color:#ffbb66;font-weight:bold;\"> ");
-    appendScoreRowRank(page, entry.score, entry.notes);
-    page.append("</span></span><span class=\"delta\">(<b>+")
-        .appendNumber(std::int64_t{entry.score} - entry.oldScore)
-        .append("</b>)</span><span class=\"title\">　");
-    appendEscaped(page, entry.title);
-    page.append("</span></li>\n");
+    appendScoreRowRank(row.nextValue(), entry.score, entry.notes);
+    row.nextValue().appendNumber(std::int64_t{entry.score} - entry.oldScore);
+    appendEscaped(row.nextValue(), entry.title);
 }
 
 template <typename Qualifies, typename AppendRow>
-std::size_t appendSection(PageStream& page, const std::vector<ReportRow>& rows, std::string_view opening,
-                          Qualifies qualifies, AppendRow appendRow) {
-    std::size_t listed = 0;
+std::size_t appendSection(PageStream& page, const std::vector<ReportRow>& rows, ItemForm form,
+                          std::string_view opening, const ItemLayout& layout, Qualifies qualifies,
+                          AppendRow appendRow) {
+    std::vector<const ReportEntry*> listed;
     for (const ReportRow& row : rows) {
-        if (!qualifies(row.entry)) continue;
-        if (listed++ == 0) page.append(opening);
-        appendRow(page, row.entry);
+        if (qualifies(row.entry)) listed.push_back(&row.entry);
     }
-    if (listed > 0) page.append(kSectionEnd);
-    return listed;
+    if (!listed.empty()) appendListSection(page, opening, layout, form, listed, appendRow);
+    return listed.size();
 }
 
 }  // namespace
 
 std::size_t appendBpSection(PageStream& page, const std::vector<ReportRow>& rows,
-                            const ReportOptions& options) {
+                            const ReportOptions& options, ItemForm form) {
     if (!options.bpSection) return 0;
     return appendSection(
-        page, rows,
+        page, rows, form,
         "<div class=\"section bp\">\n<h3 style=\"background-color: #dddddd;\">BP更新</h3>\n<ul>\n",
-        lowersKnownBp, appendBpRow);
+        bpRowLayout(), lowersKnownBp, appendBpRow);
 }
 
 std::size_t appendScoreSection(PageStream& page, const std::vector<ReportRow>& rows,
-                               const ReportOptions& options) {
+                               const ReportOptions& options, ItemForm form) {
     if (!options.scoreSection) return 0;
     return appendSection(
-        page, rows,
+        page, rows, form,
         "<div class=\"section score\">\n<h3 style=\"background-color: #dddddd;\">スコア更新</h3>\n<ul>\n",
-        raisesEarlierScore, appendScoreRow);
+        scoreRowLayout(), raisesEarlierScore, appendScoreRow);
 }

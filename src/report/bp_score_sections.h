@@ -6,13 +6,14 @@
 #include "config/settings.h"
 #include "report/page_stream.h"
 #include "report/report_rows.h"
+#include "report/timeline_markup.h"
 
 // "BP更新": rows whose best BP went down from a known earlier BP, when the options ask for it.
-// Appends the section when it has rows; returns the number of rows written.
+// Appends the section, its rows in `form`, when it has rows; returns the number of rows written.
 std::size_t appendBpSection(PageStream& page, const std::vector<ReportRow>& rows,
-                            const ReportOptions& options);
+                            const ReportOptions& options, ItemForm form);
 
 // "スコア更新": rows whose EX score rose above an earlier score other than 0, shown as rank
-// texts. Appends the section when it has rows; returns the number of rows written.
+// texts. Appends the section, its rows in `form`, when it has rows; returns the number of rows written.
 std::size_t appendScoreSection(PageStream& page, const std::vector<ReportRow>& rows,
-                               const ReportOptions& options);
+                               const ReportOptions& options, ItemForm form);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "report/report_text.h"
@@ -71,44 +72,57 @@ std::optional<std::size_t> rankSectionOf(const ReportEntry& entry, const ReportO
     return kRankSections.size() - static_cast<std::size_t>(reached);
 }
 
-void appendBestScoreBox(PageStream& page, const ReportEntry& entry, const ReportOptions& options) {
+void appendBestScoreBox(PageStream& value, const ReportEntry& entry, const ReportOptions& options) {
     if (!options.showBestScore || entry.notes <= 0) return;
-    page.append("<span class=\"lamp-score\">");
-    appendScoreSummary(page, entry.score, entry.notes);
-    page.append("</span>");
+    value.append("<span class=\"lamp-score\">");
+    appendScoreSummary(value, entry.score, entry.notes);
+    value.append("</span>");
 }
 
-void appendTitleAndInfoStart(PageStream& page, const ReportEntry& entry, std::string_view titleEnd) {
-    appendListRowStart(page, entry);
-    page.append("</span><span class=\"title\">　");
-    appendEscaped(page, entry.title);
-    page.append(titleEnd).append("<span class=\"right-info\">");
+// Level labels, title and the right-info span, holding the row's last `infoValues` values: each
+// of the boxes a row may show is a value of its own, so that a long list repeats few texts.
+ItemLayout titleAndInfoLayout(std::string_view titleEnd, std::size_t infoValues) {
+    ItemLayout layout;
+    addListRowStart(layout);
+    layout.text("</span><span class=\"title\">　").value().text(titleEnd).text("<span class=\"right-info\">");
+    for (std::size_t i = 0; i < infoValues; ++i) layout.value();
+    layout.text("</span></li>\n");
+    return layout;
 }
 
-void appendLampRow(PageStream& page, const ReportEntry& entry, const ReportOptions& options) {
-    appendTitleAndInfoStart(page, entry, "</span>");
+void appendLevelsAndTitle(TimelineItemSink& row, const ReportEntry& entry) {
+    appendListRowLevels(row, entry);
+    appendEscaped(row.nextValue(), entry.title);
+}
+
+constexpr std::size_t kLampRowInfoValues = 3;
+
+void appendLampRow(TimelineItemSink& row, const ReportEntry& entry, const ReportOptions& options) {
+    appendLevelsAndTitle(row, entry);
+    PageStream& lampChange = row.nextValue();
     if (options.showLampTransition && !isFirstFailure(entry.oldClear, entry.clear)) {
-        page.append("<span class=\"lamp-change\">");
-        appendLampBoxes(page, entry.oldClear, entry.clear);
-        page.append("</span>");
+        lampChange.append("<span class=\"lamp-change\">");
+        appendLampBoxes(lampChange, entry.oldClear, entry.clear);
+        lampChange.append("</span>");
     }
+    PageStream& bp = row.nextValue();
     if (options.showMinBp && entry.bp != kUnknownBp) {
-        page.append("<span class=\"lamp-bp\">BP:").appendNumber(entry.bp).append("</span>");
+        bp.append("<span class=\"lamp-bp\">BP:").appendNumber(entry.bp).append("</span>");
     }
-    appendBestScoreBox(page, entry, options);
-    page.append("</span></li>\n");
+    appendBestScoreBox(row.nextValue(), entry, options);
 }
 
-void appendRankRow(PageStream& page, const ReportEntry& entry, const ReportOptions& options) {
-    appendTitleAndInfoStart(page, entry, "</span>\n");
-    appendBestScoreBox(page, entry, options);
-    page.append("</span></li>\n");
+constexpr std::size_t kRankRowInfoValues = 1;
+
+void appendRankRow(TimelineItemSink& row, const ReportEntry& entry, const ReportOptions& options) {
+    appendLevelsAndTitle(row, entry);
+    appendBestScoreBox(row.nextValue(), entry, options);
 }
 
 template <std::size_t N, typename SectionOf, typename AppendRow>
 std::size_t appendSections(PageStream& page, const std::vector<ReportRow>& rows, const ReportOptions& options,
-                           const std::array<SectionLook, N>& looks, SectionOf sectionOf,
-                           AppendRow appendRow) {
+                           ItemForm form, const std::array<SectionLook, N>& looks, SectionOf sectionOf,
+                           std::string_view titleEnd, std::size_t infoValues, AppendRow appendRow) {
     std::array<std::vector<const ReportEntry*>, N> sections;
     std::size_t listed = 0;
     for (const ReportRow& row : rows) {
@@ -117,18 +131,21 @@ std::size_t appendSections(PageStream& page, const std::vector<ReportRow>& rows,
             ++listed;
         }
     }
+    const ItemLayout layout = titleAndInfoLayout(titleEnd, infoValues);
     for (std::size_t index = 0; index < N; ++index) {
         if (sections[index].empty()) continue;
         const SectionLook& look = looks[index];
-        page.append("<div class=\"section ")
+        std::string opening;
+        opening.append("<div class=\"section ")
             .append(look.cssClass)
             .append("\">\n<h3 style=\"background-color: ")
             .append(look.headerColour)
             .append("; \">新規 ")
             .append(look.name)
             .append("</h3>\n<ul>\n");
-        for (const ReportEntry* entry : sections[index]) appendRow(page, *entry, options);
-        page.append(kSectionEnd);
+        appendListSection(
+            page, opening, layout, form, sections[index],
+            [&](TimelineItemSink& row, const ReportEntry& entry) { appendRow(row, entry, options); });
     }
     return listed;
 }
@@ -136,11 +153,13 @@ std::size_t appendSections(PageStream& page, const std::vector<ReportRow>& rows,
 }  // namespace
 
 std::size_t appendLampSections(PageStream& page, const std::vector<ReportRow>& rows,
-                               const ReportOptions& options) {
-    return appendSections(page, rows, options, kLampSections, lampSectionOf, appendLampRow);
+                               const ReportOptions& options, ItemForm form) {
+    return appendSections(page, rows, options, form, kLampSections, lampSectionOf, "</span>",
+                          kLampRowInfoValues, appendLampRow);
 }
 
 std::size_t appendRankSections(PageStream& page, const std::vector<ReportRow>& rows,
-                               const ReportOptions& options) {
-    return appendSections(page, rows, options, kRankSections, rankSectionOf, appendRankRow);
+                               const ReportOptions& options, ItemForm form) {
+    return appendSections(page, rows, options, form, kRankSections, rankSectionOf, "</span>\n",
+                          kRankRowInfoValues, appendRankRow);
 }

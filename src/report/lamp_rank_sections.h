@@ -6,14 +6,16 @@
 #include "config/settings.h"
 #include "report/page_stream.h"
 #include "report/report_rows.h"
+#include "report/timeline_markup.h"
 
 // The "新規 <lamp>" sections: every row whose clear lamp rose to a lamp the options list, in the
 // section of its new lamp (FC for rises past FullCombo when merging). Appends the sections
-// that have rows in page order; returns the number of rows written.
+// that have rows in page order, their rows in `form`; returns the number of rows written.
 std::size_t appendLampSections(PageStream& page, const std::vector<ReportRow>& rows,
-                               const ReportOptions& options);
+                               const ReportOptions& options, ItemForm form);
 
 // The "新規 <rank>" sections: every row whose score reached a higher rank class, in the section
-// of the class reached when the options list it. Returns the number of rows written.
+// of the class reached when the options list it, their rows in `form`. Returns the number of
+// rows written.
 std::size_t appendRankSections(PageStream& page, const std::vector<ReportRow>& rows,
-                               const ReportOptions& options);
+                               const ReportOptions& options, ItemForm form);

@@ -344,11 +344,12 @@ constexpr std::string_view kScriptAfterPictureName = R"html(";
 )html";
 
 constexpr std::string_view kTimelineDataScript = R"html(<script>
-    // Views too long to be held as markup carry their items as data; they are drawn in chunks of
-    // the same markup, the first at once and the next whenever the end of what is drawn comes
-    // near the screen, so that a view is laid out only as far as the reader goes.
+    // Views too long to be held as markup (a timeline, the rows of a list section) carry their
+    // items as data; they are drawn in chunks of the same markup whenever the end of what is drawn
+    // comes near the screen, so that a view is laid out only as far as the reader goes.
     (function () {
         const chunkItems = 200;
+        const nearScreen = 2000;
         const timelines = [];
 
         // The next index of the item text: base 32, the last digit from the first half of the digits.
@@ -374,6 +375,7 @@ constexpr std::string_view kTimelineDataScript = R"html(<script>
             }
             timeline.end.insertAdjacentHTML('beforebegin', markup.join(''));
             timeline.drawn = end;
+            if (timeline.drawn === timeline.count) observer.unobserve(timeline.end);
         }
 
         // Items are counted by their last digits.
@@ -385,16 +387,25 @@ constexpr std::string_view kTimelineDataScript = R"html(<script>
             return lastDigits / (data.parts.length - 1);
         }
 
-        // Observing anew asks again whether the end is still near the screen after a chunk.
-        const observer = new IntersectionObserver(function (entries) {
-            entries.forEach(function (entry) {
-                if (!entry.isIntersecting) return;
-                const timeline = timelines.find(function (t) { return t.end === entry.target; });
+        function shownWithItemsLeft(timeline) {
+            return timeline.drawn < timeline.count && timeline.end.getClientRects().length > 0;
+        }
+
+        function wantsMore(timeline) {
+            return shownWithItemsLeft(timeline) &&
+                timeline.end.getBoundingClientRect().top < window.innerHeight + nearScreen;
+        }
+
+        // A chunk moves every end after it down the page, so the ends are looked at anew after each.
+        function drawNearScreen() {
+            for (let timeline = timelines.find(wantsMore); timeline; timeline = timelines.find(wantsMore)) {
                 drawChunk(timeline, chunkItems);
-                observer.unobserve(timeline.end);
-                if (timeline.drawn < timeline.count) observer.observe(timeline.end);
-            });
-        }, { rootMargin: '0px 0px 2000px 0px' });
+            }
+        }
+
+        const observer = new IntersectionObserver(function (entries) {
+            if (entries.some(function (entry) { return entry.isIntersecting; })) drawNearScreen();
+        }, { rootMargin: '0px 0px ' + nearScreen + 'px 0px' });
 
         document.querySelectorAll('script.timeline-data').forEach(function (block) {
             const data = JSON.parse(block.textContent);
@@ -407,37 +418,46 @@ constexpr std::string_view kTimelineDataScript = R"html(<script>
             // The text is no longer needed, and the picture's copy of the page need not carry it.
             block.remove();
             timelines.push(timeline);
-            drawChunk(timeline, chunkItems);
-            if (timeline.drawn < timeline.count) observer.observe(timeline.end);
+            if (timeline.count > 0) observer.observe(timeline.end);
         });
+        drawNearScreen();
 
-        function shownWithItemsLeft() {
-            return timelines.find(function (t) { return t.drawn < t.count && t.end.getClientRects().length > 0; });
-        }
+        // A view just shown is drawn as far as the screen reaches before it is painted.
+        const showNextView = toggleView;
+        toggleView = function () {
+            showNextView();
+            drawNearScreen();
+        };
 
+        // The height a drawn item takes in its view, the space between items included; the view
+        // holds nothing but its items and its end.
         function drawnItemHeight(timeline) {
-            for (let item = timeline.end.previousElementSibling; item; item = item.previousElementSibling) {
-                if (item.offsetHeight > 0) return item.offsetHeight;
-            }
-            return 0;
+            const first = timeline.end.parentElement.firstElementChild;
+            return (timeline.end.getBoundingClientRect().top - first.getBoundingClientRect().top) / timeline.drawn;
         }
 
-        // The picture shows the whole view: the items not drawn yet are drawn first, unless the
-        // view would then be too long for a picture even at one pixel per pixel, which is told
-        // before anything is drawn.
+        // The picture shows the whole of every view on screen: the items not drawn yet are drawn
+        // first, unless the page would then be too long for a picture even at one pixel per
+        // pixel, which is told before the rest is drawn.
         const saveDrawnView = takeScreenshot;
         takeScreenshot = function () {
             if (isEditMode) toggleMode();
-            const timeline = shownWithItemsLeft();
-            if (timeline) {
+            const unfinished = timelines.filter(shownWithItemsLeft);
+            if (unfinished.length > 0) {
+                // A view without a drawn item has no height to go by yet.
+                unfinished.forEach(function (timeline) {
+                    if (timeline.drawn === 0) drawChunk(timeline, chunkItems);
+                });
                 const bounds = document.querySelector('.container').getBoundingClientRect();
-                const height = bounds.height + (timeline.count - timeline.drawn) * drawnItemHeight(timeline);
+                let height = bounds.height;
+                unfinished.forEach(function (timeline) {
+                    height += (timeline.count - timeline.drawn) * drawnItemHeight(timeline);
+                });
                 if (height > maxCanvasSide || bounds.width * height > maxCanvasArea) {
                     alert(pictureTooLong);
                     return;
                 }
-                drawChunk(timeline, timeline.count - timeline.drawn);
-                observer.unobserve(timeline.end);
+                unfinished.forEach(function (timeline) { drawChunk(timeline, timeline.count - timeline.drawn); });
             }
             saveDrawnView();
         };

@@ -18,7 +18,7 @@ std::string buildControlPanel(const ReportOptions& options);
 // The page script. `pictureName` is the download name of the saved picture.
 std::string pageScript(std::string_view pictureName);
 
-// The script that draws the timeline views written as data (appendTimelineView); it follows the
+// The script that draws the views written as data (appendItemView); it follows the
 // page script, whose picture saving it extends to the items not drawn yet.
 std::string_view timelineDataScript();
 

@@ -27,6 +27,8 @@ struct SectionCounts {
     std::size_t rank = 0;
     std::size_t bp = 0;
     std::size_t score = 0;
+    // The rows went into the page as data, for the page script to draw.
+    bool asData = false;
 };
 
 // The reported period as the title names it; an open-ended period ends in " ~ ".
@@ -72,18 +74,21 @@ void appendHeader(PageStream& page, const Settings& current, const PlayerTotals&
 SectionCounts appendDifferenceView(PageStream& page, const ReportMap& entries, std::size_t tableCount,
                                    const ReportOptions& options) {
     const std::vector<ReportRow> rows = buildReportRows(entries, tableCount);
+    // A chart is listed up to four times; the view is as long as the charts it lists.
+    const ItemForm form = itemFormFor(rows.size());
     SectionCounts counts;
     page.append(
         "<div id=\"diffView\" style=\"width: 100%; display: flex; flex-direction: column; align-items: "
         "center;\">\n"
         "<div class = \"content\">\n");
-    counts.lamp = appendLampSections(page, rows, options);
+    counts.lamp = appendLampSections(page, rows, options, form);
     page.append("</div>\n<div class=\"content_score_rank\">\n");
-    counts.rank = appendRankSections(page, rows, options);
+    counts.rank = appendRankSections(page, rows, options, form);
     page.append("</div>\n<div class=\"content2\">\n");
-    counts.bp = appendBpSection(page, rows, options);
-    counts.score = appendScoreSection(page, rows, options);
+    counts.bp = appendBpSection(page, rows, options, form);
+    counts.score = appendScoreSection(page, rows, options, form);
     page.append("</div>\n</div>\n");
+    counts.asData = form == ItemForm::Data && counts.lamp + counts.rank + counts.bp + counts.score > 0;
     return counts;
 }
 
@@ -157,7 +162,7 @@ void writeReportPage(const ReportMap& entries, std::size_t tableCount, const Pla
     page.append(buildControlPanel(options));
     page.append("<div style=\"height: 40px; width: 100%;\"></div>\n</div>\n");
     page.append(pageScript(current.resolvedOutputName + ".png"));
-    if (timelinesAsData) page.append(timelineDataScript());
+    if (counts.asData || timelinesAsData) page.append(timelineDataScript());
     page.append(pageEnd());
     page.flush();
 

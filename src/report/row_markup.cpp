@@ -35,10 +35,30 @@ void appendLampBoxes(PageStream& text, std::int32_t oldClear, std::int32_t clear
         .append("\"></span>");
 }
 
-void appendListRowStart(PageStream& page, const ReportEntry& entry) {
-    page.append(
+void addListRowStart(ItemLayout& layout) {
+    layout
+        .text(
             "<li onclick=\"toggleRowSelection(this, event)\" oncontextmenu=\"toggleHighlight(this, event)\">")
-        .append(kRowCheckbox)
-        .append("<span class=\"levels\">");
-    appendJoinedLevels(page, entry.levels);
+        .text(kRowCheckbox)
+        .text("<span class=\"levels\">")
+        .value();
+}
+
+void appendListRowLevels(TimelineItemSink& row, const ReportEntry& entry) {
+    appendJoinedLevels(row.nextValue(), entry.levels);
+}
+
+void appendListSection(PageStream& page, std::string_view opening, const ItemLayout& layout, ItemForm form,
+                       const std::vector<const ReportEntry*>& entries,
+                       const std::function<void(TimelineItemSink&, const ReportEntry&)>& writeRow) {
+    // The rows drawn later go before this row, which must not look like one.
+    constexpr std::string_view kMoreRows =
+        "<li class=\"timeline-more\" style=\"margin: 0; padding: 0; box-shadow: none;\"></li>\n";
+    appendItemView(page, TimelineFrame{opening, kSectionEnd, kMoreRows}, layout, form,
+                   [&](TimelineItemSink& sink) {
+                       for (const ReportEntry* entry : entries) {
+                           writeRow(sink, *entry);
+                           sink.endItem();
+                       }
+                   });
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "config/settings.h"
 #include "model/records.h"
 #include "report/page_stream.h"
+#include "report/timeline_markup.h"
 
 // Markup pieces that the list rows and the timeline items share; the page script finds rows by
 // these classes and handlers.
@@ -38,6 +41,15 @@ inline bool isFirstFailure(std::int32_t oldClear, std::int32_t clear) {
 // The two lamp squares with the arrow between them.
 void appendLampBoxes(PageStream& text, std::int32_t oldClear, std::int32_t clear);
 
-// The list row's opening up to its level labels: the li with its handlers, the check box and
-// "<span class=\"levels\">" with the escaped labels, left open for the caller's next span.
-void appendListRowStart(PageStream& page, const ReportEntry& entry);
+// The fixed start of every list row and its first value: the li with its handlers, the check box
+// and "<span class=\"levels\">" before the level labels.
+void addListRowStart(ItemLayout& layout);
+
+// The row's first value: its escaped level labels.
+void appendListRowLevels(TimelineItemSink& row, const ReportEntry& entry);
+
+// One section of the difference view: `opening` (up to its "<ul>"), the rows of `entries` in `form`
+// as `writeRow` writes them into the sink, and the section's end.
+void appendListSection(PageStream& page, std::string_view opening, const ItemLayout& layout, ItemForm form,
+                       const std::vector<const ReportEntry*>& entries,
+                       const std::function<void(TimelineItemSink&, const ReportEntry&)>& writeRow);

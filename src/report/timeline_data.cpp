@@ -119,5 +119,5 @@ void TimelineData::finish() {
         }
         m_page.append("]");
     }
-    m_page.append("\n]}</script>\n<div class=\"timeline-more\"></div>\n");
+    m_page.append("\n]}</script>\n");
 }

@@ -10,14 +10,14 @@
 #include "report/page_stream.h"
 #include "report/timeline_markup.h"
 
-// A long timeline view as data for the page script, in place of its items' markup:
+// A long view (a timeline, a list) as data for the page script, in place of its items' markup:
 //   <script type="application/json" class="timeline-data">{"parts":[...],"digits":"...",
-//   "items":"...","values":[[...],...]}</script> and an empty <div class="timeline-more"></div>
+//   "items":"...","values":[[...],...]}</script>, followed by the view's "timeline-more" element
 // "parts" are the layout's fixed parts; "values" holds one table per value of an item, each
 // distinct text once; "items" spells, item after item, the index of each of its values in its
 // table, in base 32 with the 64 "digits": the last digit of an index from their first half, the
 // others from their second half. The script joins parts and values into the same markup the
-// page would have held and puts it before the "timeline-more" element. Items stream out as they
+// page would have held and puts it before that element. Items stream out as they
 // come; only the distinct values are kept until the end.
 class TimelineData final : public TimelineItemSink {
 public:

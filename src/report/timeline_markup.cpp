@@ -110,18 +110,24 @@ void appendTimelineTitle(PageStream& value, std::string_view title, std::string_
     }
 }
 
-bool appendTimelineView(PageStream& page, const TimelineFrame& frame, const ItemLayout& layout,
-                        std::size_t itemCount, const std::function<void(TimelineItemSink&)>& writeItems) {
+void appendItemView(PageStream& page, const TimelineFrame& frame, const ItemLayout& layout, ItemForm form,
+                    const std::function<void(TimelineItemSink&)>& writeItems) {
     page.append(frame.opening);
-    const bool asData = itemCount > kLargestMarkupView;
-    if (asData) {
+    if (form == ItemForm::Data) {
         TimelineData data(page, layout.parts());
         writeItems(data);
         data.finish();
+        page.append(frame.more);
     } else {
         ItemMarkup markup(page, layout.parts());
         writeItems(markup);
     }
     page.append(frame.closing);
-    return asData;
+}
+
+bool appendTimelineView(PageStream& page, const TimelineFrame& frame, const ItemLayout& layout,
+                        std::size_t itemCount, const std::function<void(TimelineItemSink&)>& writeItems) {
+    const ItemForm form = itemFormFor(itemCount);
+    appendItemView(page, frame, layout, form, writeItems);
+    return form == ItemForm::Data;
 }

@@ -35,16 +35,24 @@ private:
 void sortByDate(std::vector<TimelineItem>& items);
 
 // The element around a view's items: the opening goes before the first item, the closing after
-// the last, and a view without items is left out.
+// the last, and a view without items is left out. A view written as data ends in `more`, the
+// element before which the page script draws the items, one that may stand among the items.
 struct TimelineFrame {
     std::string_view opening;
     std::string_view closing;
+    std::string_view more = "<div class=\"timeline-more\"></div>\n";
 };
 
 // Up to this many items a view is written as markup. A longer view goes into the page as data
 // that the page script draws in chunks of the same markup as the reader scrolls: browsers take
 // about half a second per thousand timeline items to lay a view out when it is first shown.
 inline constexpr std::size_t kLargestMarkupView = 1500;
+
+enum class ItemForm { Markup, Data };
+
+inline ItemForm itemFormFor(std::size_t itemCount) {
+    return itemCount > kLargestMarkupView ? ItemForm::Data : ItemForm::Markup;
+}
 
 // The markup all items of one view share: fixed parts around each item's own values, in the order
 // parts[0], value 0, parts[1], ..., value n-1, parts[n].
@@ -79,6 +87,10 @@ void appendTimelineItemStart(TimelineItemSink& item, std::int32_t clear, std::st
 
 // The escaped title, followed by a blank and the escaped subtitle when there is one.
 void appendTimelineTitle(PageStream& value, std::string_view title, std::string_view subtitle = {});
+
+// One view inside `frame`, its items in `form`; `writeItems` writes them into the sink it is given.
+void appendItemView(PageStream& page, const TimelineFrame& frame, const ItemLayout& layout, ItemForm form,
+                    const std::function<void(TimelineItemSink&)>& writeItems);
 
 // One view inside `frame`: as markup up to kLargestMarkupView items, as data above; `writeItems`
 // writes the `itemCount` items into the sink it is given. Returns true for data, which needs the

@@ -576,11 +576,14 @@ describe('save as picture', () => {
 describe('a timeline too long to be written as markup', () => {
     const drawnItems = (page) => page.locator('#timelineView .timeline-item').count();
 
-    test('draws its first chunk at once, the same markup as a written page, and more on scrolling', async () => {
+    test('draws nothing while hidden, its first chunk as it is shown, the same markup as a written page, and more on scrolling', async () => {
         const page = await openPage(writeSamplePage('data', outputName));
         assert.equal(await page.locator('script.timeline-data').count(), 0, 'the data is dropped once read');
+        assert.equal(await drawnItems(page), 0, 'a hidden view is not drawn');
+        await page.evaluate(() => toggleView());
+        assert.equal(await display(page, 'timelineView'), 'block');
         const first = await drawnItems(page);
-        assert.ok(first > 0 && first < 1000, `${first} items drawn at load`);
+        assert.ok(first > 0 && first < 1000, `${first} items drawn as the view is shown`);
 
         const written = await openPage(writeSamplePage('long', outputName));
         const markupOf = (p, count) => p.evaluate((n) => [...document.querySelectorAll('#timelineView .timeline-item')]
@@ -588,8 +591,6 @@ describe('a timeline too long to be written as markup', () => {
         assert.deepEqual(await markupOf(page, first), await markupOf(written, first));
         await written.context().close();
 
-        await page.locator('#viewToggleBtn').click();
-        assert.equal(await display(page, 'timelineView'), 'block');
         await page.evaluate(() => window.scrollTo(0, document.scrollingElement.scrollHeight));
         await page.waitForFunction((n) => document.querySelectorAll('#timelineView .timeline-item').length > n, first);
         const more = await drawnItems(page);
@@ -629,6 +630,70 @@ describe('a timeline too long to be written as markup', () => {
         assert.equal(await page.evaluate(() => window.drawings), 0);
         // Scrolling to the button draws a few chunks; the picture itself draws none.
         assert.ok(await drawnItems(page) < 5000, 'the rest is not drawn for a picture that cannot be made');
+        await page.context().close();
+    });
+});
+
+describe('a difference view too long to be written as markup', () => {
+    const rows = (page) => page.locator('#diffView li:not(.timeline-more)');
+    const rowCount = (page) => rows(page).count();
+    // 120 copies of the samples: 1,920 charts, listed 4,920 times over the sections.
+    const listedRows = 4920;
+
+    test('draws the rows near the screen at load and the rest as the reader scrolls down', async () => {
+        const page = await openPage(writeSamplePage('rows', outputName));
+        assert.equal(await page.locator('script.timeline-data').count(), 0, 'the data is dropped once read');
+        const first = await rowCount(page);
+        assert.ok(first > 0 && first <= 400, `${first} rows drawn at load`);
+        assert.match(await sectionNamed(page, '新規 MAX').locator('li').first().locator('.title').textContent(),
+            /^　天空の夜明け -MAX- #\d+$/);
+        // The end of each list is no row: no box, no height.
+        const end = await page.locator('#diffView li.timeline-more').first().evaluate((element) => {
+            const style = getComputedStyle(element);
+            return { height: element.getBoundingClientRect().height, shadow: style.boxShadow };
+        });
+        assert.deepEqual(end, { height: 0, shadow: 'none' });
+
+        for (let drawn = first; drawn < listedRows;) {
+            await page.evaluate(() => window.scrollTo(0, document.scrollingElement.scrollHeight));
+            await page.waitForFunction((n) => document.querySelectorAll('#diffView li:not(.timeline-more)').length > n, drawn);
+            const now = await rowCount(page);
+            assert.ok(now - drawn <= 2000, `${now - drawn} rows drawn by one scroll`);
+            drawn = now;
+        }
+        assert.equal(await rowCount(page), listedRows);
+        await page.context().close();
+    });
+
+    test('edit mode, hidden-row counts and highlight work on rows drawn from the data', async () => {
+        const page = await openPage(writeSamplePage('rows', outputName));
+        const first = await rowCount(page);
+        await page.evaluate(() => window.scrollTo(0, document.scrollingElement.scrollHeight));
+        await page.waitForFunction((n) => document.querySelectorAll('#diffView li:not(.timeline-more)').length > n, first);
+        const drawnLater = rows(page).nth(first + 3);
+
+        await page.getByRole('button', { name: 'レイアウト編集' }).dispatchEvent('click');
+        await drawnLater.locator('.title').click();
+        assert.equal(await drawnLater.locator('.row-checkbox').isChecked(), true);
+        await page.getByRole('button', { name: 'レイアウト編集' }).dispatchEvent('click');
+        assert.equal(await drawnLater.isVisible(), false);
+        const counter = await drawnLater.evaluate((row) => row.closest('.section').querySelector('.hidden-count').textContent);
+        assert.equal(counter, '+1件');
+
+        const other = rows(page).nth(first + 5);
+        await other.click({ button: 'right' });
+        assert.equal(await other.evaluate((row) => getComputedStyle(row).backgroundColor), 'rgb(255, 255, 0)');
+        await page.context().close();
+    });
+
+    test('saving is refused before drawing, with the rows not drawn yet counted', async () => {
+        const page = await openPage(writeSamplePage('rows', outputName));
+        await countDrawings(page);
+        const first = await rowCount(page);
+        assert.deepEqual(await refusedSave(page), { message: tooLongMessage, downloads: 0 });
+        assert.equal(await page.evaluate(() => window.drawings), 0);
+        assert.ok(await rowCount(page) < listedRows, 'the rest is not drawn for a picture that cannot be made');
+        assert.ok(first > 0);
         await page.context().close();
     });
 });

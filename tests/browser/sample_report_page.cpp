@@ -1,9 +1,10 @@
 // Writes an update record page from a hand-made report for the browser tests:
-//   sample_report_page <full|single-view|long|data> <output name>
+//   sample_report_page <full|single-view|long|data|rows> <output name>
 // The page lands in the working folder as "<output name>.html". "full" holds every section kind
 // and an update timeline; "single-view" has rows but no timeline, so only the difference view;
 // "long" is "full" with an update timeline far taller than any browser can draw as one picture;
-// "data" has an update timeline too long to be written as markup, which the page draws from data.
+// "data" has an update timeline too long to be written as markup, which the page draws from data;
+// "rows" has a difference view too long to be written as markup and no timeline.
 
 #include <cstdint>
 #include <exception>
@@ -106,6 +107,22 @@ ReportMap sampleEntries() {
     return entries;
 }
 
+// The samples `copies` times over, each copy's titles numbered, without the courses.
+ReportMap manyEntries(int copies) {
+    ReportMap entries;
+    int serial = 0;
+    for (int copy = 1; copy <= copies; ++copy) {
+        for (const Sample& sample : samples()) {
+            std::string md5 = std::to_string(++serial);
+            md5.resize(32, 'a');
+            ReportEntry entry = entryOf(sample);
+            entry.title += " #" + std::to_string(copy);
+            entries.emplace(md5, entry);
+        }
+    }
+    return entries;
+}
+
 // Every sample as one play, spread over two evenings.
 std::vector<TimelineItem> sampleTimeline() {
     std::vector<TimelineItem> items;
@@ -151,8 +168,9 @@ void configure(const std::string& outputName) {
 
 int main(int argc, char** argv) {
     const std::string variant = argc == 3 ? argv[1] : "";
-    if (variant != "full" && variant != "single-view" && variant != "long" && variant != "data") {
-        std::cerr << "usage: sample_report_page <full|single-view|long|data> <output name>\n";
+    if (variant != "full" && variant != "single-view" && variant != "long" && variant != "data" &&
+        variant != "rows") {
+        std::cerr << "usage: sample_report_page <full|single-view|long|data|rows> <output name>\n";
         return 2;
     }
     configure(argv[2]);
@@ -163,7 +181,8 @@ int main(int argc, char** argv) {
     const PlayerTotals totals{
         .periodNotes = 48213, .totalNotes = 12873402, .periodPlaytime = 9240, .totalPlaytime = 1843260};
     try {
-        writeReportPage(sampleEntries(), kTableCount, totals, timeline);
+        writeReportPage(variant == "rows" ? manyEntries(120) : sampleEntries(), kTableCount, totals,
+                        timeline);
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;

@@ -12,12 +12,12 @@ namespace {
 // The writers with text in place of a stream.
 std::size_t appendBpSection(std::string& page, const std::vector<ReportRow>& rows,
                             const ReportOptions& options) {
-    return appendedAsText(::appendBpSection, page, rows, options);
+    return appendedAsText(::appendBpSection, page, rows, options, ItemForm::Markup);
 }
 
 std::size_t appendScoreSection(std::string& page, const std::vector<ReportRow>& rows,
                                const ReportOptions& options) {
-    return appendedAsText(::appendScoreSection, page, rows, options);
+    return appendedAsText(::appendScoreSection, page, rows, options, ItemForm::Markup);
 }
 
 ReportRow rowOf(ReportEntry entry) {

@@ -40,9 +40,9 @@ std::string streamed(Write write) {
 
 // Runs a section writer with text in place of a stream: what it writes is appended to `page`
 // with plain line ends, and its count of rows listed is returned.
-template <typename... Rest>
-std::size_t appendedAsText(std::size_t (*section)(PageStream&, const Rest&...), std::string& page,
-                           const Rest&... rest) {
+template <typename... Parameters, typename... Arguments>
+std::size_t appendedAsText(std::size_t (*section)(PageStream&, Parameters...), std::string& page,
+                           const Arguments&... rest) {
     std::size_t listed = 0;
     page += streamed([&](PageStream& stream) { listed = section(stream, rest...); });
     return listed;

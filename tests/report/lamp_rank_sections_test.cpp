@@ -12,12 +12,12 @@ namespace {
 // The writers with text in place of a stream.
 std::size_t appendLampSections(std::string& page, const std::vector<ReportRow>& rows,
                                const ReportOptions& options) {
-    return appendedAsText(::appendLampSections, page, rows, options);
+    return appendedAsText(::appendLampSections, page, rows, options, ItemForm::Markup);
 }
 
 std::size_t appendRankSections(std::string& page, const std::vector<ReportRow>& rows,
                                const ReportOptions& options) {
-    return appendedAsText(::appendRankSections, page, rows, options);
+    return appendedAsText(::appendRankSections, page, rows, options, ItemForm::Markup);
 }
 
 ReportRow rowOf(ReportEntry entry) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "report/bp_score_sections.h"
 #include "report/fragments.h"
+#include "report/lamp_rank_sections.h"
 #include "report/timeline_markup.h"
 #include "report/update_timeline.h"
 #include "support/captured_log.h"
@@ -44,47 +46,49 @@ std::string updateView(std::vector<TimelineItem> items) {
     return streamed([&](PageStream& stream) { appendUpdateTimeline(stream, {}, items, {}, options); });
 }
 
-// The items' markup as the page script joins it from the data in `view`.
+// The items' markup as the page script joins it from the data in `view`, block after block.
 std::vector<std::string> markupFromData(const std::string& view) {
     const std::string opening = "<script type=\"application/json\" class=\"timeline-data\">";
-    const std::size_t start = view.find(opening);
-    const std::size_t end = view.find("</script>");
-    EXPECT_NE(start, std::string::npos);
-    simdjson::dom::parser parser;
-    const simdjson::padded_string json(view.substr(start + opening.size(), end - start - opening.size()));
-    const simdjson::dom::element data = parser.parse(json);
-    std::vector<std::string> parts;
-    for (const auto part : data["parts"].get_array()) parts.emplace_back(part.get_string().value());
-    std::vector<std::vector<std::string>> values;
-    for (const auto table : data["values"].get_array()) {
-        values.emplace_back();
-        for (const auto value : table.get_array()) values.back().emplace_back(value.get_string().value());
-    }
-    const std::string_view digits = data["digits"].get_string().value();
-    const std::string_view indices = data["items"].get_string().value();
     std::vector<std::string> items;
-    const std::size_t slots = parts.size() - 1;
-    std::size_t slot = 0;
-    std::size_t index = 0;
-    for (const char c : indices) {
-        const std::size_t digit = digits.find(c);
-        if (digit >= 32) {
-            index = index * 32 + digit - 32;
-            continue;
+    EXPECT_NE(view.find(opening), std::string::npos);
+    for (std::size_t start = view.find(opening); start != std::string::npos;
+         start = view.find(opening, start + 1)) {
+        const std::size_t end = view.find("</script>", start);
+        simdjson::dom::parser parser;
+        const simdjson::padded_string json(view.substr(start + opening.size(), end - start - opening.size()));
+        const simdjson::dom::element data = parser.parse(json);
+        std::vector<std::string> parts;
+        for (const auto part : data["parts"].get_array()) parts.emplace_back(part.get_string().value());
+        std::vector<std::vector<std::string>> values;
+        for (const auto table : data["values"].get_array()) {
+            values.emplace_back();
+            for (const auto value : table.get_array()) values.back().emplace_back(value.get_string().value());
         }
-        index = index * 32 + digit;
-        if (slot == 0) items.push_back(parts[0]);
-        items.back() += values[slot].at(index) + parts[slot + 1];
-        index = 0;
-        slot = (slot + 1) % slots;
+        const std::string_view digits = data["digits"].get_string().value();
+        const std::string_view indices = data["items"].get_string().value();
+        const std::size_t slots = parts.size() - 1;
+        std::size_t slot = 0;
+        std::size_t index = 0;
+        for (const char c : indices) {
+            const std::size_t digit = digits.find(c);
+            if (digit >= 32) {
+                index = index * 32 + digit - 32;
+                continue;
+            }
+            index = index * 32 + digit;
+            if (slot == 0) items.push_back(parts[0]);
+            items.back() += values[slot].at(index) + parts[slot + 1];
+            index = 0;
+            slot = (slot + 1) % slots;
+        }
+        EXPECT_EQ(slot, 0u);
     }
-    EXPECT_EQ(slot, 0u);
     return items;
 }
 
-std::vector<std::string> markupItems(const std::string& view) {
+std::vector<std::string> markupItems(const std::string& view,
+                                     const std::string& marker = "        <div class=\"timeline-item\"") {
     std::vector<std::string> items;
-    const std::string marker = "        <div class=\"timeline-item\"";
     for (std::size_t at = view.find(marker); at != std::string::npos;) {
         const std::size_t next = view.find(marker, at + 1);
         items.push_back(view.substr(at, next == std::string::npos ? std::string::npos : next - at));
@@ -133,4 +137,48 @@ TEST(TimelineData, DataJoinsIntoTheSameMarkupItemForItem) {
     ASSERT_EQ(written.size(), kLargestMarkupView);
     for (std::size_t i = 0; i < written.size(); ++i) ASSERT_EQ(fromData[i], written[i]) << "item " << i;
     EXPECT_NE(fromData.back().find("曲 &lt;2&gt; &quot;&amp;&quot; &lt;/script&gt;"), std::string::npos);
+}
+
+TEST(TimelineData, ListSectionsAsDataJoinIntoTheirRowsInsideTheirLists) {
+    std::vector<ReportRow> rows;
+    for (const TimelineItem& play : plays(40)) rows.push_back(ReportRow{play.entry, {}, false});
+    // Up to AA and AAA from A.
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].entry.score = i % 2 == 0 ? 1600 : 1800;
+    ReportOptions options;
+    options.showMinBp = options.showBestScore = true;
+    options.rankMaxMinus = options.rankAaa = options.rankAa = options.rankA = true;
+    using Section =
+        std::size_t (*)(PageStream&, const std::vector<ReportRow>&, const ReportOptions&, ItemForm);
+    const struct {
+        const char* name;
+        Section append;
+        std::size_t sections;
+    } cases[] = {
+        {"lamp", appendLampSections, 6},
+        {"rank", appendRankSections, 2},
+        {"bp", appendBpSection, 1},
+        {"score", appendScoreSection, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string markup =
+            streamed([&](PageStream& page) { c.append(page, rows, options, ItemForm::Markup); });
+        const std::string data =
+            streamed([&](PageStream& page) { c.append(page, rows, options, ItemForm::Data); });
+        // Each row's markup runs up to the next row or the end of its list.
+        std::vector<std::string> written;
+        for (std::string row : markupItems(markup, "<li onclick")) {
+            written.push_back(row.substr(0, row.find("</ul>")));
+        }
+        ASSERT_FALSE(written.empty()) << c.name;
+        EXPECT_EQ(markupFromData(data), written) << c.name;
+        EXPECT_TRUE(markupItems(data, "<li onclick").empty()) << c.name;
+        EXPECT_EQ(countOf(data, "<ul>\n<script type=\"application/json\" class=\"timeline-data\">"),
+                  c.sections)
+            << c.name;
+        EXPECT_EQ(countOf(data,
+                          "</script>\n<li class=\"timeline-more\" style=\"margin: 0; padding: 0; box-shadow: "
+                          "none;\"></li>\n</ul>"),
+                  c.sections)
+            << c.name;
+    }
 }
