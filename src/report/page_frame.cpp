@@ -348,7 +348,7 @@ constexpr std::string_view kTimelineDataScript = R"html(<script>
     // items as data; they are drawn in chunks of the same markup whenever the end of what is drawn
     // comes near the screen, so that a view is laid out only as far as the reader goes.
     (function () {
-        const chunkItems = 200;
+        const chunkItems = 100;
         const nearScreen = 2000;
         const timelines = [];
 

@@ -42,12 +42,15 @@ ItemLayout updateItemLayout(const ReportOptions& options) {
         layout.text("                        <span class=\"lamp-change\">").value().text("</span>\n");
     if (options.showMinBp || options.showBestScore) {
         layout.text("                        <span class=\"stat-group\">\n");
+        // The difference beside a BP or a score is a value of its own: long views repeat few texts.
         if (options.showMinBp)
             layout.text("                            <span class=\"stat-text bp-text\">")
+                .value()
                 .value()
                 .text("</span>\n");
         if (options.showBestScore)
             layout.text("                            <span class=\"stat-text sc-text\">")
+                .value()
                 .value()
                 .text("</span>\n");
         layout.text("                        </span>\n");
@@ -66,24 +69,22 @@ void appendStatistics(TimelineItemSink& item, const ReportEntry& entry, const Up
     }
     if (options.showMinBp) {
         PageStream& bp = item.nextValue();
-        if (entry.bp != kUnknownBp) {
-            bp.append("BP:").appendNumber(entry.bp);
-            if (updates.bp && !updates.lamp) {
-                bp.append("<span class=\"diff-minus\">(-")
-                    .appendNumber(std::int64_t{entry.oldBp} - entry.bp)
-                    .append(")</span>");
-            }
+        if (entry.bp != kUnknownBp) bp.append("BP:").appendNumber(entry.bp);
+        PageStream& difference = item.nextValue();
+        if (entry.bp != kUnknownBp && updates.bp && !updates.lamp) {
+            difference.append("<span class=\"diff-minus\">(-")
+                .appendNumber(std::int64_t{entry.oldBp} - entry.bp)
+                .append(")</span>");
         }
     }
     if (options.showBestScore) {
         PageStream& score = item.nextValue();
-        if (entry.notes > 0) {
-            appendScoreSummary(score, entry.score, entry.notes);
-            if (updates.score && !updates.lamp) {
-                score.append("<span class=\"diff-plus\">(+")
-                    .appendNumber(std::int64_t{entry.score} - entry.oldScore)
-                    .append(")</span>");
-            }
+        if (entry.notes > 0) appendScoreSummary(score, entry.score, entry.notes);
+        PageStream& difference = item.nextValue();
+        if (entry.notes > 0 && updates.score && !updates.lamp) {
+            difference.append("<span class=\"diff-plus\">(+")
+                .appendNumber(std::int64_t{entry.score} - entry.oldScore)
+                .append(")</span>");
         }
     }
 }
