@@ -91,6 +91,14 @@ std::size_t appendSection(PageStream& page, const std::vector<ReportRow>& rows, 
 
 }  // namespace
 
+std::size_t bpRowCount(const std::vector<ReportRow>& rows, const ReportOptions& options) {
+    return options.bpSection ? rowCount(rows, lowersKnownBp) : 0;
+}
+
+std::size_t scoreRowCount(const std::vector<ReportRow>& rows, const ReportOptions& options) {
+    return options.scoreSection ? rowCount(rows, raisesEarlierScore) : 0;
+}
+
 std::size_t appendBpSection(PageStream& page, const std::vector<ReportRow>& rows,
                             const ReportOptions& options, ItemForm form) {
     if (!options.bpSection) return 0;

@@ -152,6 +152,16 @@ std::size_t appendSections(PageStream& page, const std::vector<ReportRow>& rows,
 
 }  // namespace
 
+std::size_t lampRowCount(const std::vector<ReportRow>& rows, const ReportOptions& options) {
+    return rowCount(rows,
+                    [&](const ReportEntry& entry) { return lampSectionOf(entry, options).has_value(); });
+}
+
+std::size_t rankRowCount(const std::vector<ReportRow>& rows, const ReportOptions& options) {
+    return rowCount(rows,
+                    [&](const ReportEntry& entry) { return rankSectionOf(entry, options).has_value(); });
+}
+
 std::size_t appendLampSections(PageStream& page, const std::vector<ReportRow>& rows,
                                const ReportOptions& options, ItemForm form) {
     return appendSections(page, rows, options, form, kLampSections, lampSectionOf, "</span>",

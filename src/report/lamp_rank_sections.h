@@ -8,6 +8,10 @@
 #include "report/report_rows.h"
 #include "report/timeline_markup.h"
 
+// The number of rows appendLampSections and appendRankSections list.
+std::size_t lampRowCount(const std::vector<ReportRow>& rows, const ReportOptions& options);
+std::size_t rankRowCount(const std::vector<ReportRow>& rows, const ReportOptions& options);
+
 // The "新規 <lamp>" sections: every row whose clear lamp rose to a lamp the options list, in the
 // section of its new lamp (FC for rises past FullCombo when merging). Appends the sections
 // that have rows in page order, their rows in `form`; returns the number of rows written.

@@ -74,8 +74,8 @@ void appendHeader(PageStream& page, const Settings& current, const PlayerTotals&
 SectionCounts appendDifferenceView(PageStream& page, const ReportMap& entries, std::size_t tableCount,
                                    const ReportOptions& options) {
     const std::vector<ReportRow> rows = buildReportRows(entries, tableCount);
-    // A chart is listed up to four times; the view is as long as the charts it lists.
-    const ItemForm form = itemFormFor(rows.size());
+    const ItemForm form = itemFormFor(lampRowCount(rows, options) + rankRowCount(rows, options) +
+                                      bpRowCount(rows, options) + scoreRowCount(rows, options));
     SectionCounts counts;
     page.append(
         "<div id=\"diffView\" style=\"width: 100%; display: flex; flex-direction: column; align-items: "

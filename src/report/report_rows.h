@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,3 +20,10 @@ struct ReportRow {
 // title (byte-wise), then charts by level, hardest of the first table first, the further tables
 // breaking ties, NoLevel after every number.
 std::vector<ReportRow> buildReportRows(const ReportMap& entries, std::size_t tableCount);
+
+// The number of rows whose entry `qualifies`.
+template <typename Qualifies>
+std::size_t rowCount(const std::vector<ReportRow>& rows, Qualifies qualifies) {
+    return static_cast<std::size_t>(
+        std::count_if(rows.begin(), rows.end(), [&](const ReportRow& row) { return qualifies(row.entry); }));
+}

@@ -286,6 +286,27 @@ TEST_F(ReportPage, OneChartCanStandInEverySectionAndCountsOnceInEach) {
               std::string::npos);
 }
 
+TEST_F(ReportPage, ADifferenceViewListingMoreRowsThanAViewHoldsAsMarkupGoesInAsDataWithItsScript) {
+    options().rankAaa = true;
+    // Every chart is listed four times: the rows count, not the charts.
+    const auto charts = [](std::size_t count) {
+        ReportMap entries;
+        for (std::size_t i = 0; i < count; ++i) entries.emplace(std::to_string(i), everyKindOfUpdate());
+        return entries;
+    };
+    const std::string atLimit = write(charts(kLargestMarkupView / 4));
+    EXPECT_EQ(countOf(atLimit, "<li onclick"), kLargestMarkupView);
+    EXPECT_EQ(atLimit.find("timeline-data"), std::string::npos);
+
+    const std::string aboveLimit = write(charts(kLargestMarkupView / 4 + 1));
+    EXPECT_EQ(countOf(aboveLimit, "<li onclick"), 0u);
+    EXPECT_EQ(countOf(aboveLimit, "<script type=\"application/json\" class=\"timeline-data\">"), 4u);
+    EXPECT_EQ(countOf(aboveLimit, "document.querySelectorAll('script.timeline-data')"), 1u);
+    EXPECT_NE(logText.find("[INFO] -> Lamp updates : 376\n[INFO] -> Rank updates : 376\n"
+                           "[INFO] -> BP updates   : 376\n[INFO] -> Score updates: 376\n"),
+              std::string::npos);
+}
+
 TEST_F(ReportPage, ContentBlockHoldsOnlyTheEnabledSection) {
     options().bpSection = false;
     const std::string page = write({{std::string(32, 'a'), everyKindOfUpdate()}});
