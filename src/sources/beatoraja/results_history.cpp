@@ -94,7 +94,8 @@ FetchStatus readScoreDataLogHistory(const std::filesystem::path& scoreDataLogPat
     return readHistory(scoreDataLogPath, kScoreDataLogQueries, history);
 }
 
-FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& history,
+FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath,
+                               const std::vector<UpdateRecord>& history, KnownCharts& known,
                                std::vector<SongInfo>& songs) {
     SqliteConnection db;
     if (openBeatorajaDatabase(songDbPath, db) != SQLITE_OK) {
@@ -102,6 +103,6 @@ FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath, const st
         return fetchFailure();
     }
     // A query that cannot run leaves the plays without songs, which only leaves the view out.
-    findSongs(db.get(), onePlayPerHash(history), songs);
+    findSongs(db.get(), onePlayPerHash(history), known, songs);
     return fetchSuccess();
 }

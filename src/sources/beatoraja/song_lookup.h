@@ -5,6 +5,7 @@
 
 #include "model/fetch_status.h"
 #include "model/records.h"
+#include "sources/known_charts.h"
 
 struct sqlite3;
 
@@ -27,6 +28,11 @@ inline constexpr const char* kSongLookupSql =
 FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& records,
                         std::vector<SongInfo>& songs);
 
+// The same, reading only the charts `known` lacks and adding them to it.
+FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& records,
+                        KnownCharts& known, std::vector<SongInfo>& songs);
+
 // The lookup of lookUpSongs on an already open songdata.db; the connection keeps the temporary
-// table it creates.
-FetchStatus findSongs(sqlite3* db, const std::vector<UpdateRecord>& records, std::vector<SongInfo>& songs);
+// table it creates when some chart is not known yet.
+FetchStatus findSongs(sqlite3* db, const std::vector<UpdateRecord>& records, KnownCharts& known,
+                      std::vector<SongInfo>& songs);

@@ -16,6 +16,7 @@
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "sources/bmz/database.h"
+#include "sources/bmz/library_charts.h"
 #include "sources/sqlite_handle.h"
 
 namespace {
@@ -29,9 +30,10 @@ constexpr const char* kSnapshotReadWarning =
 constexpr const char* kCreateSnapshotTable =
     "CREATE TABLE IF NOT EXISTS snapshot (date INTEGER NOT NULL, total_notes INTEGER NOT NULL, playtime INTEGER NOT "
     "NULL);";
-constexpr const char* kInsertSnapshot = "INSERT INTO snapshot (date, total_notes, playtime) VALUES (?1, ?2, ?3);";
-constexpr const char* kNewestSnapshot = "SELECT date, total_notes, playtime FROM snapshot ORDER BY rowid DESC LIMIT 1;";
-constexpr const char* kChartLength = "SELECT length_ms FROM charts WHERE sha256 = ?1 LIMIT 1;";
+constexpr const char* kInsertSnapshot =
+    "INSERT INTO snapshot (date, total_notes, playtime) VALUES (?1, ?2, ?3);";
+constexpr const char* kNewestSnapshot =
+    "SELECT date, total_notes, playtime FROM snapshot ORDER BY rowid DESC LIMIT 1;";
 
 struct Cumulative {
     std::int64_t notes = 0;
@@ -119,31 +121,27 @@ PeriodPlays readPeriodPlays(sqlite3* db, const TimeWindow& window) {
 }
 
 // Milliseconds of play: each chart's length times its plays; charts library.db lacks add nothing.
-std::int64_t estimatedPlayMilliseconds(const std::filesystem::path& libraryDb, const PeriodPlays& plays) {
+std::int64_t estimatedPlayMilliseconds(const std::filesystem::path& libraryDb, const PeriodPlays& plays,
+                                       KnownCharts& known) {
     if (plays.playsByChart.empty()) return 0;
-    SqliteConnection db;
-    if (!openDatabase(db, libraryDb)) return 0;
-    SqliteStatement statement;
-    if (prepareSqlite(db.get(), kChartLength, statement) != SQLITE_OK || !statement) {
-        logPrepareError(db.get(), kChartLength);
-        return 0;
-    }
+    std::vector<std::string_view> hashes;
+    hashes.reserve(plays.playsByChart.size());
+    for (const auto& [hash, count] : plays.playsByChart) hashes.push_back(hash);
+    KnownCharts local;
+    const KnownCharts* charts = lookUpLibraryCharts(libraryDb, hashes, ChartColumns::Length, known, local);
+    if (charts == nullptr) return 0;
     std::int64_t total = 0;
-    const ReadTransaction transaction(db.get());
     for (const auto& [hash, count] : plays.playsByChart) {
-        sqlite3_bind_text(statement.get(), 1, hash.data(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(statement.get()) == SQLITE_ROW && !columnIsNull(statement.get(), 0)) {
-            total = saturatingAdd(total, saturatingMultiply(columnInt64(statement.get(), 0), count));
-        }
-        sqlite3_reset(statement.get());
-        sqlite3_clear_bindings(statement.get());
+        const std::optional<std::int64_t>& length = charts->find(hash)->lengthMs;
+        if (length) total = saturatingAdd(total, saturatingMultiply(*length, count));
     }
     return total;
 }
 
 }  // namespace
 
-PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::filesystem::path& libraryDb) {
+PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::filesystem::path& libraryDb,
+                           KnownCharts& known) {
     std::cout << "[INFO] Start note count calculation (BMZ)\n";
     PlayerTotals totals;
     SqliteConnection db;
@@ -171,7 +169,7 @@ PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::file
     const PeriodPlays plays = readPeriodPlays(db.get(), window);
     totals.periodNotes = clampToInt32(plays.notes);
     db.reset();
-    totals.periodPlaytime = clampToInt32(estimatedPlayMilliseconds(libraryDb, plays) / 1000);
+    totals.periodPlaytime = clampToInt32(estimatedPlayMilliseconds(libraryDb, plays, known) / 1000);
     return totals;
 }
 
