@@ -6,7 +6,9 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -95,13 +97,18 @@ struct PeriodPlays {
     std::vector<std::pair<std::string, std::int64_t>> playsByChart;  // one entry per chart
 };
 
+// Hashes std::string keys and looks them up by std::string_view alike.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
 PeriodPlays readPeriodPlays(sqlite3* db, const TimeWindow& window) {
-    // "+chart_sha256" groups by the same value but keeps an index on chart_sha256 from being
-    // chosen for the grouping: with one, SQLite walks the whole history in hash order (about
-    // 200 ms on 100,000 plays) instead of taking the period's range on played_at (under 1 ms).
-    const std::string sql = std::string("SELECT chart_sha256, COUNT(*), SUM(") + judgeSumExpression +
-                            ") FROM score_history WHERE " + windowCondition("played_at", window.hasEnd) + " AND " +
-                            localPlayCondition + " GROUP BY +chart_sha256;";
+    // The plays are counted per chart here rather than by GROUP BY, which sorts every play of the
+    // period first: about 270 ms on 100,000 plays, where a hash table takes a few.
+    const std::string sql = std::string("SELECT chart_sha256, ") + judgeSumExpression +
+                            " FROM score_history WHERE " + windowCondition("played_at", window.hasEnd) + " AND " +
+                            localPlayCondition + ";";
     PeriodPlays plays;
     SqliteStatement statement;
     if (prepareSqlite(db, sql, statement) != SQLITE_OK) {
@@ -111,10 +118,15 @@ PeriodPlays readPeriodPlays(sqlite3* db, const TimeWindow& window) {
     if (!statement) return plays;
     sqlite3_bind_int64(statement.get(), 1, window.start);
     if (window.hasEnd) sqlite3_bind_int64(statement.get(), 2, window.end);
+    std::unordered_map<std::string, std::int64_t, TextHash, std::equal_to<>> playsByChart;
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
-        plays.playsByChart.emplace_back(columnText(statement.get(), 0), columnInt64(statement.get(), 1));
-        plays.notes = saturatingAdd(plays.notes, columnInt64(statement.get(), 2));
+        const std::string_view chart = columnView(statement.get(), 0);
+        auto found = playsByChart.find(chart);
+        if (found == playsByChart.end()) found = playsByChart.emplace(chart, 0).first;
+        ++found->second;
+        plays.notes = saturatingAdd(plays.notes, columnInt64(statement.get(), 1));
     }
+    plays.playsByChart.assign(playsByChart.begin(), playsByChart.end());
     // Probing library.db in key order walks its index pages in order, so each is read once.
     std::sort(plays.playsByChart.begin(), plays.playsByChart.end());
     return plays;
