@@ -1,5 +1,6 @@
 #include "sources/beatoraja/song_lookup.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -89,8 +90,10 @@ SongInfo songFromRow(sqlite3_stmt* row) {
 }
 
 // Reads the song rows of `hashes` into `read`, an entry for each hash whether or not a row is found.
-FetchStatus joinSongs(sqlite3* db, const std::vector<std::string_view>& hashes, KnownCharts& read) {
+FetchStatus joinSongs(sqlite3* db, std::vector<std::string_view> hashes, KnownCharts& read) {
     for (const std::string_view hash : hashes) read.add(hash);
+    // In key order the hashes are appended to the temporary table's index, not inserted all over it.
+    std::sort(hashes.begin(), hashes.end());
     if (!fillSearchTable(db, hashes)) return fetchFailure();
     SqliteStatement join;
     const int prepared = prepareSqlite(db, kSongLookupSql, join);

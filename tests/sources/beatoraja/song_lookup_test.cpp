@@ -114,7 +114,7 @@ TEST_P(SongLookupTest, CourseNoteCountsStopAtThe32BitLimit) {
     EXPECT_EQ(lookUp({recordOf(a + b, 10000)}), sorted({a.substr(0, 8) + "|aabb|Unknown Course||2147483647"}));
 }
 
-TEST_P(SongLookupTest, ChartsAreProbedByIndexWhenThereIsOneAndScannedOnceOtherwise) {
+TEST_P(SongLookupTest, ChartsAreProbedByIndexWhenThereIsOneAndScannedOnceOtherwiseThenReadByRowId) {
     SqliteConnection db;
     ASSERT_EQ(openSqlite(install.songData, OpenMode::ReadOnly, db), SQLITE_OK);
     ASSERT_EQ(executeSqlite(db.get(), "CREATE TEMP TABLE temp_search_hashes (sha256 TEXT PRIMARY KEY);"),
@@ -123,10 +123,10 @@ TEST_P(SongLookupTest, ChartsAreProbedByIndexWhenThereIsOneAndScannedOnceOtherwi
     ASSERT_EQ(prepareSqlite(db.get(), std::string("EXPLAIN QUERY PLAN ") + kSongLookupSql, plan), SQLITE_OK);
     std::string steps;
     while (sqlite3_step(plan.get()) == SQLITE_ROW) steps += columnText(plan.get(), 3) + "\n";
-    const std::string expected =
-        GetParam() ? "SEARCH song USING INDEX idx_song_sha256 (sha256=?)\n" : "SCAN song\n";
-    EXPECT_EQ(steps.substr(0, expected.size()), expected) << steps;
-    EXPECT_EQ(steps.find("AUTOMATIC"), std::string::npos) << steps;
+    const std::string found =
+        GetParam() ? "SEARCH song USING COVERING INDEX idx_song_sha256 (sha256=?)\n" : "SCAN song\n";
+    EXPECT_EQ(steps, "SEARCH song USING INTEGER PRIMARY KEY (rowid=?)\nLIST SUBQUERY 2\n" + found +
+                         "USING INDEX sqlite_autoindex_temp_search_hashes_1 FOR IN-OPERATOR\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutSha256Index, SongLookupTest, ::testing::Bool(),
@@ -168,9 +168,8 @@ TEST_F(SongLookupFailureTest, AFailingStepKeepsTheChartsFoundAndResolvesNoCourse
            "INSERT INTO charts VALUES (1, '" +
                fakeHash(1) + "'), (2, '" + fakeHash(2) +
                "');"
-               "CREATE VIEW song AS SELECT sha256, 'md5' AS md5, CASE n WHEN 2 THEN abs(-9223372036854775807 "
-               "- 1) "
-               "ELSE 'T' END AS title, '' AS subtitle, 5 AS notes FROM charts;");
+               "CREATE VIEW song AS SELECT rowid AS rowid, sha256, 'md5' AS md5, CASE n WHEN 2 THEN "
+               "abs(-9223372036854775807 - 1) ELSE 'T' END AS title, '' AS subtitle, 5 AS notes FROM charts;");
     std::vector<SongInfo> songs;
     const FetchStatus status = lookUpSongs(
         "songdata.db", {recordOf(fakeHash(1)), recordOf(fakeHash(2) + fakeHash(1), 10000)}, songs);
