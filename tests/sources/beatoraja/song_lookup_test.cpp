@@ -41,9 +41,11 @@ protected:
         takeWarnings();
     }
 
-    std::vector<std::string> lookUp(const std::vector<UpdateRecord>& records, FetchStatus* status = nullptr) {
+    std::vector<std::string> lookUp(const std::vector<UpdateRecord>& records, FetchStatus* status = nullptr,
+                                    KnownCharts* known = nullptr) {
         std::vector<SongInfo> songs;
-        const FetchStatus result = lookUpSongs(install.songData, records, songs);
+        const FetchStatus result = known != nullptr ? lookUpSongs(install.songData, records, *known, songs)
+                                                    : lookUpSongs(install.songData, records, songs);
         if (status != nullptr) *status = result;
         std::vector<std::string> described;
         for (const SongInfo& song : songs) described.push_back(describe(song));
@@ -127,6 +129,19 @@ TEST_P(SongLookupTest, ChartsAreProbedByIndexWhenThereIsOneAndScannedOnceOtherwi
         GetParam() ? "SEARCH song USING COVERING INDEX idx_song_sha256 (sha256=?)\n" : "SCAN song\n";
     EXPECT_EQ(steps, "SEARCH song USING INTEGER PRIMARY KEY (rowid=?)\nLIST SUBQUERY 2\n" + found +
                          "USING INDEX sqlite_autoindex_temp_search_hashes_1 FOR IN-OPERATOR\n");
+}
+
+TEST_P(SongLookupTest, ALaterLookupOfTheRunReadsOnlyChartsNotKnownYet) {
+    runSql(install.songData, songSql(a, "aa", "A", "", 1000, "one") + songSql(a, "aa2", "A", "", 1000, "two") +
+                                 songSql(b, "bb", "B", "", 700));
+    KnownCharts known;
+    EXPECT_EQ(lookUp({recordOf(a), recordOf(missing)}, nullptr, &known),
+              sorted({a.substr(0, 8) + "|aa|A||1000", a.substr(0, 8) + "|aa2|A||1000"}));
+    runSql(install.songData, "UPDATE song SET title = 'Renamed';" + songSql(missing, "dd", "D", "", 5));
+    // The chart found and the one found missing stay as first read; the course's second chart is new.
+    EXPECT_EQ(lookUp({recordOf(a), recordOf(missing), recordOf(a + b, 10000)}, nullptr, &known),
+              sorted({a.substr(0, 8) + "|aa|A||1000", a.substr(0, 8) + "|aa2|A||1000",
+                      a.substr(0, 8) + "|aabb|Unknown Course||1700"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutSha256Index, SongLookupTest, ::testing::Bool(),
