@@ -101,7 +101,9 @@ std::string sqliteErrorMessage(sqlite3* db) {
     return message != nullptr ? message : "";
 }
 
-std::string columnText(sqlite3_stmt* statement, int index) { return std::string(columnView(statement, index)); }
+std::string columnText(sqlite3_stmt* statement, int index) {
+    return std::string(columnView(statement, index));
+}
 
 std::string_view columnView(sqlite3_stmt* statement, int index) {
     const auto* text = sqlite3_column_text(statement, index);

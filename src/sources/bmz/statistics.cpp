@@ -107,8 +107,8 @@ PeriodPlays readPeriodPlays(sqlite3* db, const TimeWindow& window) {
     // The plays are counted per chart here rather than by GROUP BY, which sorts every play of the
     // period first: about 270 ms on 100,000 plays, where a hash table takes a few.
     const std::string sql = std::string("SELECT chart_sha256, ") + judgeSumExpression +
-                            " FROM score_history WHERE " + windowCondition("played_at", window.hasEnd) + " AND " +
-                            localPlayCondition + ";";
+                            " FROM score_history WHERE " + windowCondition("played_at", window.hasEnd) +
+                            " AND " + localPlayCondition + ";";
     PeriodPlays plays;
     SqliteStatement statement;
     if (prepareSqlite(db, sql, statement) != SQLITE_OK) {

@@ -132,8 +132,8 @@ TEST_P(SongLookupTest, ChartsAreProbedByIndexWhenThereIsOneAndScannedOnceOtherwi
 }
 
 TEST_P(SongLookupTest, ALaterLookupOfTheRunReadsOnlyChartsNotKnownYet) {
-    runSql(install.songData, songSql(a, "aa", "A", "", 1000, "one") + songSql(a, "aa2", "A", "", 1000, "two") +
-                                 songSql(b, "bb", "B", "", 700));
+    runSql(install.songData, songSql(a, "aa", "A", "", 1000, "one") +
+                                 songSql(a, "aa2", "A", "", 1000, "two") + songSql(b, "bb", "B", "", 700));
     KnownCharts known;
     EXPECT_EQ(lookUp({recordOf(a), recordOf(missing)}, nullptr, &known),
               sorted({a.substr(0, 8) + "|aa|A||1000", a.substr(0, 8) + "|aa2|A||1000"}));
@@ -178,13 +178,14 @@ TEST_F(SongLookupFailureTest, ADatabaseWithoutSongTableFailsAtTheLookup) {
 
 TEST_F(SongLookupFailureTest, AFailingStepKeepsTheChartsFoundAndResolvesNoCourse) {
     // The second song's title overflows when it is computed, which fails that step.
-    runSql("songdata.db",
-           "CREATE TABLE charts (n INTEGER, sha256 TEXT);"
-           "INSERT INTO charts VALUES (1, '" +
-               fakeHash(1) + "'), (2, '" + fakeHash(2) +
-               "');"
-               "CREATE VIEW song AS SELECT rowid AS rowid, sha256, 'md5' AS md5, CASE n WHEN 2 THEN "
-               "abs(-9223372036854775807 - 1) ELSE 'T' END AS title, '' AS subtitle, 5 AS notes FROM charts;");
+    runSql(
+        "songdata.db",
+        "CREATE TABLE charts (n INTEGER, sha256 TEXT);"
+        "INSERT INTO charts VALUES (1, '" +
+            fakeHash(1) + "'), (2, '" + fakeHash(2) +
+            "');"
+            "CREATE VIEW song AS SELECT rowid AS rowid, sha256, 'md5' AS md5, CASE n WHEN 2 THEN "
+            "abs(-9223372036854775807 - 1) ELSE 'T' END AS title, '' AS subtitle, 5 AS notes FROM charts;");
     std::vector<SongInfo> songs;
     const FetchStatus status = lookUpSongs(
         "songdata.db", {recordOf(fakeHash(1)), recordOf(fakeHash(2) + fakeHash(1), 10000)}, songs);

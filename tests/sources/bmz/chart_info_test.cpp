@@ -98,7 +98,8 @@ TEST_F(BmzChartInfoTest, ChartsTheRunKnowsAreAnsweredWithoutReadingTheLibraryAga
     KnownCharts known;
     const std::string missing(64, 'c');
     std::vector<SongInfo> first;
-    ASSERT_EQ(lookUpBmzSongs("score.db", "library.db", {chart(kA), chart(missing)}, known, first), fetchSuccess());
+    ASSERT_EQ(lookUpBmzSongs("score.db", "library.db", {chart(kA), chart(missing)}, known, first),
+              fetchSuccess());
     runSql("library.db", "UPDATE charts SET title = 'Renamed';");
     std::vector<SongInfo> second;
     ASSERT_EQ(lookUpBmzSongs("score.db", "library.db", {chart(kB), chart(missing), chart(kA)}, known, second),
@@ -128,8 +129,9 @@ TEST_F(BmzChartInfoTest, ALibraryWithoutChartLengthsStillGivesChartDataButNotLen
     KnownCharts local;
     const std::vector<std::string_view> hashes = {kA};
     EXPECT_EQ(lookUpLibraryCharts("library.db", hashes, ChartColumns::Length, known, local), nullptr);
-    EXPECT_TRUE(log.contains("[ERROR] SQL prepare error: no such column: length_ms\n"
-                             "  SQL: SELECT length_ms FROM charts WHERE sha256 = ?1 LIMIT 1;\n"))
+    EXPECT_TRUE(
+        log.contains("[ERROR] SQL prepare error: no such column: length_ms\n"
+                     "  SQL: SELECT length_ms FROM charts WHERE sha256 = ?1 LIMIT 1;\n"))
         << log.text();
     const KnownCharts* charts = lookUpLibraryCharts("library.db", hashes, ChartColumns::Data, known, local);
     ASSERT_EQ(charts, &local);
