@@ -47,9 +47,10 @@ FetchStatus readUpdates(const std::filesystem::path& scoreLogPath, std::vector<U
 
 FetchStatus lookUpChartData(const std::filesystem::path& scoreLogPath,
                             const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& merged,
-                            std::vector<SongInfo>& songs) {
-    if (currentBackend() == Backend::BMZ) return lookUpBmzSongs(scoreLogPath, songDbPath, merged, songs);
-    return lookUpSongs(songDbPath, merged, songs);
+                            KnownCharts& known, std::vector<SongInfo>& songs) {
+    if (currentBackend() == Backend::BMZ)
+        return lookUpBmzSongs(scoreLogPath, songDbPath, merged, known, songs);
+    return lookUpSongs(songDbPath, merged, known, songs);
 }
 
 void requireFile(const std::filesystem::path& path, const char* missingMessage) {
@@ -131,7 +132,8 @@ std::vector<TimelineItem> buildTimeline(const std::vector<UpdateRecord>& records
 }
 
 FetchStatus fetchDelta(const std::filesystem::path& scoreLogPath, const std::filesystem::path& songDbPath,
-                       TableLevels& levels, ReportMap& entries, std::vector<TimelineItem>& timeline) {
+                       TableLevels& levels, KnownCharts& known, ReportMap& entries,
+                       std::vector<TimelineItem>& timeline) {
     std::cout << "\n[INFO] Start fetching delta\n";
     const BackendMessages& messages = currentBackend() == Backend::BMZ ? kBmzMessages : kBeatorajaMessages;
     requireFile(scoreLogPath, messages.scoreLogMissing);
@@ -155,7 +157,7 @@ FetchStatus fetchDelta(const std::filesystem::path& scoreLogPath, const std::fil
     std::cout << "[INFO] Delta count: " << merged.size() << "\n";
 
     std::vector<SongInfo> songs;
-    const FetchStatus looked = lookUpChartData(scoreLogPath, songDbPath, merged, songs);
+    const FetchStatus looked = lookUpChartData(scoreLogPath, songDbPath, merged, known, songs);
     if (looked) {
         std::cerr << "[FATAL] song data fetch failed: " << looked.message() << "\n";
         raiseReadFailure(messages.songDatabaseUnreadable, songDbPath, looked);
@@ -175,5 +177,6 @@ FetchStatus fetchDelta(const std::filesystem::path& scoreLogPath, const std::fil
                        const std::vector<DifficultyTable>& tables, ReportMap& entries,
                        std::vector<TimelineItem>& timeline) {
     TableLevels levels(tables, songDbPath);
-    return fetchDelta(scoreLogPath, songDbPath, levels, entries, timeline);
+    KnownCharts known;
+    return fetchDelta(scoreLogPath, songDbPath, levels, known, entries, timeline);
 }

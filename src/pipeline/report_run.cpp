@@ -13,9 +13,11 @@
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "pipeline/delta_assembly.h"
+#include "pipeline/large_page_heap.h"
 #include "report/report_page.h"
 #include "sources/beatoraja/player_snapshot.h"
 #include "sources/bmz/statistics.h"
+#include "sources/known_charts.h"
 #include "tables/table_files.h"
 
 namespace {
@@ -28,9 +30,9 @@ void dropVanishedTables(std::vector<DifficultyTable>& tables) {
     });
 }
 
-PlayerTotals readTotals(const std::filesystem::path& statisticsPath,
-                        const std::filesystem::path& songDbPath) {
-    if (currentBackend() == Backend::BMZ) return readBmzTotals(statisticsPath, songDbPath);
+PlayerTotals readTotals(const std::filesystem::path& statisticsPath, const std::filesystem::path& songDbPath,
+                        KnownCharts& known) {
+    if (currentBackend() == Backend::BMZ) return readBmzTotals(statisticsPath, songDbPath, known);
     return readPlayerTotals(statisticsPath);
 }
 
@@ -44,6 +46,7 @@ void openPage(const std::string& fileName) {
 }  // namespace
 
 void runReport() {
+    const LargePageHeap heap;
     Settings& current = settings();
     const bool bmz = currentBackend() == Backend::BMZ;
     const std::filesystem::path playerFolder(current.playerFolder);
@@ -66,12 +69,14 @@ void runReport() {
 
     // The installation's configuration is read only once the player folder is known to be there.
     const std::filesystem::path songDbPath = songDatabasePath(playerFolder);
-    const PlayerTotals totals = readTotals(statisticsPath, songDbPath);
+    // The play time, the delta and the full history look up largely the same charts, each once.
+    KnownCharts known;
+    const PlayerTotals totals = readTotals(statisticsPath, songDbPath, known);
     ReportMap entries;
     std::vector<TimelineItem> timeline;
     // The delta and the full history label their lines from the same tables, read once.
     TableLevels levels(current.tables, songDbPath);
-    fetchDelta(scoreLogPath, songDbPath, levels, entries, timeline);
-    writeReportPage(entries, current.tables.size(), totals, timeline, levels);
+    fetchDelta(scoreLogPath, songDbPath, levels, known, entries, timeline);
+    writeReportPage(entries, current.tables.size(), totals, timeline, levels, known);
     if (current.openOutput) openPage(current.resolvedOutputName + ".html");
 }

@@ -30,7 +30,7 @@ struct History {
     std::vector<SongInfo> songs;
 };
 
-std::optional<History> readBmzPlays(const std::filesystem::path& songDbPath) {
+std::optional<History> readBmzPlays(const std::filesystem::path& songDbPath, KnownCharts& known) {
     const std::filesystem::path scoreDb = std::filesystem::path(settings().playerFolder) / "score.db";
     History history;
     if (readBmzHistory(scoreDb, history.plays)) {
@@ -41,7 +41,7 @@ std::optional<History> readBmzPlays(const std::filesystem::path& songDbPath) {
         std::cerr << "[WARN] History is empty.\n";
         return std::nullopt;
     }
-    if (lookUpBmzSongs(scoreDb, songDbPath, history.plays, history.songs)) {
+    if (lookUpBmzSongs(scoreDb, songDbPath, history.plays, known, history.songs)) {
         addWarning(
             "全件タイムラインの曲情報(library.db)の取得に失敗したため、全件タイムラインは生成されません。");
         return std::nullopt;
@@ -66,7 +66,7 @@ std::optional<std::filesystem::path> beatorajaHistoryFile(const std::filesystem:
 }
 
 std::optional<History> readBeatorajaPlays(const std::filesystem::path& resultsPath,
-                                          const std::filesystem::path& songDbPath) {
+                                          const std::filesystem::path& songDbPath, KnownCharts& known) {
     const std::optional<std::filesystem::path> historyFile = beatorajaHistoryFile(resultsPath);
     if (!historyFile) return std::nullopt;
     History history;
@@ -83,7 +83,7 @@ std::optional<History> readBeatorajaPlays(const std::filesystem::path& resultsPa
         std::cerr << "[WARN] History is empty.\n";
         return std::nullopt;
     }
-    if (lookUpHistorySongs(songDbPath, history.plays, history.songs)) {
+    if (lookUpHistorySongs(songDbPath, history.plays, known, history.songs)) {
         std::cerr << "[ERROR] Resolving history song info failed.\n";
         addWarning(
             "全件タイムラインの曲情報(songdata.db)の取得に失敗したため、全件タイムラインは生成されません。");
@@ -212,10 +212,10 @@ std::filesystem::path absolutePathOf(const std::filesystem::path& path) {
 
 bool appendHistoryTimeline(PageStream& page, const TimelineFrame& frame,
                            const std::filesystem::path& resultsPath, const std::filesystem::path& songDbPath,
-                           TableLevels& levels) {
+                           TableLevels& levels, KnownCharts& known) {
     std::optional<History> history = currentBackend() == Backend::BMZ
-                                         ? readBmzPlays(songDbPath)
-                                         : readBeatorajaPlays(resultsPath, songDbPath);
+                                         ? readBmzPlays(songDbPath, known)
+                                         : readBeatorajaPlays(resultsPath, songDbPath, known);
     if (!history) return false;
     const std::vector<HistoryItem> items = historyItems(*history);
     if (items.empty()) return false;

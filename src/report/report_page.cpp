@@ -102,13 +102,13 @@ constexpr TimelineFrame kHistoryTimelineFrame{
 
 // True when a view went into the page as data, for the timeline drawing script.
 bool appendTimelineViews(PageStream& page, const ReportMap& entries, std::vector<TimelineItem>& timelineItems,
-                         TableLevels& levels, const ReportOptions& options) {
+                         TableLevels& levels, KnownCharts& known, const ReportOptions& options) {
     bool asData = false;
     if (options.diffTimeline)
         asData = appendUpdateTimeline(page, kUpdateTimelineFrame, timelineItems, entries, options);
     if (options.historyTimeline) {
         asData |= appendHistoryTimeline(page, kHistoryTimelineFrame, kResultsPath,
-                                        songDatabasePath(settings().playerFolder), levels);
+                                        songDatabasePath(settings().playerFolder), levels, known);
     }
     return asData;
 }
@@ -147,7 +147,7 @@ void logSummary(const SectionCounts& counts) {
 }  // namespace
 
 void writeReportPage(const ReportMap& entries, std::size_t tableCount, const PlayerTotals& totals,
-                     std::vector<TimelineItem>& timelineItems, TableLevels& levels) {
+                     std::vector<TimelineItem>& timelineItems, TableLevels& levels, KnownCharts& known) {
     const Settings& current = settings();
     const ReportOptions& options = current.report;
     std::cout << "[INFO] Start assembling html\n";
@@ -158,7 +158,7 @@ void writeReportPage(const ReportMap& entries, std::size_t tableCount, const Pla
     page.append(pageHead());
     appendHeader(page, current, totals);
     const SectionCounts counts = appendDifferenceView(page, entries, tableCount, options);
-    const bool timelinesAsData = appendTimelineViews(page, entries, timelineItems, levels, options);
+    const bool timelinesAsData = appendTimelineViews(page, entries, timelineItems, levels, known, options);
     page.append(buildControlPanel(options));
     page.append("<div style=\"height: 40px; width: 100%;\"></div>\n</div>\n");
     page.append(pageScript(current.resolvedOutputName + ".png"));
@@ -175,5 +175,6 @@ void writeReportPage(const ReportMap& entries, std::size_t tableCount, const Pla
     const Settings& current = settings();
     // BMZ's library.db is looked up only when its tables are read.
     TableLevels levels(current.tables, {});
-    writeReportPage(entries, tableCount, totals, timelineItems, levels);
+    KnownCharts known;
+    writeReportPage(entries, tableCount, totals, timelineItems, levels, known);
 }

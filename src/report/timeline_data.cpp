@@ -1,6 +1,8 @@
 #include "report/timeline_data.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -51,6 +53,12 @@ bool needsUnicodeEscape(char c) {
     return byte < 0x20 || c == '<' || c == '>' || c == '&';
 }
 
+constexpr std::size_t kFirstSlotCount = 64;
+
+std::uint64_t hashOf(std::string_view text) {
+    return std::hash<std::string_view>()(text);
+}
+
 }  // namespace
 
 void appendJsonString(PageStream& page, std::string_view text) {
@@ -74,7 +82,6 @@ TimelineData::TimelineData(PageStream& page, const std::vector<std::string>& par
     : m_page(page),
       m_valueCount(parts.size() - 1),
       m_valueStream([this](std::string_view bytes) { m_value.append(bytes); }, kValueCapacity),
-      m_indices(m_valueCount),
       m_tables(m_valueCount) {
     m_page.append("<script type=\"application/json\" class=\"timeline-data\">{\"parts\":[");
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -99,23 +106,55 @@ void TimelineData::endItem() {
 
 void TimelineData::keepValue() {
     m_valueStream.flush();
-    const std::size_t slot = m_next - 1;
-    std::vector<const std::string*>& table = m_tables[slot];
-    const auto [entry, added] =
-        m_indices[slot].try_emplace(m_value, static_cast<std::uint32_t>(table.size()));
-    if (added) table.push_back(&entry->first);
+    const std::uint32_t index = m_tables[m_next - 1].indexOf(m_value);
     m_value.clear();
-    appendIndex(m_page, entry->second);
+    appendIndex(m_page, index);
+}
+
+std::uint32_t TimelineData::DistinctTexts::indexOf(std::string_view text) {
+    // At most half the slots are taken, so runs of taken slots stay short.
+    if (2 * (size() + 1) > m_slots.size()) grow();
+    const std::uint64_t hash = hashOf(text);
+    const std::uint64_t tag = hash >> 32 << 32;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t entry = m_slots[slot];
+        if (entry == 0) {
+            const auto index = static_cast<std::uint32_t>(size());
+            m_texts.append(text);
+            m_ends.push_back(static_cast<std::uint32_t>(m_texts.size()));
+            m_slots[slot] = tag | (index + 1u);
+            return index;
+        }
+        const auto index = static_cast<std::uint32_t>(entry - 1);
+        if ((entry & ~std::uint64_t{0xffffffff}) == tag && (*this)[index] == text) return index;
+    }
+}
+
+std::string_view TimelineData::DistinctTexts::operator[](std::size_t index) const {
+    const std::size_t begin = index == 0 ? 0 : m_ends[index - 1];
+    return std::string_view(m_texts).substr(begin, m_ends[index] - begin);
+}
+
+void TimelineData::DistinctTexts::grow() {
+    m_slots.assign(std::max(kFirstSlotCount, 2 * m_slots.size()), 0);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::uint32_t index = 0; index < size(); ++index) {
+        const std::uint64_t hash = hashOf((*this)[index]);
+        std::size_t slot = hash & mask;
+        while (m_slots[slot] != 0) slot = (slot + 1) & mask;
+        m_slots[slot] = (hash >> 32 << 32) | (index + 1u);
+    }
 }
 
 void TimelineData::finish() {
     m_page.append("\",\n\"values\":[");
     for (std::size_t slot = 0; slot < m_tables.size(); ++slot) {
         m_page.append(slot == 0 ? "\n[" : ",\n[");
-        const std::vector<const std::string*>& table = m_tables[slot];
+        const DistinctTexts& table = m_tables[slot];
         for (std::size_t i = 0; i < table.size(); ++i) {
             if (i > 0) m_page.append(",");
-            appendJsonString(m_page, *table[i]);
+            appendJsonString(m_page, table[i]);
         }
         m_page.append("]");
     }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "report/page_stream.h"
@@ -29,6 +28,24 @@ public:
     void finish();
 
 private:
+    // The distinct texts of one value in the order they first came. A long view files hundreds of
+    // thousands of values; an open-addressing index over one block of text finds most of them in
+    // one or two memory reads where a node-based map needs several.
+    class DistinctTexts {
+    public:
+        // The position of `text`, which is added when it is new.
+        std::uint32_t indexOf(std::string_view text);
+        std::size_t size() const { return m_ends.size(); }
+        std::string_view operator[](std::size_t index) const;
+
+    private:
+        void grow();
+
+        std::string m_texts;                 // every text, one after the other
+        std::vector<std::uint32_t> m_ends;   // where each text ends in m_texts
+        std::vector<std::uint64_t> m_slots;  // high half of the text's hash, position + 1; 0 is free
+    };
+
     // Files the value just written under its index in its table and writes the index.
     void keepValue();
 
@@ -37,8 +54,7 @@ private:
     std::size_t m_next = 0;
     std::string m_value;
     PageStream m_valueStream;
-    std::vector<std::unordered_map<std::string, std::uint32_t>> m_indices;
-    std::vector<std::vector<const std::string*>> m_tables;
+    std::vector<DistinctTexts> m_tables;
 };
 
 // `text` as a JSON string, quotes included, safe inside a script element: '<', '>' and '&' are

@@ -102,10 +102,14 @@ std::string sqliteErrorMessage(sqlite3* db) {
 }
 
 std::string columnText(sqlite3_stmt* statement, int index) {
+    return std::string(columnView(statement, index));
+}
+
+std::string_view columnView(sqlite3_stmt* statement, int index) {
     const auto* text = sqlite3_column_text(statement, index);
     if (text == nullptr) return {};
-    return std::string(reinterpret_cast<const char*>(text),
-                       static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
+    return std::string_view(reinterpret_cast<const char*>(text),
+                            static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
 }
 
 std::int32_t columnInt(sqlite3_stmt* statement, int index) { return sqlite3_column_int(statement, index); }

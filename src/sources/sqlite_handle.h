@@ -44,6 +44,8 @@ std::string sqliteErrorMessage(sqlite3* db);
 
 // Column `index` of the current row as UTF-8 text; NULL gives "".
 std::string columnText(sqlite3_stmt* statement, int index);
+// The same without a copy: valid until the statement steps, resets or reads the column otherwise.
+std::string_view columnView(sqlite3_stmt* statement, int index);
 std::int32_t columnInt(sqlite3_stmt* statement, int index);
 std::int64_t columnInt64(sqlite3_stmt* statement, int index);
 bool columnIsNull(sqlite3_stmt* statement, int index);

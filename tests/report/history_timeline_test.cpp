@@ -18,8 +18,10 @@ namespace {
 std::string buildHistoryTimeline(const std::filesystem::path& resultsPath, const std::filesystem::path& songDbPath,
                                  const std::vector<DifficultyTable>& tables) {
     TableLevels levels(tables, songDbPath);
-    return streamed(
-        [&](PageStream& stream) { appendHistoryTimeline(stream, {}, resultsPath, songDbPath, levels); });
+    KnownCharts known;
+    return streamed([&](PageStream& stream) {
+        appendHistoryTimeline(stream, {}, resultsPath, songDbPath, levels, known);
+    });
 }
 
 std::string resultSql(const std::string& sha256, std::int64_t date, int clear, int exscore, int misses,

@@ -1,5 +1,6 @@
 #include "sources/beatoraja/results_history.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string_view>
 #include <unordered_set>
@@ -14,7 +15,9 @@
 
 namespace {
 
-// The two queries of one play-history table, both giving rows of the same shape.
+// The two queries of one play-history table, both giving rows of the same shape. They leave the
+// order to the program: SQLite sorts with its page cache's few megabytes and spills the rest,
+// about 200 ms for 150,000 plays where sorting the records takes a few.
 struct HistoryQueries {
     const char* range;
     const char* since;
@@ -22,17 +25,17 @@ struct HistoryQueries {
 
 constexpr HistoryQueries kResultsQueries{
     "SELECT sha256, clear, exscore, ebd, lbd, epr, lpr, ems, lms, mode, date FROM bms_results "
-    "WHERE date >= ? AND date <= ? ORDER BY date ASC;",
+    "WHERE date >= ? AND date <= ?;",
     "SELECT sha256, clear, exscore, ebd, lbd, epr, lpr, ems, lms, mode, date FROM bms_results "
-    "WHERE date >= ? ORDER BY date ASC;"};
+    "WHERE date >= ?;"};
 
 // beatoraja keeps no EX score column in its play log; it is worked out as everywhere else. The
-// table has no index, so each query is one scan of it plus a sort of the period's rows.
+// table has no index, so each query is one scan of it.
 constexpr HistoryQueries kScoreDataLogQueries{
     "SELECT sha256, clear, 2 * (epg + lpg) + egr + lgr, ebd, lbd, epr, lpr, ems, lms, mode, date "
-    "FROM scoredatalog WHERE date >= ? AND date <= ? ORDER BY date ASC;",
+    "FROM scoredatalog WHERE date >= ? AND date <= ?;",
     "SELECT sha256, clear, 2 * (epg + lpg) + egr + lgr, ebd, lbd, epr, lpr, ems, lms, mode, date "
-    "FROM scoredatalog WHERE date >= ? ORDER BY date ASC;"};
+    "FROM scoredatalog WHERE date >= ?;"};
 
 UpdateRecord historyRecord(sqlite3_stmt* row) {
     UpdateRecord record;
@@ -79,7 +82,11 @@ FetchStatus readHistory(const std::filesystem::path& historyPath, const HistoryQ
     }
     sqlite3_bind_int64(query.get(), 1, range ? current.rangeStart : current.referenceTime);
     if (range) sqlite3_bind_int64(query.get(), 2, current.rangeEnd);
+    const std::size_t first = history.size();
     stepRows(query.get(), [&] { history.push_back(historyRecord(query.get())); });
+    // Oldest first; plays of the same second keep the order of the table.
+    std::stable_sort(history.begin() + static_cast<std::ptrdiff_t>(first), history.end(),
+                     [](const UpdateRecord& a, const UpdateRecord& b) { return a.date < b.date; });
     return fetchSuccess();
 }
 
@@ -94,7 +101,8 @@ FetchStatus readScoreDataLogHistory(const std::filesystem::path& scoreDataLogPat
     return readHistory(scoreDataLogPath, kScoreDataLogQueries, history);
 }
 
-FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& history,
+FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath,
+                               const std::vector<UpdateRecord>& history, KnownCharts& known,
                                std::vector<SongInfo>& songs) {
     SqliteConnection db;
     if (openBeatorajaDatabase(songDbPath, db) != SQLITE_OK) {
@@ -102,6 +110,6 @@ FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath, const st
         return fetchFailure();
     }
     // A query that cannot run leaves the plays without songs, which only leaves the view out.
-    findSongs(db.get(), onePlayPerHash(history), songs);
+    findSongs(db.get(), onePlayPerHash(history), known, songs);
     return fetchSuccess();
 }

@@ -5,6 +5,7 @@
 
 #include "model/fetch_status.h"
 #include "model/records.h"
+#include "sources/known_charts.h"
 
 // Every play of the reported period from a play-history database (table bms_results), oldest
 // first: the range's both ends included in Range mode, else everything from referenceTime on.
@@ -18,6 +19,8 @@ FetchStatus readScoreDataLogHistory(const std::filesystem::path& scoreDataLogPat
 
 // The chart data of the history's charts and courses from songdata.db, as the update report
 // finds it (courses by their hash length, named from the course cache). Fails only when the
-// database cannot be opened; a query that cannot run finds nothing.
-FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& history,
+// database cannot be opened; a query that cannot run finds nothing. Charts `known` holds are not
+// read again.
+FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath,
+                               const std::vector<UpdateRecord>& history, KnownCharts& known,
                                std::vector<SongInfo>& songs);

@@ -1,10 +1,10 @@
 #include "sources/beatoraja/song_lookup.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -12,25 +12,19 @@
 
 #include "base/saturating.h"
 #include "sources/beatoraja/beatoraja_database.h"
+#include "sources/known_charts.h"
 #include "tables/course_cache.h"
 
 namespace {
 
 constexpr std::size_t kChartHashLength = 64;
 
-// The first song row found for one chart of a course.
-struct CoursePiece {
-    bool found = false;
-    std::string md5;
-    std::int32_t notes = 0;
-};
-
 // Course pieces ride in the chart lookup: a query per piece scans the whole song table when it
 // has no sha256 index, which over a long period adds up to seconds.
 struct Wanted {
     std::unordered_set<std::string_view> charts;
     std::vector<std::string_view> courses;
-    std::unordered_map<std::string_view, CoursePiece> pieces;
+    std::unordered_set<std::string_view> pieces;
 };
 
 // A course hash in 64-character chart pieces; a shorter last piece is taken as it is.
@@ -50,7 +44,7 @@ Wanted wantedHashes(const std::vector<UpdateRecord>& records) {
             continue;
         }
         wanted.courses.push_back(record.chartHash);
-        for (const std::string_view piece : piecesOf(record.chartHash)) wanted.pieces.try_emplace(piece);
+        for (const std::string_view piece : piecesOf(record.chartHash)) wanted.pieces.insert(piece);
     }
     return wanted;
 }
@@ -59,7 +53,7 @@ Wanted wantedHashes(const std::vector<UpdateRecord>& records) {
 std::vector<std::string_view> searchedHashes(const Wanted& wanted) {
     std::vector<std::string_view> hashes(wanted.charts.begin(), wanted.charts.end());
     hashes.reserve(hashes.size() + wanted.pieces.size());
-    for (const auto& piece : wanted.pieces) hashes.push_back(piece.first);
+    hashes.insert(hashes.end(), wanted.pieces.begin(), wanted.pieces.end());
     return hashes;
 }
 
@@ -94,7 +88,12 @@ SongInfo songFromRow(sqlite3_stmt* row) {
                     columnInt(row, 4)};
 }
 
-FetchStatus joinSongs(sqlite3* db, Wanted& wanted, std::vector<SongInfo>& songs) {
+// Reads the song rows of `hashes` into `read`, an entry for each hash whether or not a row is found.
+FetchStatus joinSongs(sqlite3* db, std::vector<std::string_view> hashes, KnownCharts& read) {
+    for (const std::string_view hash : hashes) read.add(hash);
+    // In key order the hashes are appended to the temporary table's index, not inserted all over it.
+    std::sort(hashes.begin(), hashes.end());
+    if (!fillSearchTable(db, hashes)) return fetchFailure();
     SqliteStatement join;
     const int prepared = prepareSqlite(db, kSongLookupSql, join);
     if (prepared != SQLITE_OK) {
@@ -103,11 +102,7 @@ FetchStatus joinSongs(sqlite3* db, Wanted& wanted, std::vector<SongInfo>& songs)
     }
     const int ended = stepRows(join.get(), [&] {
         SongInfo song = songFromRow(join.get());
-        const auto piece = wanted.pieces.find(song.sha256);
-        if (piece != wanted.pieces.end() && !piece->second.found) {
-            piece->second = CoursePiece{true, song.md5, song.notes};
-        }
-        if (wanted.charts.contains(song.sha256)) songs.push_back(std::move(song));
+        read.add(song.sha256).rows.push_back(std::move(song));
     });
     if (ended != SQLITE_DONE) {
         std::cerr << "[ERROR] SQL step error: " << sqliteErrorMessage(db) << "\n";
@@ -116,16 +111,26 @@ FetchStatus joinSongs(sqlite3* db, Wanted& wanted, std::vector<SongInfo>& songs)
     return fetchSuccess();
 }
 
-SongInfo courseSong(std::string_view courseHash, const Wanted& wanted, const CourseNameMap& names) {
+// The rows of every wanted chart that `known` or, after a lookup that stopped early, `read` holds.
+void appendChartRows(const Wanted& wanted, const KnownCharts& known, const KnownCharts& read,
+                     std::vector<SongInfo>& songs) {
+    for (const std::string_view chart : wanted.charts) {
+        const KnownChart* found = known.find(chart);
+        if (found == nullptr) found = read.find(chart);
+        if (found != nullptr) songs.insert(songs.end(), found->rows.begin(), found->rows.end());
+    }
+}
+
+SongInfo courseSong(std::string_view courseHash, const KnownCharts& known, const CourseNameMap& names) {
     SongInfo course;
     course.sha256 = courseHash;
     // 64 bits cannot overflow on 32-bit counts; the course total stops at the 32-bit limit.
     std::int64_t notes = 0;
     for (const std::string_view piece : piecesOf(courseHash)) {
-        const CoursePiece& found = wanted.pieces.at(piece);
-        if (!found.found) continue;
-        course.md5 += found.md5;
-        notes += found.notes;
+        const KnownChart* found = known.find(piece);
+        if (found == nullptr || found->rows.empty()) continue;
+        course.md5 += found->rows.front().md5;
+        notes += found->rows.front().notes;
     }
     course.notes = saturateToInt32(notes);
     const auto name = names.find(course.md5);
@@ -137,25 +142,42 @@ SongInfo courseSong(std::string_view courseHash, const Wanted& wanted, const Cou
 
 FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& records,
                         std::vector<SongInfo>& songs) {
+    KnownCharts known;
+    return lookUpSongs(songDbPath, records, known, songs);
+}
+
+FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& records,
+                        KnownCharts& known, std::vector<SongInfo>& songs) {
     std::cout << "[INFO] Start fetching data from songdata.db (TEMP TABLE mode)\n";
     SqliteConnection db;
     if (openBeatorajaDatabase(songDbPath, db) != SQLITE_OK) {
         std::cerr << "[ERROR] Database open error in songdata_path: " << sqliteErrorMessage(db.get()) << "\n";
         return fetchFailure();
     }
-    return findSongs(db.get(), records, songs);
+    return findSongs(db.get(), records, known, songs);
 }
 
-FetchStatus findSongs(sqlite3* db, const std::vector<UpdateRecord>& records, std::vector<SongInfo>& songs) {
-    Wanted wanted = wantedHashes(records);
+FetchStatus findSongs(sqlite3* db, const std::vector<UpdateRecord>& records, KnownCharts& known,
+                      std::vector<SongInfo>& songs) {
+    const Wanted wanted = wantedHashes(records);
     if (wanted.charts.empty() && wanted.courses.empty()) return fetchSuccess();
-    if (!fillSearchTable(db, searchedHashes(wanted))) return fetchFailure();
-    const FetchStatus joined = joinSongs(db, wanted, songs);
-    if (joined || wanted.courses.empty()) return joined;
+    KnownCharts read;
+    if (const std::vector<std::string_view> unknown = known.unknownOf(searchedHashes(wanted));
+        !unknown.empty()) {
+        // The rows found before a failure still count, but only a lookup that ran to its end is
+        // kept for later ones: a chart without rows must really be missing.
+        if (const FetchStatus joined = joinSongs(db, unknown, read)) {
+            appendChartRows(wanted, known, read, songs);
+            return joined;
+        }
+        known.merge(std::move(read));
+    }
+    appendChartRows(wanted, known, read, songs);
+    if (wanted.courses.empty()) return fetchSuccess();
 
     CourseNameMap names;
     readCourseCache(names);
     for (const std::string_view courseHash : wanted.courses)
-        songs.push_back(courseSong(courseHash, wanted, names));
+        songs.push_back(courseSong(courseHash, known, names));
     return fetchSuccess();
 }

@@ -5,6 +5,7 @@
 
 #include "model/fetch_status.h"
 #include "model/records.h"
+#include "sources/known_charts.h"
 
 struct sqlite3;
 
@@ -13,10 +14,12 @@ struct sqlite3;
 // temp_search_hashes.sha256 would, but is planned well for both kinds of songdata.db (which never
 // carry statistics): with an index on song.sha256 every wanted hash is one index probe; without
 // one (files of some beatoraja builds) the song table is scanned once. A join leaves the planner
-// free to scan the whole song table even when the index is there.
+// free to scan the whole song table even when the index is there. The rows found are read in
+// row id order, so that the song table's pages are read front to back, each once, rather than in
+// hash order; the rows of one chart come in row id order either way.
 inline constexpr const char* kSongLookupSql =
-    "SELECT song.sha256, song.md5, song.title, song.subtitle, song.notes FROM song "
-    "WHERE song.sha256 IN (SELECT sha256 FROM temp_search_hashes);";
+    "SELECT song.sha256, song.md5, song.title, song.subtitle, song.notes FROM song WHERE song.rowid IN "
+    "(SELECT rowid FROM song WHERE sha256 IN (SELECT sha256 FROM temp_search_hashes));";
 
 // Appends the chart data of `records` from beatoraja's "songdata.db" to `songs`: one SongInfo
 // per song row whose sha256 is a chart record's hash (several when the chart lies in several
@@ -27,6 +30,11 @@ inline constexpr const char* kSongLookupSql =
 FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& records,
                         std::vector<SongInfo>& songs);
 
+// The same, reading only the charts `known` lacks and adding them to it.
+FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& records,
+                        KnownCharts& known, std::vector<SongInfo>& songs);
+
 // The lookup of lookUpSongs on an already open songdata.db; the connection keeps the temporary
-// table it creates.
-FetchStatus findSongs(sqlite3* db, const std::vector<UpdateRecord>& records, std::vector<SongInfo>& songs);
+// table it creates when some chart is not known yet.
+FetchStatus findSongs(sqlite3* db, const std::vector<UpdateRecord>& records, KnownCharts& known,
+                      std::vector<SongInfo>& songs);

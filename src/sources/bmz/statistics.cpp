@@ -6,7 +6,9 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "sources/bmz/database.h"
+#include "sources/bmz/library_charts.h"
 #include "sources/sqlite_handle.h"
 
 namespace {
@@ -29,9 +32,10 @@ constexpr const char* kSnapshotReadWarning =
 constexpr const char* kCreateSnapshotTable =
     "CREATE TABLE IF NOT EXISTS snapshot (date INTEGER NOT NULL, total_notes INTEGER NOT NULL, playtime INTEGER NOT "
     "NULL);";
-constexpr const char* kInsertSnapshot = "INSERT INTO snapshot (date, total_notes, playtime) VALUES (?1, ?2, ?3);";
-constexpr const char* kNewestSnapshot = "SELECT date, total_notes, playtime FROM snapshot ORDER BY rowid DESC LIMIT 1;";
-constexpr const char* kChartLength = "SELECT length_ms FROM charts WHERE sha256 = ?1 LIMIT 1;";
+constexpr const char* kInsertSnapshot =
+    "INSERT INTO snapshot (date, total_notes, playtime) VALUES (?1, ?2, ?3);";
+constexpr const char* kNewestSnapshot =
+    "SELECT date, total_notes, playtime FROM snapshot ORDER BY rowid DESC LIMIT 1;";
 
 struct Cumulative {
     std::int64_t notes = 0;
@@ -93,13 +97,18 @@ struct PeriodPlays {
     std::vector<std::pair<std::string, std::int64_t>> playsByChart;  // one entry per chart
 };
 
+// Hashes std::string keys and looks them up by std::string_view alike.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
 PeriodPlays readPeriodPlays(sqlite3* db, const TimeWindow& window) {
-    // "+chart_sha256" groups by the same value but keeps an index on chart_sha256 from being
-    // chosen for the grouping: with one, SQLite walks the whole history in hash order (about
-    // 200 ms on 100,000 plays) instead of taking the period's range on played_at (under 1 ms).
-    const std::string sql = std::string("SELECT chart_sha256, COUNT(*), SUM(") + judgeSumExpression +
-                            ") FROM score_history WHERE " + windowCondition("played_at", window.hasEnd) + " AND " +
-                            localPlayCondition + " GROUP BY +chart_sha256;";
+    // The plays are counted per chart here rather than by GROUP BY, which sorts every play of the
+    // period first: about 270 ms on 100,000 plays, where a hash table takes a few.
+    const std::string sql = std::string("SELECT chart_sha256, ") + judgeSumExpression +
+                            " FROM score_history WHERE " + windowCondition("played_at", window.hasEnd) +
+                            " AND " + localPlayCondition + ";";
     PeriodPlays plays;
     SqliteStatement statement;
     if (prepareSqlite(db, sql, statement) != SQLITE_OK) {
@@ -109,41 +118,42 @@ PeriodPlays readPeriodPlays(sqlite3* db, const TimeWindow& window) {
     if (!statement) return plays;
     sqlite3_bind_int64(statement.get(), 1, window.start);
     if (window.hasEnd) sqlite3_bind_int64(statement.get(), 2, window.end);
+    std::unordered_map<std::string, std::int64_t, TextHash, std::equal_to<>> playsByChart;
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
-        plays.playsByChart.emplace_back(columnText(statement.get(), 0), columnInt64(statement.get(), 1));
-        plays.notes = saturatingAdd(plays.notes, columnInt64(statement.get(), 2));
+        const std::string_view chart = columnView(statement.get(), 0);
+        auto found = playsByChart.find(chart);
+        if (found == playsByChart.end()) found = playsByChart.emplace(chart, 0).first;
+        ++found->second;
+        plays.notes = saturatingAdd(plays.notes, columnInt64(statement.get(), 1));
     }
+    plays.playsByChart.assign(playsByChart.begin(), playsByChart.end());
     // Probing library.db in key order walks its index pages in order, so each is read once.
     std::sort(plays.playsByChart.begin(), plays.playsByChart.end());
     return plays;
 }
 
 // Milliseconds of play: each chart's length times its plays; charts library.db lacks add nothing.
-std::int64_t estimatedPlayMilliseconds(const std::filesystem::path& libraryDb, const PeriodPlays& plays) {
+std::int64_t estimatedPlayMilliseconds(const std::filesystem::path& libraryDb, const PeriodPlays& plays,
+                                       KnownCharts& known) {
     if (plays.playsByChart.empty()) return 0;
-    SqliteConnection db;
-    if (!openDatabase(db, libraryDb)) return 0;
-    SqliteStatement statement;
-    if (prepareSqlite(db.get(), kChartLength, statement) != SQLITE_OK || !statement) {
-        logPrepareError(db.get(), kChartLength);
-        return 0;
-    }
+    std::vector<std::string_view> hashes;
+    hashes.reserve(plays.playsByChart.size());
+    for (const auto& [hash, count] : plays.playsByChart) hashes.push_back(hash);
+    KnownCharts local;
+    const KnownCharts* charts = lookUpLibraryCharts(libraryDb, hashes, ChartColumns::Length, known, local);
+    if (charts == nullptr) return 0;
     std::int64_t total = 0;
-    const ReadTransaction transaction(db.get());
     for (const auto& [hash, count] : plays.playsByChart) {
-        sqlite3_bind_text(statement.get(), 1, hash.data(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(statement.get()) == SQLITE_ROW && !columnIsNull(statement.get(), 0)) {
-            total = saturatingAdd(total, saturatingMultiply(columnInt64(statement.get(), 0), count));
-        }
-        sqlite3_reset(statement.get());
-        sqlite3_clear_bindings(statement.get());
+        const std::optional<std::int64_t>& length = charts->find(hash)->lengthMs;
+        if (length) total = saturatingAdd(total, saturatingMultiply(*length, count));
     }
     return total;
 }
 
 }  // namespace
 
-PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::filesystem::path& libraryDb) {
+PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::filesystem::path& libraryDb,
+                           KnownCharts& known) {
     std::cout << "[INFO] Start note count calculation (BMZ)\n";
     PlayerTotals totals;
     SqliteConnection db;
@@ -171,7 +181,7 @@ PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::file
     const PeriodPlays plays = readPeriodPlays(db.get(), window);
     totals.periodNotes = clampToInt32(plays.notes);
     db.reset();
-    totals.periodPlaytime = clampToInt32(estimatedPlayMilliseconds(libraryDb, plays) / 1000);
+    totals.periodPlaytime = clampToInt32(estimatedPlayMilliseconds(libraryDb, plays, known) / 1000);
     return totals;
 }
 

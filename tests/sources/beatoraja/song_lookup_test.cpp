@@ -41,9 +41,11 @@ protected:
         takeWarnings();
     }
 
-    std::vector<std::string> lookUp(const std::vector<UpdateRecord>& records, FetchStatus* status = nullptr) {
+    std::vector<std::string> lookUp(const std::vector<UpdateRecord>& records, FetchStatus* status = nullptr,
+                                    KnownCharts* known = nullptr) {
         std::vector<SongInfo> songs;
-        const FetchStatus result = lookUpSongs(install.songData, records, songs);
+        const FetchStatus result = known != nullptr ? lookUpSongs(install.songData, records, *known, songs)
+                                                    : lookUpSongs(install.songData, records, songs);
         if (status != nullptr) *status = result;
         std::vector<std::string> described;
         for (const SongInfo& song : songs) described.push_back(describe(song));
@@ -114,7 +116,7 @@ TEST_P(SongLookupTest, CourseNoteCountsStopAtThe32BitLimit) {
     EXPECT_EQ(lookUp({recordOf(a + b, 10000)}), sorted({a.substr(0, 8) + "|aabb|Unknown Course||2147483647"}));
 }
 
-TEST_P(SongLookupTest, ChartsAreProbedByIndexWhenThereIsOneAndScannedOnceOtherwise) {
+TEST_P(SongLookupTest, ChartsAreProbedByIndexWhenThereIsOneAndScannedOnceOtherwiseThenReadByRowId) {
     SqliteConnection db;
     ASSERT_EQ(openSqlite(install.songData, OpenMode::ReadOnly, db), SQLITE_OK);
     ASSERT_EQ(executeSqlite(db.get(), "CREATE TEMP TABLE temp_search_hashes (sha256 TEXT PRIMARY KEY);"),
@@ -123,10 +125,23 @@ TEST_P(SongLookupTest, ChartsAreProbedByIndexWhenThereIsOneAndScannedOnceOtherwi
     ASSERT_EQ(prepareSqlite(db.get(), std::string("EXPLAIN QUERY PLAN ") + kSongLookupSql, plan), SQLITE_OK);
     std::string steps;
     while (sqlite3_step(plan.get()) == SQLITE_ROW) steps += columnText(plan.get(), 3) + "\n";
-    const std::string expected =
-        GetParam() ? "SEARCH song USING INDEX idx_song_sha256 (sha256=?)\n" : "SCAN song\n";
-    EXPECT_EQ(steps.substr(0, expected.size()), expected) << steps;
-    EXPECT_EQ(steps.find("AUTOMATIC"), std::string::npos) << steps;
+    const std::string found =
+        GetParam() ? "SEARCH song USING COVERING INDEX idx_song_sha256 (sha256=?)\n" : "SCAN song\n";
+    EXPECT_EQ(steps, "SEARCH song USING INTEGER PRIMARY KEY (rowid=?)\nLIST SUBQUERY 2\n" + found +
+                         "USING INDEX sqlite_autoindex_temp_search_hashes_1 FOR IN-OPERATOR\n");
+}
+
+TEST_P(SongLookupTest, ALaterLookupOfTheRunReadsOnlyChartsNotKnownYet) {
+    runSql(install.songData, songSql(a, "aa", "A", "", 1000, "one") +
+                                 songSql(a, "aa2", "A", "", 1000, "two") + songSql(b, "bb", "B", "", 700));
+    KnownCharts known;
+    EXPECT_EQ(lookUp({recordOf(a), recordOf(missing)}, nullptr, &known),
+              sorted({a.substr(0, 8) + "|aa|A||1000", a.substr(0, 8) + "|aa2|A||1000"}));
+    runSql(install.songData, "UPDATE song SET title = 'Renamed';" + songSql(missing, "dd", "D", "", 5));
+    // The chart found and the one found missing stay as first read; the course's second chart is new.
+    EXPECT_EQ(lookUp({recordOf(a), recordOf(missing), recordOf(a + b, 10000)}, nullptr, &known),
+              sorted({a.substr(0, 8) + "|aa|A||1000", a.substr(0, 8) + "|aa2|A||1000",
+                      a.substr(0, 8) + "|aabb|Unknown Course||1700"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutSha256Index, SongLookupTest, ::testing::Bool(),
@@ -163,14 +178,14 @@ TEST_F(SongLookupFailureTest, ADatabaseWithoutSongTableFailsAtTheLookup) {
 
 TEST_F(SongLookupFailureTest, AFailingStepKeepsTheChartsFoundAndResolvesNoCourse) {
     // The second song's title overflows when it is computed, which fails that step.
-    runSql("songdata.db",
-           "CREATE TABLE charts (n INTEGER, sha256 TEXT);"
-           "INSERT INTO charts VALUES (1, '" +
-               fakeHash(1) + "'), (2, '" + fakeHash(2) +
-               "');"
-               "CREATE VIEW song AS SELECT sha256, 'md5' AS md5, CASE n WHEN 2 THEN abs(-9223372036854775807 "
-               "- 1) "
-               "ELSE 'T' END AS title, '' AS subtitle, 5 AS notes FROM charts;");
+    runSql(
+        "songdata.db",
+        "CREATE TABLE charts (n INTEGER, sha256 TEXT);"
+        "INSERT INTO charts VALUES (1, '" +
+            fakeHash(1) + "'), (2, '" + fakeHash(2) +
+            "');"
+            "CREATE VIEW song AS SELECT rowid AS rowid, sha256, 'md5' AS md5, CASE n WHEN 2 THEN "
+            "abs(-9223372036854775807 - 1) ELSE 'T' END AS title, '' AS subtitle, 5 AS notes FROM charts;");
     std::vector<SongInfo> songs;
     const FetchStatus status = lookUpSongs(
         "songdata.db", {recordOf(fakeHash(1)), recordOf(fakeHash(2) + fakeHash(1), 10000)}, songs);

@@ -1,8 +1,11 @@
 #include "sources/bmz/chart_info.h"
 
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include "base/warnings.h"
+#include "sources/bmz/library_charts.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
@@ -89,4 +92,50 @@ TEST_F(BmzChartInfoTest, UnreadableCourseTableWarnsAndStillSucceeds) {
     ASSERT_EQ(lookUpBmzSongs("score.db", "library.db", {chart(kA), course("dan1")}, songs), fetchSuccess());
     EXPECT_EQ(songs.size(), 1u);
     EXPECT_EQ(takeWarnings(), std::vector<std::string>{"段位・コースの名前を score.db から取得できませんでした。"});
+}
+
+TEST_F(BmzChartInfoTest, ChartsTheRunKnowsAreAnsweredWithoutReadingTheLibraryAgain) {
+    KnownCharts known;
+    const std::string missing(64, 'c');
+    std::vector<SongInfo> first;
+    ASSERT_EQ(lookUpBmzSongs("score.db", "library.db", {chart(kA), chart(missing)}, known, first),
+              fetchSuccess());
+    runSql("library.db", "UPDATE charts SET title = 'Renamed';");
+    std::vector<SongInfo> second;
+    ASSERT_EQ(lookUpBmzSongs("score.db", "library.db", {chart(kB), chart(missing), chart(kA)}, known, second),
+              fetchSuccess());
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].title, "曲 & <名>");
+    EXPECT_EQ(second[1].title, "Renamed");
+    // The chart library.db lacks is counted at every lookup, as it was before it was known.
+    const std::string warning = "[WARN] 1 chart(s) not found in library.db (deleted or not scanned).\n";
+    const std::string text = log.text();
+    EXPECT_NE(text.find(warning, text.find(warning) + 1), std::string::npos) << text;
+
+    std::filesystem::remove("library.db");
+    std::vector<SongInfo> third;
+    EXPECT_EQ(lookUpBmzSongs("score.db", "library.db", {chart(kA), chart(kB)}, known, third), fetchSuccess());
+    EXPECT_EQ(third.size(), 2u);
+    EXPECT_FALSE(log.contains("DB not found"));
+}
+
+TEST_F(BmzChartInfoTest, ALibraryWithoutChartLengthsStillGivesChartDataButNotLengths) {
+    std::filesystem::remove("library.db");
+    runSql("library.db",
+           "CREATE TABLE charts (sha256 TEXT, md5 TEXT, title TEXT, subtitle TEXT, total_notes INTEGER);"
+           "INSERT INTO charts VALUES ('" +
+               kA + "', 'AA', 'A', '', 700);");
+    KnownCharts known;
+    KnownCharts local;
+    const std::vector<std::string_view> hashes = {kA};
+    EXPECT_EQ(lookUpLibraryCharts("library.db", hashes, ChartColumns::Length, known, local), nullptr);
+    EXPECT_TRUE(
+        log.contains("[ERROR] SQL prepare error: no such column: length_ms\n"
+                     "  SQL: SELECT length_ms FROM charts WHERE sha256 = ?1 LIMIT 1;\n"))
+        << log.text();
+    const KnownCharts* charts = lookUpLibraryCharts("library.db", hashes, ChartColumns::Data, known, local);
+    ASSERT_EQ(charts, &local);
+    ASSERT_EQ(charts->find(kA)->rows.size(), 1u);
+    EXPECT_EQ(charts->find(kA)->rows[0].md5, "aa");
+    EXPECT_EQ(known.find(kA), nullptr);
 }

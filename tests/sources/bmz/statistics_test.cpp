@@ -25,10 +25,11 @@ protected:
     }
     void TearDown() override { processSettings() = ProcessSettings{}; }
 
-    PlayerTotals totals() { return readBmzTotals("profile/score.db", "library.db"); }
+    PlayerTotals totals() { return readBmzTotals("profile/score.db", "library.db", known); }
 
     ScopedWorkingFolder folder;
     CapturedLog log;
+    KnownCharts known;
     const std::string kA = std::string(64, 'a');
     const std::int64_t day = localTime(2024, 6, 1);
 };
@@ -146,7 +147,7 @@ TEST_F(BmzStatisticsTest, SnapshotThatCannotBeCreatedWarnsOnce) {
 }
 
 TEST_F(BmzStatisticsTest, MissingScoreDbWarnsAndGivesZeros) {
-    const PlayerTotals result = readBmzTotals("nowhere/score.db", "library.db");
+    const PlayerTotals result = readBmzTotals("nowhere/score.db", "library.db", known);
     EXPECT_EQ(result.totalNotes, 0);
     const auto warnings = takeWarnings();
     ASSERT_EQ(warnings.size(), 1u);
