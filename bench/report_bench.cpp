@@ -96,7 +96,7 @@ void BM_WriteReportPage(benchmark::State& state) {
     std::vector<TimelineItem> items;
     for (auto _ : state) {
         state.PauseTiming();
-        items = timeline;  // the writer sorts the items in place
+        items = timeline;  // the writer uses the items up
         state.ResumeTiming();
         writeReportPage(entries, kTableCount, PlayerTotals{}, items);
     }

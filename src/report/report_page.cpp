@@ -106,6 +106,8 @@ bool appendTimelineViews(PageStream& page, const ReportMap& entries, std::vector
     bool asData = false;
     if (options.diffTimeline)
         asData = appendUpdateTimeline(page, kUpdateTimelineFrame, timelineItems, entries, options);
+    // The full history has memory to fill.
+    std::vector<TimelineItem>().swap(timelineItems);
     if (options.historyTimeline) {
         asData |= appendHistoryTimeline(page, kHistoryTimelineFrame, kResultsPath,
                                         songDatabasePath(settings().playerFolder), levels, known);

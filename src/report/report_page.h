@@ -10,7 +10,7 @@
 // Writes the update record page "<resolvedOutputName>.html" in the working folder from the live
 // settings, streaming it into a temporary file that replaces the page only once it is complete.
 // The full-history view takes its level labels from `levels` and reads only the charts `known`
-// lacks. Sorts `timelineItems` in place.
+// lacks. Uses up `timelineItems`: they are released once the update timeline is written.
 // Throws UserError when the page cannot be written; a previous page of the same name is then
 // left as it was, and no temporary file stays behind.
 void writeReportPage(const ReportMap& entries, std::size_t tableCount, const PlayerTotals& totals,
