@@ -23,7 +23,7 @@ ItemLayout bpRowLayout() {
     return layout;
 }
 
-void appendBpRow(TimelineItemSink& row, const ReportEntry& entry) {
+void appendBpRow(ItemSink& row, const ReportEntry& entry) {
     appendListRowLevels(row, entry);
     row.nextValue().appendNumber(entry.oldBp);
     row.nextValue().appendNumber(entry.bp);
@@ -63,7 +63,7 @@ ItemLayout scoreRowLayout() {
     return layout;
 }
 
-void appendScoreRow(TimelineItemSink& row, const ReportEntry& entry) {
+void appendScoreRow(ItemSink& row, const ReportEntry& entry) {
     appendListRowLevels(row, entry);
     PageStream& oldRank = row.nextValue();
     if (sameScoreRowRank(entry)) {

@@ -168,7 +168,7 @@ ItemLayout historyItemLayout(const ReportOptions& options) {
     return layout;
 }
 
-void appendHistoryStatistics(TimelineItemSink& sink, const HistoryItem& item, std::int32_t notes,
+void appendHistoryStatistics(ItemSink& sink, const HistoryItem& item, std::int32_t notes,
                              const ReportOptions& options) {
     if (options.showMinBp) {
         PageStream& bp = sink.nextValue();
@@ -184,22 +184,21 @@ void appendHistoryStatistics(TimelineItemSink& sink, const HistoryItem& item, st
     }
 }
 
-bool renderHistoryTimeline(PageStream& page, const TimelineFrame& frame, const std::vector<SongInfo>& songs,
+bool renderHistoryTimeline(PageStream& page, const ViewFrame& frame, const std::vector<SongInfo>& songs,
                            const std::vector<HistoryItem>& items, const std::vector<std::string>& labels,
                            const ReportOptions& options) {
     std::cout << "[INFO] Assembling full history timeline...\n";
-    return appendTimelineView(page, frame, historyItemLayout(options), items.size(),
-                              [&](TimelineItemSink& sink) {
-                                  TimeLabels timeLabels;
-                                  for (const HistoryItem& item : items) {
-                                      const SongInfo& song = songs[item.song];
-                                      appendTimelineItemStart(sink, item.clear, timeLabels.next(item.date));
-                                      sink.nextValue().append(labels[item.song]);
-                                      appendTimelineTitle(sink.nextValue(), song.title, song.subtitle);
-                                      appendHistoryStatistics(sink, item, song.notes, options);
-                                      sink.endItem();
-                                  }
-                              });
+    return appendTimelineView(page, frame, historyItemLayout(options), items.size(), [&](ItemSink& sink) {
+        TimeLabels timeLabels;
+        for (const HistoryItem& item : items) {
+            const SongInfo& song = songs[item.song];
+            appendTimelineItemStart(sink, item.clear, timeLabels.next(item.date));
+            sink.nextValue().append(labels[item.song]);
+            appendTimelineTitle(sink.nextValue(), song.title, song.subtitle);
+            appendHistoryStatistics(sink, item, song.notes, options);
+            sink.endItem();
+        }
+    });
 }
 
 }  // namespace
@@ -210,9 +209,8 @@ std::filesystem::path absolutePathOf(const std::filesystem::path& path) {
     return error ? path : absolute;
 }
 
-bool appendHistoryTimeline(PageStream& page, const TimelineFrame& frame,
-                           const std::filesystem::path& resultsPath, const std::filesystem::path& songDbPath,
-                           TableLevels& levels, KnownCharts& known) {
+bool appendHistoryTimeline(PageStream& page, const ViewFrame& frame, const std::filesystem::path& resultsPath,
+                           const std::filesystem::path& songDbPath, TableLevels& levels, KnownCharts& known) {
     std::optional<History> history = currentBackend() == Backend::BMZ
                                          ? readBmzPlays(songDbPath, known)
                                          : readBeatorajaPlays(resultsPath, songDbPath, known);

@@ -13,9 +13,8 @@
 // beatoraja reads "results.db" at `resultsPath`; BMZ the player folder's score.db. Only a
 // failing existence test of results.db throws (std::filesystem::filesystem_error). Returns true
 // when the view went into the page as data (appendTimelineView).
-bool appendHistoryTimeline(PageStream& page, const TimelineFrame& frame,
-                           const std::filesystem::path& resultsPath, const std::filesystem::path& songDbPath,
-                           TableLevels& levels, KnownCharts& known);
+bool appendHistoryTimeline(PageStream& page, const ViewFrame& frame, const std::filesystem::path& resultsPath,
+                           const std::filesystem::path& songDbPath, TableLevels& levels, KnownCharts& known);
 
 // `path` resolved against the working folder.
 std::filesystem::path absolutePathOf(const std::filesystem::path& path);

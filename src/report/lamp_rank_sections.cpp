@@ -90,14 +90,14 @@ ItemLayout titleAndInfoLayout(std::string_view titleEnd, std::size_t infoValues)
     return layout;
 }
 
-void appendLevelsAndTitle(TimelineItemSink& row, const ReportEntry& entry) {
+void appendLevelsAndTitle(ItemSink& row, const ReportEntry& entry) {
     appendListRowLevels(row, entry);
     appendEscaped(row.nextValue(), entry.title);
 }
 
 constexpr std::size_t kLampRowInfoValues = 3;
 
-void appendLampRow(TimelineItemSink& row, const ReportEntry& entry, const ReportOptions& options) {
+void appendLampRow(ItemSink& row, const ReportEntry& entry, const ReportOptions& options) {
     appendLevelsAndTitle(row, entry);
     PageStream& lampChange = row.nextValue();
     if (options.showLampTransition && !isFirstFailure(entry.oldClear, entry.clear)) {
@@ -114,7 +114,7 @@ void appendLampRow(TimelineItemSink& row, const ReportEntry& entry, const Report
 
 constexpr std::size_t kRankRowInfoValues = 1;
 
-void appendRankRow(TimelineItemSink& row, const ReportEntry& entry, const ReportOptions& options) {
+void appendRankRow(ItemSink& row, const ReportEntry& entry, const ReportOptions& options) {
     appendLevelsAndTitle(row, entry);
     appendBestScoreBox(row.nextValue(), entry, options);
 }
@@ -143,9 +143,8 @@ std::size_t appendSections(PageStream& page, const std::vector<ReportRow>& rows,
             .append("; \">新規 ")
             .append(look.name)
             .append("</h3>\n<ul>\n");
-        appendListSection(
-            page, opening, layout, form, sections[index],
-            [&](TimelineItemSink& row, const ReportEntry& entry) { appendRow(row, entry, options); });
+        appendListSection(page, opening, layout, form, sections[index],
+                          [&](ItemSink& row, const ReportEntry& entry) { appendRow(row, entry, options); });
     }
     return listed;
 }

@@ -20,7 +20,7 @@ std::string pageScript(std::string_view pictureName);
 
 // The script that draws the views written as data (appendItemView); it follows the
 // page script, whose picture saving it extends to the items not drawn yet.
-std::string_view timelineDataScript();
+std::string_view itemDataScript();
 
 // The end of the document.
 std::string_view pageEnd();

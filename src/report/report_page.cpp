@@ -93,9 +93,9 @@ SectionCounts appendDifferenceView(PageStream& page, const ReportMap& entries, s
 }
 
 constexpr std::string_view kTimelineViewEnd = "    </div>\n</div>\n";
-constexpr TimelineFrame kUpdateTimelineFrame{
+constexpr ViewFrame kUpdateTimelineFrame{
     "<div id=\"timelineView\" class=\"timeline-wrapper\">\n    <div class=\"timeline\">\n", kTimelineViewEnd};
-constexpr TimelineFrame kHistoryTimelineFrame{
+constexpr ViewFrame kHistoryTimelineFrame{
     "<div id=\"historyTimelineView\" class=\"timeline-wrapper\" style=\"display: none;\">\n"
     "    <div class=\"timeline\">\n",
     kTimelineViewEnd};
@@ -164,7 +164,7 @@ void writeReportPage(const ReportMap& entries, std::size_t tableCount, const Pla
     page.append(buildControlPanel(options));
     page.append("<div style=\"height: 40px; width: 100%;\"></div>\n</div>\n");
     page.append(pageScript(current.resolvedOutputName + ".png"));
-    if (counts.asData || timelinesAsData) page.append(timelineDataScript());
+    if (counts.asData || timelinesAsData) page.append(itemDataScript());
     page.append(pageEnd());
     page.flush();
 

@@ -44,21 +44,20 @@ void addListRowStart(ItemLayout& layout) {
         .value();
 }
 
-void appendListRowLevels(TimelineItemSink& row, const ReportEntry& entry) {
+void appendListRowLevels(ItemSink& row, const ReportEntry& entry) {
     appendJoinedLevels(row.nextValue(), entry.levels);
 }
 
 void appendListSection(PageStream& page, std::string_view opening, const ItemLayout& layout, ItemForm form,
                        const std::vector<const ReportEntry*>& entries,
-                       const std::function<void(TimelineItemSink&, const ReportEntry&)>& writeRow) {
+                       const std::function<void(ItemSink&, const ReportEntry&)>& writeRow) {
     // The rows drawn later go before this row, which must not look like one.
     constexpr std::string_view kMoreRows =
-        "<li class=\"timeline-more\" style=\"margin: 0; padding: 0; box-shadow: none;\"></li>\n";
-    appendItemView(page, TimelineFrame{opening, kSectionEnd, kMoreRows}, layout, form,
-                   [&](TimelineItemSink& sink) {
-                       for (const ReportEntry* entry : entries) {
-                           writeRow(sink, *entry);
-                           sink.endItem();
-                       }
-                   });
+        "<li class=\"items-more\" style=\"margin: 0; padding: 0; box-shadow: none;\"></li>\n";
+    appendItemView(page, ViewFrame{opening, kSectionEnd, kMoreRows}, layout, form, [&](ItemSink& sink) {
+        for (const ReportEntry* entry : entries) {
+            writeRow(sink, *entry);
+            sink.endItem();
+        }
+    });
 }

@@ -8,8 +8,8 @@
 
 #include "config/settings.h"
 #include "model/records.h"
+#include "report/item_view.h"
 #include "report/page_stream.h"
-#include "report/timeline_markup.h"
 
 // Markup pieces that the list rows and the timeline items share; the page script finds rows by
 // these classes and handlers.
@@ -46,10 +46,10 @@ void appendLampBoxes(PageStream& text, std::int32_t oldClear, std::int32_t clear
 void addListRowStart(ItemLayout& layout);
 
 // The row's first value: its escaped level labels.
-void appendListRowLevels(TimelineItemSink& row, const ReportEntry& entry);
+void appendListRowLevels(ItemSink& row, const ReportEntry& entry);
 
 // One section of the difference view: `opening` (up to its "<ul>"), the rows of `entries` in `form`
 // as `writeRow` writes them into the sink, and the section's end.
 void appendListSection(PageStream& page, std::string_view opening, const ItemLayout& layout, ItemForm form,
                        const std::vector<const ReportEntry*>& entries,
-                       const std::function<void(TimelineItemSink&, const ReportEntry&)>& writeRow);
+                       const std::function<void(ItemSink&, const ReportEntry&)>& writeRow);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "report/row_markup.h"
-#include "report/timeline_data.h"
 
 namespace {
 
@@ -23,23 +22,6 @@ void appendDotAttributes(PageStream& value, std::int32_t clear) {
     }
     value.append("class=\"timeline-dot\" style=\"background: ").append(lampDotColour(clear)).append(";\"");
 }
-
-// Writes each value straight into the page between the layout's fixed parts.
-class ItemMarkup final : public TimelineItemSink {
-public:
-    ItemMarkup(PageStream& page, const std::vector<std::string>& parts) : m_page(page), m_parts(parts) {}
-
-    PageStream& nextValue() override { return m_page.append(m_parts[m_next++]); }
-    void endItem() override {
-        m_page.append(m_parts[m_next]);
-        m_next = 0;
-    }
-
-private:
-    PageStream& m_page;
-    const std::vector<std::string>& m_parts;
-    std::size_t m_next = 0;
-};
 
 }  // namespace
 
@@ -61,16 +43,6 @@ std::string_view TimeLabels::next(std::int32_t date) {
 void sortByDate(std::vector<TimelineItem>& items) {
     std::sort(items.begin(), items.end(),
               [](const TimelineItem& a, const TimelineItem& b) { return a.entry.date < b.entry.date; });
-}
-
-ItemLayout& ItemLayout::text(std::string_view fixed) {
-    m_parts.back().append(fixed);
-    return *this;
-}
-
-ItemLayout& ItemLayout::value() {
-    m_parts.emplace_back();
-    return *this;
 }
 
 void addTimelineItemStart(ItemLayout& layout) {
@@ -97,7 +69,7 @@ void addTimelineItemEnd(ItemLayout& layout) {
     layout.text("                    </span>\n                </div>\n            </div>\n        </div>\n");
 }
 
-void appendTimelineItemStart(TimelineItemSink& item, std::int32_t clear, std::string_view label) {
+void appendTimelineItemStart(ItemSink& item, std::int32_t clear, std::string_view label) {
     item.nextValue().append(label);
     appendDotAttributes(item.nextValue(), clear);
 }
@@ -110,23 +82,8 @@ void appendTimelineTitle(PageStream& value, std::string_view title, std::string_
     }
 }
 
-void appendItemView(PageStream& page, const TimelineFrame& frame, const ItemLayout& layout, ItemForm form,
-                    const std::function<void(TimelineItemSink&)>& writeItems) {
-    page.append(frame.opening);
-    if (form == ItemForm::Data) {
-        TimelineData data(page, layout.parts());
-        writeItems(data);
-        data.finish();
-        page.append(frame.more);
-    } else {
-        ItemMarkup markup(page, layout.parts());
-        writeItems(markup);
-    }
-    page.append(frame.closing);
-}
-
-bool appendTimelineView(PageStream& page, const TimelineFrame& frame, const ItemLayout& layout,
-                        std::size_t itemCount, const std::function<void(TimelineItemSink&)>& writeItems) {
+bool appendTimelineView(PageStream& page, const ViewFrame& frame, const ItemLayout& layout,
+                        std::size_t itemCount, const std::function<void(ItemSink&)>& writeItems) {
     const ItemForm form = itemFormFor(itemCount);
     appendItemView(page, frame, layout, form, writeItems);
     return form == ItemForm::Data;

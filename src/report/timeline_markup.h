@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "report/item_view.h"
 #include "report/page_stream.h"
 #include "report/report_text.h"
 
@@ -34,48 +35,6 @@ private:
 // Oldest first; plays of the same second stand in no defined order.
 void sortByDate(std::vector<TimelineItem>& items);
 
-// The element around a view's items: the opening goes before the first item, the closing after
-// the last, and a view without items is left out. A view written as data ends in `more`, the
-// element before which the page script draws the items, one that may stand among the items.
-struct TimelineFrame {
-    std::string_view opening;
-    std::string_view closing;
-    std::string_view more = "<div class=\"timeline-more\"></div>\n";
-};
-
-// Up to this many items a view is written as markup. A longer view goes into the page as data
-// that the page script draws in chunks of the same markup as the reader scrolls: browsers take
-// about half a second per thousand timeline items to lay a view out when it is first shown.
-inline constexpr std::size_t kLargestMarkupView = 1500;
-
-enum class ItemForm { Markup, Data };
-
-inline ItemForm itemFormFor(std::size_t itemCount) {
-    return itemCount > kLargestMarkupView ? ItemForm::Data : ItemForm::Markup;
-}
-
-// The markup all items of one view share: fixed parts around each item's own values, in the order
-// parts[0], value 0, parts[1], ..., value n-1, parts[n].
-class ItemLayout {
-public:
-    ItemLayout& text(std::string_view fixed);
-    ItemLayout& value();
-    const std::vector<std::string>& parts() const { return m_parts; }
-
-private:
-    std::vector<std::string> m_parts{std::string()};
-};
-
-// Where a view's items go, value by value: straight into the page as markup, or gathered as data.
-class TimelineItemSink {
-public:
-    virtual ~TimelineItemSink() = default;
-    // The stream that takes the item's next value: everything appended up to the next call, or
-    // to endItem(), is that value.
-    virtual PageStream& nextValue() = 0;
-    virtual void endItem() = 0;
-};
-
 // The values every timeline item starts with: time label, dot, level labels and title. The
 // layout's part adds their fixed text and ends after the opening of the right-info span.
 void addTimelineItemStart(ItemLayout& layout);
@@ -83,17 +42,13 @@ void addTimelineItemStart(ItemLayout& layout);
 void addTimelineItemEnd(ItemLayout& layout);
 
 // The time label and the dot coloured by the lamp; the caller gives the level labels and the title next.
-void appendTimelineItemStart(TimelineItemSink& item, std::int32_t clear, std::string_view label);
+void appendTimelineItemStart(ItemSink& item, std::int32_t clear, std::string_view label);
 
 // The escaped title, followed by a blank and the escaped subtitle when there is one.
 void appendTimelineTitle(PageStream& value, std::string_view title, std::string_view subtitle = {});
 
-// One view inside `frame`, its items in `form`; `writeItems` writes them into the sink it is given.
-void appendItemView(PageStream& page, const TimelineFrame& frame, const ItemLayout& layout, ItemForm form,
-                    const std::function<void(TimelineItemSink&)>& writeItems);
-
 // One view inside `frame`: as markup up to kLargestMarkupView items, as data above; `writeItems`
 // writes the `itemCount` items into the sink it is given. Returns true for data, which needs the
 // page's timeline drawing script.
-bool appendTimelineView(PageStream& page, const TimelineFrame& frame, const ItemLayout& layout,
-                        std::size_t itemCount, const std::function<void(TimelineItemSink&)>& writeItems);
+bool appendTimelineView(PageStream& page, const ViewFrame& frame, const ItemLayout& layout,
+                        std::size_t itemCount, const std::function<void(ItemSink&)>& writeItems);

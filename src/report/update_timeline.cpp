@@ -60,7 +60,7 @@ ItemLayout updateItemLayout(const ReportOptions& options) {
 }
 
 // A lamp update speaks for itself; the differences are shown only for plays without one.
-void appendStatistics(TimelineItemSink& item, const ReportEntry& entry, const Updates& updates,
+void appendStatistics(ItemSink& item, const ReportEntry& entry, const Updates& updates,
                       const ReportOptions& options) {
     if (options.showLampTransition) {
         PageStream& lampChange = item.nextValue();
@@ -91,7 +91,7 @@ void appendStatistics(TimelineItemSink& item, const ReportEntry& entry, const Up
 
 }  // namespace
 
-bool appendUpdateTimeline(PageStream& page, const TimelineFrame& frame, std::vector<TimelineItem>& items,
+bool appendUpdateTimeline(PageStream& page, const ViewFrame& frame, std::vector<TimelineItem>& items,
                           const ReportMap& entries, const ReportOptions& options) {
     if (items.empty()) return false;
     std::cout << "[INFO] Assembling timeline string...\n";
@@ -101,18 +101,17 @@ bool appendUpdateTimeline(PageStream& page, const TimelineFrame& frame, std::vec
             return listed(updatesOf(item.entry, options));
         }));
     if (listedCount == 0) return false;
-    return appendTimelineView(page, frame, updateItemLayout(options), listedCount,
-                              [&](TimelineItemSink& sink) {
-                                  TimeLabels labels;
-                                  for (const TimelineItem& item : items) {
-                                      const ReportEntry& entry = item.entry;
-                                      const Updates updates = updatesOf(entry, options);
-                                      if (!listed(updates)) continue;
-                                      appendTimelineItemStart(sink, entry.clear, labels.next(entry.date));
-                                      appendJoinedLevels(sink.nextValue(), levelsOf(item, entries));
-                                      appendTimelineTitle(sink.nextValue(), entry.title);
-                                      appendStatistics(sink, entry, updates, options);
-                                      sink.endItem();
-                                  }
-                              });
+    return appendTimelineView(page, frame, updateItemLayout(options), listedCount, [&](ItemSink& sink) {
+        TimeLabels labels;
+        for (const TimelineItem& item : items) {
+            const ReportEntry& entry = item.entry;
+            const Updates updates = updatesOf(entry, options);
+            if (!listed(updates)) continue;
+            appendTimelineItemStart(sink, entry.clear, labels.next(entry.date));
+            appendJoinedLevels(sink.nextValue(), levelsOf(item, entries));
+            appendTimelineTitle(sink.nextValue(), entry.title);
+            appendStatistics(sink, entry, updates, options);
+            sink.endItem();
+        }
+    });
 }

@@ -12,5 +12,5 @@
 // last two only when their sections are on. An item without level labels of its own shows those
 // of the entry of its key in `entries`. Sorts `items` by date in place. Writes nothing when no
 // item qualifies. Returns true when the view went into the page as data (appendTimelineView).
-bool appendUpdateTimeline(PageStream& page, const TimelineFrame& frame, std::vector<TimelineItem>& items,
+bool appendUpdateTimeline(PageStream& page, const ViewFrame& frame, std::vector<TimelineItem>& items,
                           const ReportMap& entries, const ReportOptions& options);

@@ -578,7 +578,7 @@ describe('a timeline too long to be written as markup', () => {
 
     test('draws nothing while hidden, its first chunk as it is shown, the same markup as a written page, and more on scrolling', async () => {
         const page = await openPage(writeSamplePage('data', outputName));
-        assert.equal(await page.locator('script.timeline-data').count(), 0, 'the data is dropped once read');
+        assert.equal(await page.locator('script.item-data').count(), 0, 'the data is dropped once read');
         assert.equal(await drawnItems(page), 0, 'a hidden view is not drawn');
         await page.evaluate(() => toggleView());
         assert.equal(await display(page, 'timelineView'), 'block');
@@ -635,20 +635,20 @@ describe('a timeline too long to be written as markup', () => {
 });
 
 describe('a difference view too long to be written as markup', () => {
-    const rows = (page) => page.locator('#diffView li:not(.timeline-more)');
+    const rows = (page) => page.locator('#diffView li:not(.items-more)');
     const rowCount = (page) => rows(page).count();
     // 120 copies of the samples: 1,920 charts, listed 4,920 times over the sections.
     const listedRows = 4920;
 
     test('draws the rows near the screen at load and the rest as the reader scrolls down', async () => {
         const page = await openPage(writeSamplePage('rows', outputName));
-        assert.equal(await page.locator('script.timeline-data').count(), 0, 'the data is dropped once read');
+        assert.equal(await page.locator('script.item-data').count(), 0, 'the data is dropped once read');
         const first = await rowCount(page);
         assert.ok(first > 0 && first <= 400, `${first} rows drawn at load`);
         assert.match(await sectionNamed(page, '新規 MAX').locator('li').first().locator('.title').textContent(),
             /^　天空の夜明け -MAX- #\d+$/);
         // The end of each list is no row: no box, no height.
-        const end = await page.locator('#diffView li.timeline-more').first().evaluate((element) => {
+        const end = await page.locator('#diffView li.items-more').first().evaluate((element) => {
             const style = getComputedStyle(element);
             return { height: element.getBoundingClientRect().height, shadow: style.boxShadow };
         });
@@ -656,7 +656,7 @@ describe('a difference view too long to be written as markup', () => {
 
         for (let drawn = first; drawn < listedRows;) {
             await page.evaluate(() => window.scrollTo(0, document.scrollingElement.scrollHeight));
-            await page.waitForFunction((n) => document.querySelectorAll('#diffView li:not(.timeline-more)').length > n, drawn);
+            await page.waitForFunction((n) => document.querySelectorAll('#diffView li:not(.items-more)').length > n, drawn);
             const now = await rowCount(page);
             assert.ok(now - drawn <= 2000, `${now - drawn} rows drawn by one scroll`);
             drawn = now;
@@ -669,7 +669,7 @@ describe('a difference view too long to be written as markup', () => {
         const page = await openPage(writeSamplePage('rows', outputName));
         const first = await rowCount(page);
         await page.evaluate(() => window.scrollTo(0, document.scrollingElement.scrollHeight));
-        await page.waitForFunction((n) => document.querySelectorAll('#diffView li:not(.timeline-more)').length > n, first);
+        await page.waitForFunction((n) => document.querySelectorAll('#diffView li:not(.items-more)').length > n, first);
         const drawnLater = rows(page).nth(first + 3);
 
         await page.getByRole('button', { name: 'レイアウト編集' }).dispatchEvent('click');

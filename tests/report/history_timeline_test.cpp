@@ -15,7 +15,8 @@
 namespace {
 
 // The view's markup as text, without the element around the items.
-std::string buildHistoryTimeline(const std::filesystem::path& resultsPath, const std::filesystem::path& songDbPath,
+std::string buildHistoryTimeline(const std::filesystem::path& resultsPath,
+                                 const std::filesystem::path& songDbPath,
                                  const std::vector<DifficultyTable>& tables) {
     TableLevels levels(tables, songDbPath);
     KnownCharts known;
@@ -29,10 +30,11 @@ std::string resultSql(const std::string& sha256, std::int64_t date, int clear, i
     // ebd, lbd, epr, lpr, ems, lms: the misses spread over all six.
     const std::string share = std::to_string(misses / 6);
     const std::string rest = std::to_string(misses - 5 * (misses / 6));
-    return "INSERT INTO bms_results (sha256, clear, exscore, ebd, lbd, epr, lpr, ems, lms, mode, date) VALUES (" +
-           sqlText(sha256) + ", " + std::to_string(clear) + ", " + std::to_string(exscore) + ", " + share + ", " +
-           share + ", " + share + ", " + share + ", " + share + ", " + rest + ", " + std::to_string(mode) + ", " +
-           std::to_string(date) + ");";
+    return "INSERT INTO bms_results (sha256, clear, exscore, ebd, lbd, epr, lpr, ems, lms, mode, date) "
+           "VALUES (" +
+           sqlText(sha256) + ", " + std::to_string(clear) + ", " + std::to_string(exscore) + ", " + share +
+           ", " + share + ", " + share + ", " + share + ", " + share + ", " + rest + ", " +
+           std::to_string(mode) + ", " + std::to_string(date) + ");";
 }
 
 // One row of beatoraja's play log: PGREATs and GREATs split into early and late, the misses
@@ -80,9 +82,11 @@ TEST_F(HistoryTimelineTest, MissingResultsDbWarnsWithTheAbsolutePathItWasExpecte
     ASSERT_FALSE(std::filesystem::exists(playLog));  // nor beatoraja's own play log
     EXPECT_EQ(build(), "");
     EXPECT_TRUE(log.contains("[ERROR] results.db not found.\n"));
-    EXPECT_EQ(takeWarnings(), std::vector<std::string>{
-        "全件タイムライン用の results.db が見つからないため、全件タイムラインは生成されません。\n  " +
-        (folder.path() / "results.db").string()});
+    EXPECT_EQ(
+        takeWarnings(),
+        std::vector<std::string>{
+            "全件タイムライン用の results.db が見つからないため、全件タイムラインは生成されません。\n  " +
+            (folder.path() / "results.db").string()});
 }
 
 TEST_F(HistoryTimelineTest, RangeListsEveryPlayInsideBothEndsOldestFirst) {
@@ -91,10 +95,10 @@ TEST_F(HistoryTimelineTest, RangeListsEveryPlayInsideBothEndsOldestFirst) {
     settings().rangeEnd = day + 86399;
     runSql(install.songData, songSql(kKnown, "md5known", "曲 <A>", "[SPA]", 1000) +
                                  songSql(kNoNotes, "md5zero", "ゼロ", "", 0));
-    runSql("results.db", std::string(kResultsSchema) + resultSql(kKnown, day + 86399, 6, 1800, 12) +
-                             resultSql(kKnown, day, 4, 1500, 30) + resultSql(kKnown, day + 86400, 7, 1900, 3) +
-                             resultSql(kNoNotes, day + 600, 5, 321, 0) +
-                             resultSql(fakeHash(3), day + 700, 5, 900, 1));
+    runSql("results.db",
+           std::string(kResultsSchema) + resultSql(kKnown, day + 86399, 6, 1800, 12) +
+               resultSql(kKnown, day, 4, 1500, 30) + resultSql(kKnown, day + 86400, 7, 1900, 3) +
+               resultSql(kNoNotes, day + 600, 5, 321, 0) + resultSql(fakeHash(3), day + 700, 5, 900, 1));
     const std::string text = build();
     EXPECT_EQ(countOf(text, "class=\"timeline-item\""), 3u);
     EXPECT_EQ(countOf(text, "曲 &lt;A&gt; [SPA]"), 2u);
@@ -112,11 +116,12 @@ TEST_F(HistoryTimelineTest, RangeListsEveryPlayInsideBothEndsOldestFirst) {
 }
 
 TEST_F(HistoryTimelineTest, SixMissCountsAtThe32BitLimitStopAtIt) {
-    runSql("results.db", std::string(kResultsSchema) +
-                             "INSERT INTO bms_results (sha256, clear, exscore, ebd, lbd, epr, lpr, ems, lms, mode, "
-                             "date) VALUES ('x', 1, 1, 2147483647, 2147483647, 2147483647, 2147483647, "
-                             "2147483647, 2147483647, 0, 1), ('y', 1, 1, -2147483648, -2147483648, -2147483648, "
-                             "-2147483648, -2147483648, -2147483648, 0, 2);");
+    runSql("results.db",
+           std::string(kResultsSchema) +
+               "INSERT INTO bms_results (sha256, clear, exscore, ebd, lbd, epr, lpr, ems, lms, mode, "
+               "date) VALUES ('x', 1, 1, 2147483647, 2147483647, 2147483647, 2147483647, "
+               "2147483647, 2147483647, 0, 1), ('y', 1, 1, -2147483648, -2147483648, -2147483648, "
+               "-2147483648, -2147483648, -2147483648, 0, 2);");
     std::vector<UpdateRecord> history;
     ASSERT_FALSE(readResultsHistory("results.db", history));
     ASSERT_EQ(history.size(), 2u);
@@ -135,16 +140,19 @@ TEST_F(HistoryTimelineTest, UnreadableDatabasesWarnAndLeaveTheViewOut) {
     settings().referenceTime = static_cast<std::int32_t>(day);
     writeFileBytes("results.db", "not a database at all, just text that is long enough to be read");
     EXPECT_EQ(build(), "");
-    EXPECT_TRUE(log.contains("[ERROR] SQL prepare error in history DB\n[ERROR] Fetching history db failed.\n"));
-    EXPECT_EQ(takeWarnings(),
-              std::vector<std::string>{"results.db の読み込みに失敗したため、全件タイムラインは生成されません。"});
+    EXPECT_TRUE(
+        log.contains("[ERROR] SQL prepare error in history DB\n[ERROR] Fetching history db failed.\n"));
+    EXPECT_EQ(takeWarnings(), std::vector<std::string>{
+                                  "results.db の読み込みに失敗したため、全件タイムラインは生成されません。"});
 
     std::filesystem::remove("results.db");
     runSql("results.db", std::string(kResultsSchema) + resultSql(kKnown, day + 5, 5, 900, 1));
     EXPECT_EQ(buildHistoryTimeline("results.db", "nowhere/songdata.db", {}), "");
     EXPECT_TRUE(log.contains("[ERROR] Resolving history song info failed.\n"));
-    EXPECT_EQ(takeWarnings(), std::vector<std::string>{
-        "全件タイムラインの曲情報(songdata.db)の取得に失敗したため、全件タイムラインは生成されません。"});
+    EXPECT_EQ(
+        takeWarnings(),
+        std::vector<std::string>{
+            "全件タイムラインの曲情報(songdata.db)の取得に失敗したため、全件タイムラインは生成されません。"});
 }
 
 TEST_F(HistoryTimelineTest, EmptyPeriodIsLoggedOnly) {
@@ -171,8 +179,10 @@ TEST_F(HistoryTimelineTest, BmzListsEveryLocalPlayOfTheProfile) {
 
     std::filesystem::remove("library.db");
     EXPECT_EQ(buildHistoryTimeline("results.db", "library.db", {}), "");
-    EXPECT_EQ(takeWarnings(), std::vector<std::string>{
-        "全件タイムラインの曲情報(library.db)の取得に失敗したため、全件タイムラインは生成されません。"});
+    EXPECT_EQ(
+        takeWarnings(),
+        std::vector<std::string>{
+            "全件タイムラインの曲情報(library.db)の取得に失敗したため、全件タイムラインは生成されません。"});
 }
 
 TEST_F(HistoryTimelineTest, PageCarriesTheHiddenHistoryViewAfterTheOthers) {

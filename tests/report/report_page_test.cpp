@@ -296,12 +296,12 @@ TEST_F(ReportPage, ADifferenceViewListingMoreRowsThanAViewHoldsAsMarkupGoesInAsD
     };
     const std::string atLimit = write(charts(kLargestMarkupView / 4));
     EXPECT_EQ(countOf(atLimit, "<li onclick"), kLargestMarkupView);
-    EXPECT_EQ(atLimit.find("timeline-data"), std::string::npos);
+    EXPECT_EQ(atLimit.find("item-data"), std::string::npos);
 
     const std::string aboveLimit = write(charts(kLargestMarkupView / 4 + 1));
     EXPECT_EQ(countOf(aboveLimit, "<li onclick"), 0u);
-    EXPECT_EQ(countOf(aboveLimit, "<script type=\"application/json\" class=\"timeline-data\">"), 4u);
-    EXPECT_EQ(countOf(aboveLimit, "document.querySelectorAll('script.timeline-data')"), 1u);
+    EXPECT_EQ(countOf(aboveLimit, "<script type=\"application/json\" class=\"item-data\">"), 4u);
+    EXPECT_EQ(countOf(aboveLimit, "document.querySelectorAll('script.item-data')"), 1u);
     EXPECT_NE(logText.find("[INFO] -> Lamp updates : 376\n[INFO] -> Rank updates : 376\n"
                            "[INFO] -> BP updates   : 376\n[INFO] -> Score updates: 376\n"),
               std::string::npos);

@@ -86,7 +86,8 @@ TEST(EscapeHtml, ReplacesOnlyTheFiveMarkupCharacters) {
 TEST(EscapeHtml, NulAndInvalidUtf8BecomeReplacementCharacters) {
     const std::string replacement = "\xEF\xBF\xBD";
     EXPECT_EQ(escapeHtml(std::string("a\0b", 3)), "a" + replacement + "b");
-    EXPECT_EQ(escapeHtml("\xFF<\xC3(\xE6\x9B"), replacement + "&lt;" + replacement + "(" + replacement + replacement);
+    EXPECT_EQ(escapeHtml("\xFF<\xC3(\xE6\x9B"),
+              replacement + "&lt;" + replacement + "(" + replacement + replacement);
     EXPECT_EQ(escapeHtml("\xED\xA0\x80"), replacement + replacement + replacement);  // a UTF-16 surrogate
     EXPECT_EQ(escapeHtml("\xF0\x9F\x8E\xB5 \xE6\x9B\xB2"), "\xF0\x9F\x8E\xB5 \xE6\x9B\xB2");
 }

@@ -1,4 +1,4 @@
-#include "report/timeline_data.h"
+#include "report/item_data.h"
 
 #include <algorithm>
 #include <array>
@@ -78,12 +78,12 @@ void appendJsonString(PageStream& page, std::string_view text) {
     page.append(text.substr(plainStart)).append("\"");
 }
 
-TimelineData::TimelineData(PageStream& page, const std::vector<std::string>& parts)
+ItemData::ItemData(PageStream& page, const std::vector<std::string>& parts)
     : m_page(page),
       m_valueCount(parts.size() - 1),
       m_valueStream([this](std::string_view bytes) { m_value.append(bytes); }, kValueCapacity),
       m_tables(m_valueCount) {
-    m_page.append("<script type=\"application/json\" class=\"timeline-data\">{\"parts\":[");
+    m_page.append("<script type=\"application/json\" class=\"item-data\">{\"parts\":[");
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) m_page.append(",");
         appendJsonString(m_page, parts[i]);
@@ -93,25 +93,25 @@ TimelineData::TimelineData(PageStream& page, const std::vector<std::string>& par
     m_page.append(",\n\"items\":\"");
 }
 
-PageStream& TimelineData::nextValue() {
+PageStream& ItemData::nextValue() {
     if (m_next > 0) keepValue();
     ++m_next;
     return m_valueStream;
 }
 
-void TimelineData::endItem() {
+void ItemData::endItem() {
     keepValue();
     m_next = 0;
 }
 
-void TimelineData::keepValue() {
+void ItemData::keepValue() {
     m_valueStream.flush();
     const std::uint32_t index = m_tables[m_next - 1].indexOf(m_value);
     m_value.clear();
     appendIndex(m_page, index);
 }
 
-std::uint32_t TimelineData::DistinctTexts::indexOf(std::string_view text) {
+std::uint32_t ItemData::DistinctTexts::indexOf(std::string_view text) {
     // At most half the slots are taken, so runs of taken slots stay short.
     if (2 * (size() + 1) > m_slots.size()) grow();
     const std::uint64_t hash = hashOf(text);
@@ -131,12 +131,12 @@ std::uint32_t TimelineData::DistinctTexts::indexOf(std::string_view text) {
     }
 }
 
-std::string_view TimelineData::DistinctTexts::operator[](std::size_t index) const {
+std::string_view ItemData::DistinctTexts::operator[](std::size_t index) const {
     const std::size_t begin = index == 0 ? 0 : m_ends[index - 1];
     return std::string_view(m_texts).substr(begin, m_ends[index] - begin);
 }
 
-void TimelineData::DistinctTexts::grow() {
+void ItemData::DistinctTexts::grow() {
     m_slots.assign(std::max(kFirstSlotCount, 2 * m_slots.size()), 0);
     const std::size_t mask = m_slots.size() - 1;
     for (std::uint32_t index = 0; index < size(); ++index) {
@@ -147,7 +147,7 @@ void TimelineData::DistinctTexts::grow() {
     }
 }
 
-void TimelineData::finish() {
+void ItemData::finish() {
     m_page.append("\",\n\"values\":[");
     for (std::size_t slot = 0; slot < m_tables.size(); ++slot) {
         m_page.append(slot == 0 ? "\n[" : ",\n[");

@@ -6,21 +6,21 @@
 #include <string_view>
 #include <vector>
 
+#include "report/item_view.h"
 #include "report/page_stream.h"
-#include "report/timeline_markup.h"
 
 // A long view (a timeline, a list) as data for the page script, in place of its items' markup:
-//   <script type="application/json" class="timeline-data">{"parts":[...],"digits":"...",
-//   "items":"...","values":[[...],...]}</script>, followed by the view's "timeline-more" element
+//   <script type="application/json" class="item-data">{"parts":[...],"digits":"...",
+//   "items":"...","values":[[...],...]}</script>, followed by the view's "items-more" element
 // "parts" are the layout's fixed parts; "values" holds one table per value of an item, each
 // distinct text once; "items" spells, item after item, the index of each of its values in its
 // table, in base 32 with the 64 "digits": the last digit of an index from their first half, the
 // others from their second half. The script joins parts and values into the same markup the
 // page would have held and puts it before that element. Items stream out as they
 // come; only the distinct values are kept until the end.
-class TimelineData final : public TimelineItemSink {
+class ItemData final : public ItemSink {
 public:
-    TimelineData(PageStream& page, const std::vector<std::string>& parts);
+    ItemData(PageStream& page, const std::vector<std::string>& parts);
 
     PageStream& nextValue() override;
     void endItem() override;

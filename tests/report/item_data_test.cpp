@@ -1,4 +1,4 @@
-#include "report/timeline_data.h"
+#include "report/item_data.h"
 
 #include <gtest/gtest.h>
 #include <simdjson.h>
@@ -48,7 +48,7 @@ std::string updateView(std::vector<TimelineItem> items) {
 
 // The items' markup as the page script joins it from the data in `view`, block after block.
 std::vector<std::string> markupFromData(const std::string& view) {
-    const std::string opening = "<script type=\"application/json\" class=\"timeline-data\">";
+    const std::string opening = "<script type=\"application/json\" class=\"item-data\">";
     std::vector<std::string> items;
     EXPECT_NE(view.find(opening), std::string::npos);
     for (std::size_t start = view.find(opening); start != std::string::npos;
@@ -99,7 +99,7 @@ std::vector<std::string> markupItems(const std::string& view,
 
 }  // namespace
 
-TEST(TimelineData, JsonStringsCannotCloseTheScriptOrTheString) {
+TEST(ItemData, JsonStringsCannotCloseTheScriptOrTheString) {
     const struct {
         std::string text;
         std::string json;
@@ -116,21 +116,21 @@ TEST(TimelineData, JsonStringsCannotCloseTheScriptOrTheString) {
     for (const auto& c : cases) EXPECT_EQ(jsonString(c.text), c.json) << c.text;
 }
 
-TEST(TimelineData, AViewAtTheLimitIsMarkupAndOneItemMoreIsData) {
+TEST(ItemData, AViewAtTheLimitIsMarkupAndOneItemMoreIsData) {
     const std::string atLimit = updateView(plays(kLargestMarkupView));
     EXPECT_EQ(markupItems(atLimit).size(), kLargestMarkupView);
-    EXPECT_EQ(atLimit.find("timeline-data"), std::string::npos);
+    EXPECT_EQ(atLimit.find("item-data"), std::string::npos);
 
     const std::string aboveLimit = updateView(plays(kLargestMarkupView + 1));
     EXPECT_TRUE(markupItems(aboveLimit).empty());
     EXPECT_EQ(countOf(aboveLimit, "<script"), 1u);
     EXPECT_EQ(countOf(aboveLimit, "</script>"), 1u);
-    EXPECT_EQ(countOf(aboveLimit, "<div class=\"timeline-more\"></div>\n"), 1u);
+    EXPECT_EQ(countOf(aboveLimit, "<div class=\"items-more\"></div>\n"), 1u);
     // Titles, labels and dots are kept once each.
     EXPECT_EQ(countOf(aboveLimit, "曲 \\u0026lt;3\\u0026gt;"), 1u);
 }
 
-TEST(TimelineData, DataJoinsIntoTheSameMarkupItemForItem) {
+TEST(ItemData, DataJoinsIntoTheSameMarkupItemForItem) {
     const std::vector<std::string> fromData = markupFromData(updateView(plays(kLargestMarkupView + 1)));
     const std::vector<std::string> written = markupItems(updateView(plays(kLargestMarkupView)));
     ASSERT_EQ(fromData.size(), kLargestMarkupView + 1);
@@ -139,7 +139,7 @@ TEST(TimelineData, DataJoinsIntoTheSameMarkupItemForItem) {
     EXPECT_NE(fromData.back().find("曲 &lt;2&gt; &quot;&amp;&quot; &lt;/script&gt;"), std::string::npos);
 }
 
-TEST(TimelineData, ListSectionsAsDataJoinIntoTheirRowsInsideTheirLists) {
+TEST(ItemData, ListSectionsAsDataJoinIntoTheirRowsInsideTheirLists) {
     std::vector<ReportRow> rows;
     for (const TimelineItem& play : plays(40)) rows.push_back(ReportRow{play.entry, {}, false});
     // Up to AA and AAA from A.
@@ -172,11 +172,10 @@ TEST(TimelineData, ListSectionsAsDataJoinIntoTheirRowsInsideTheirLists) {
         ASSERT_FALSE(written.empty()) << c.name;
         EXPECT_EQ(markupFromData(data), written) << c.name;
         EXPECT_TRUE(markupItems(data, "<li onclick").empty()) << c.name;
-        EXPECT_EQ(countOf(data, "<ul>\n<script type=\"application/json\" class=\"timeline-data\">"),
-                  c.sections)
+        EXPECT_EQ(countOf(data, "<ul>\n<script type=\"application/json\" class=\"item-data\">"), c.sections)
             << c.name;
         EXPECT_EQ(countOf(data,
-                          "</script>\n<li class=\"timeline-more\" style=\"margin: 0; padding: 0; box-shadow: "
+                          "</script>\n<li class=\"items-more\" style=\"margin: 0; padding: 0; box-shadow: "
                           "none;\"></li>\n</ul>"),
                   c.sections)
             << c.name;

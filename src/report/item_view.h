@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/page_stream.h"
+
+// A view of the page (a timeline, a list section) as items of one shared layout, written as
+// markup or, when long, as data that the page script draws as the reader goes.
+
+// The element around a view's items: the opening goes before the first item, the closing after
+// the last, and a view without items is left out. A view written as data ends in `more`, the
+// element before which the page script draws the items, one that may stand among the items.
+struct ViewFrame {
+    std::string_view opening;
+    std::string_view closing;
+    std::string_view more = "<div class=\"items-more\"></div>\n";
+};
+
+// Up to this many items a view is written as markup. A longer view goes into the page as data
+// that the page script draws in chunks of the same markup as the reader scrolls: browsers take
+// about half a second per thousand timeline items to lay a view out when it is first shown.
+inline constexpr std::size_t kLargestMarkupView = 1500;
+
+enum class ItemForm { Markup, Data };
+
+inline ItemForm itemFormFor(std::size_t itemCount) {
+    return itemCount > kLargestMarkupView ? ItemForm::Data : ItemForm::Markup;
+}
+
+// The markup all items of one view share: fixed parts around each item's own values, in the order
+// parts[0], value 0, parts[1], ..., value n-1, parts[n].
+class ItemLayout {
+public:
+    ItemLayout& text(std::string_view fixed);
+    ItemLayout& value();
+    const std::vector<std::string>& parts() const { return m_parts; }
+
+private:
+    std::vector<std::string> m_parts{std::string()};
+};
+
+// Where a view's items go, value by value: straight into the page as markup, or gathered as data.
+class ItemSink {
+public:
+    virtual ~ItemSink() = default;
+    // The stream that takes the item's next value: everything appended up to the next call, or
+    // to endItem(), is that value.
+    virtual PageStream& nextValue() = 0;
+    virtual void endItem() = 0;
+};
+
+// One view inside `frame`, its items in `form`; `writeItems` writes them into the sink it is given.
+void appendItemView(PageStream& page, const ViewFrame& frame, const ItemLayout& layout, ItemForm form,
+                    const std::function<void(ItemSink&)>& writeItems);
