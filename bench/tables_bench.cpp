@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include "config/settings.h"
+#include "gzip/gzip_bytes.h"
 #include "tables/level_matching.h"
 #include "tables/table_files.h"
 
@@ -32,20 +33,6 @@ std::string md5Of(std::uint64_t seed) {
     std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(random()),
                   static_cast<unsigned long long>(random()));
     return text;
-}
-
-std::string gzip(const std::string& text) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-    std::string output(deflateBound(&stream, static_cast<uLong>(text.size())) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(output.data());
-    stream.avail_out = static_cast<uInt>(output.size());
-    deflate(&stream, Z_FINISH);
-    output.resize(stream.total_out);
-    deflateEnd(&stream);
-    return output;
 }
 
 // A table in beatoraja's layout: 20 level folders whose songs carry what real tables carry.
@@ -87,7 +74,7 @@ struct LevelFixture {
             for (int c = 0; c < kChartsPerTable; ++c) ids.push_back(random() % 30000);
             const std::string symbol = std::to_string(t).append("-");
             const std::filesystem::path file = folder / (symbol + ".bmt");
-            std::ofstream(file, std::ios::binary) << gzip(tableJson(symbol, ids));
+            std::ofstream(file, std::ios::binary) << gzipBytes(tableJson(symbol, ids));
             tables.push_back({symbol, file.string()});
         }
         for (int i = 0; i < kTargetCount; ++i) keys.push_back(md5Of(static_cast<std::uint64_t>(i % 60000)));
@@ -161,7 +148,7 @@ struct LargeTable {
             for (std::uint64_t i = id; i < id + 500; ++i) ids.push_back(i);
             json = tableJson("★", ids);
         }
-        compressed = gzip(json);
+        compressed = gzipBytes(json);
     }
 };
 

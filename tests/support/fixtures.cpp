@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <zlib.h>
 
 void runSql(const std::filesystem::path& database, const std::string& sql) {
     sqlite3* db = nullptr;
@@ -30,20 +29,6 @@ void leaveHotJournal(const std::filesystem::path& database, const std::string& s
     sqlite3_close(db);
     std::filesystem::remove(scratch);
     std::filesystem::remove(scratch.string() + "-journal");
-}
-
-std::string gzipBytes(std::string_view bytes) {
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string output(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(output.data());
-    stream.avail_out = static_cast<uInt>(output.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    output.resize(stream.total_out);
-    deflateEnd(&stream);
-    return output;
 }
 
 std::int64_t localTime(int year, int month, int day, int hour, int minute, int second) {

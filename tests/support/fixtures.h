@@ -5,11 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "gzip/gzip_bytes.h"  // table files for the fixtures
+
 // Creates (or opens) an SQLite database and runs `sql` on it; fails the test on an error.
 void runSql(const std::filesystem::path& database, const std::string& sql);
-
-// gzip (RFC 1952) of `bytes`, as beatoraja writes its ".bmt" table files.
-std::string gzipBytes(std::string_view bytes);
 
 // Seconds since the epoch of a local date and time (the tests run with TZ set).
 std::int64_t localTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);

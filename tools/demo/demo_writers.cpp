@@ -1,16 +1,14 @@
 #include "demo_writers.h"
 
 #include <fstream>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 
-#include <zlib.h>
-
 #include "base/atomic_file.h"
 #include "demo_database.h"
+#include "gzip/gzip_bytes.h"
 #include "sources/beatoraja/beatoraja_schema.h"
 #include "tables/course_cache.h"
 
@@ -196,26 +194,6 @@ std::string tableJson(const DemoTable& table, const std::vector<DemoChart>& cata
     return json.text() + "\n";
 }
 
-struct DeflateEnd {
-    void operator()(z_stream* stream) const { deflateEnd(stream); }
-};
-
-std::string gzip(std::string_view bytes) {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        throw std::runtime_error("deflateInit2 failed");
-    }
-    const std::unique_ptr<z_stream, DeflateEnd> ending(&stream);
-    std::string output(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(output.data());
-    stream.avail_out = static_cast<uInt>(output.size());
-    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate failed");
-    output.resize(stream.total_out);
-    return output;
-}
-
 void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
     if (writeFileAtomically(file, bytes) != AtomicFile::Result::Committed) {
         throw std::runtime_error("cannot write " + file.string());
@@ -371,7 +349,7 @@ std::vector<DifficultyTable> writeTableFiles(const std::filesystem::path& folder
     for (const DemoTable& table : tables) {
         // beatoraja names the file after the SHA-256 of the table's URL.
         const std::filesystem::path file = folder / (randomHex(random, 64) + ".bmt");
-        writeBytes(file, gzip(tableJson(table, catalog)));
+        writeBytes(file, gzipBytes(tableJson(table, catalog)));
         written.push_back({table.name, file.string()});
     }
     return written;
