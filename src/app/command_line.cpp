@@ -1,22 +1,12 @@
 #include "app/command_line.h"
 
-#include <algorithm>
-
-namespace {
-
-std::string lowerAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return text;
-}
-
-}  // namespace
+#include "base/text_encoding.h"
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine result;
     for (const std::string& argument : arguments) {
         if (argument.empty() || (argument[0] != '-' && argument[0] != '/')) continue;
-        const std::string option = lowerAscii(argument.substr(1));
+        const std::string option = asciiLower(argument.substr(1));
         if (option == "instant") {
             result.instant = true;
         } else if (option == "calendar") {

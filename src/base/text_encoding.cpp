@@ -138,7 +138,9 @@ std::optional<std::string> utf16ToCp932(std::u16string_view utf16) {
     return convert("CP932", "UTF-16LE", fromU16(utf16));
 }
 
-std::optional<std::string> cp932ToUtf8(std::string_view cp932) { return convert("UTF-8", "CP932", cp932); }
+std::optional<std::string> cp932ToUtf8(std::string_view cp932) {
+    return convert("UTF-8", "CP932", cp932);
+}
 
 std::optional<std::string> utf8ToCp932(std::string_view utf8) {
     if (!isValidUtf8(utf8)) return std::nullopt;
@@ -175,4 +177,11 @@ std::string trimUnicodeSpace(std::string_view text) {
         if (!isUnicodeSpace(c)) end = i;
     }
     return std::string(text.substr(start, end - start));
+}
+
+std::string asciiLower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
 }

@@ -25,6 +25,9 @@ std::optional<std::string> utf8ToCp932(std::string_view utf8);
 // UTF-8 with every invalid sequence replaced by U+FFFD.
 std::string utf8Lossy(std::string_view text);
 
+// `text` with the ASCII capitals A-Z made small; every other byte, UTF-8 included, unchanged.
+std::string asciiLower(std::string text);
+
 // `text` without the white space at both ends, by the Unicode notion of white space (blanks,
 // tabs, line breaks, the ideographic space U+3000 and the other Unicode spaces).
 std::string trimUnicodeSpace(std::string_view text);

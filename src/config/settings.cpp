@@ -25,13 +25,6 @@ void removeTrailingCr(std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
 }
 
-std::string asciiLower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 // Text from the ANSI-code-page side of settings.cfg. A line that is not CP932 was most likely
 // written as UTF-8 by hand; keep it readable rather than dropping it.
 std::string fromAnsi(const std::string& bytes) {
@@ -47,7 +40,8 @@ std::string toAnsi(const std::string& utf8, char replacement) {
     const std::string text = utf8Lossy(utf8);
     for (std::size_t i = 0; i < text.size();) {
         // The text was made valid above, so every sequence has a length.
-        const std::size_t length = std::max<std::size_t>(validSequenceLength(std::string_view(text).substr(i)), 1);
+        const std::size_t length =
+            std::max<std::size_t>(validSequenceLength(std::string_view(text).substr(i)), 1);
         const auto encoded = utf8ToCp932(std::string_view(text).substr(i, length));
         result += encoded ? *encoded : std::string(1, replacement);
         i += length;
@@ -109,7 +103,8 @@ std::optional<std::array<int, 3>> parseDateItem(const std::string& item) {
 void readDate(std::istream& values, std::int64_t& field) {
     std::string item;
     if (!(values >> item)) return;
-    if (const auto date = parseDateItem(item)) field = localDayTime((*date)[0], (*date)[1], (*date)[2], 0, 0, 0, item);
+    if (const auto date = parseDateItem(item))
+        field = localDayTime((*date)[0], (*date)[1], (*date)[2], 0, 0, 0, item);
 }
 
 // The same local calendar day as `time`, at the given time of day.
@@ -136,16 +131,18 @@ bool readFlag(std::istream& values, bool& flag) {
 template <class Record>
 auto firstFlagGroup(Record& record) {
     auto& r = record.report;
-    return std::array{&record.openOutput, &r.lampMax, &r.lampPerfect, &r.lampFullCombo, &r.lampExHard,
-            &r.lampHard, &r.lampNormal, &r.lampEasy, &r.lampAssistEasy, &r.lampFailed,
-            &r.bpSection, &r.scoreSection, &r.mergeFcAndAbove, &r.showTotalNotes, &r.showPlayTime};
+    return std::array{&record.openOutput, &r.lampMax,        &r.lampPerfect, &r.lampFullCombo,
+                      &r.lampExHard,      &r.lampHard,       &r.lampNormal,  &r.lampEasy,
+                      &r.lampAssistEasy,  &r.lampFailed,     &r.bpSection,   &r.scoreSection,
+                      &r.mergeFcAndAbove, &r.showTotalNotes, &r.showPlayTime};
 }
 
 template <class Record>
 auto secondFlagGroup(Record& record) {
     auto& r = record.report;
-    return std::array{&r.rankMaxMinus, &r.rankAaa, &r.rankAa, &r.rankA, &r.showLampTransition,
-            &r.showMinBp, &r.showBestScore, &r.diffTimeline, &record.autoClose};
+    return std::array{&r.rankMaxMinus,       &r.rankAaa,   &r.rankAa,        &r.rankA,
+                      &r.showLampTransition, &r.showMinBp, &r.showBestScore, &r.diffTimeline,
+                      &record.autoClose};
 }
 
 void applyAutoCloseOverride() {
@@ -221,12 +218,14 @@ void reportSettingsWriteFailure(AtomicFile::Result result) {
     if (result == AtomicFile::Result::OpenFailed) {
         std::cerr << "[ERROR] Failed to open settings.cfg for writing.\n";
         showWarning(
-            "設定ファイル(settings.cfg)を書き込めませんでした。\nアプリケーションのあるフォルダの書き込み権限を確認"
+            "設定ファイル(settings.cfg)"
+            "を書き込めませんでした。\nアプリケーションのあるフォルダの書き込み権限を確認"
             "してください。\n(今回の処理は続行します)",
             "警告", MessageOwner::Dialog);
     } else if (result != AtomicFile::Result::Committed) {
         std::cerr << "[ERROR] Failed to write settings.cfg.\n";
-        showWarning("設定ファイル(settings.cfg)の書き込み中にエラーが発生しました。", "警告", MessageOwner::Dialog);
+        showWarning("設定ファイル(settings.cfg)の書き込み中にエラーが発生しました。", "警告",
+                    MessageOwner::Dialog);
     }
 }
 
@@ -274,8 +273,10 @@ void loadCommonConfig() {
 
 bool saveCommonConfig() {
     const ProcessSettings& process = processSettings();
-    std::string text = std::string("backend=") + (process.backend == Backend::BMZ ? "bmz" : "beatoraja") + kCrLf;
-    if (process.autoCloseOverride >= 0) text += "autoclose=" + std::to_string(process.autoCloseOverride) + kCrLf;
+    std::string text =
+        std::string("backend=") + (process.backend == Backend::BMZ ? "bmz" : "beatoraja") + kCrLf;
+    if (process.autoCloseOverride >= 0)
+        text += "autoclose=" + std::to_string(process.autoCloseOverride) + kCrLf;
     const AtomicFile::Result result = writeFileAtomically("common.cfg", text);
     if (result == AtomicFile::Result::OpenFailed) {
         std::cerr << "[ERROR] Failed to open common.cfg for writing.\n";
@@ -336,7 +337,8 @@ void reloadSettings() {
         throw;
     } catch (const std::exception& error) {
         std::cerr << "[ERROR] Failed to read settings: " << error.what() << "\n";
-        addWarning(std::string("設定ファイル(settings.cfg)の読み込み中にエラーが発生しました。設定は初期値になります。\n  ") +
+        addWarning(std::string("設定ファイル(settings.cfg)"
+                               "の読み込み中にエラーが発生しました。設定は初期値になります。\n  ") +
                    error.what());
     }
 }
@@ -380,9 +382,11 @@ bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitize
     }
     if (live.playerFolder.empty() || !existsOrThrow(live.playerFolder)) {
         showError(process.backend == Backend::BMZ
-                      ? "BMZのプロファイルフォルダ(data/profiles/<プロファイル名>)へのパスが設定されていないか、無効です。\n"
+                      ? "BMZのプロファイルフォルダ(data/profiles/"
+                        "<プロファイル名>)へのパスが設定されていないか、無効です。\n"
                         "有効なパスを指定してください。"
-                      : "プレイヤーフォルダへのパスが設定されていないか、無効です。\n有効なパスを指定してください。",
+                      : "プレイヤーフォルダへのパスが設定されていないか、無効です。\n有効なパスを指定してくだ"
+                        "さい。",
                   MessageOwner::Dialog);
         return false;
     }
@@ -404,11 +408,13 @@ bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitize
     process.autoCloseOverride = live.autoClose ? 1 : 0;
     if (!saveCommonConfig()) {
         showWarning(
-            "共通設定(common.cfg)を書き込めませんでした。\n「出力後に自動で終了する」の設定は次回起動時に反映されません。"
+            "共通設定(common.cfg)"
+            "を書き込めませんでした。\n「出力後に自動で終了する」の設定は次回起動時に反映されません。"
             "\n(今回の処理は続行します)",
             "警告", MessageOwner::Dialog);
     }
-    std::cout << "[INFO] Settings saved\n" << "[INFO] Resolving file name...\n";
+    std::cout << "[INFO] Settings saved\n"
+              << "[INFO] Resolving file name...\n";
     live.resolvedOutputName = resolveOutputName(live.outputName);
     std::cout << "[INFO] File name resolved\n";
     return true;

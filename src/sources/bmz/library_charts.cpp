@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include "base/text_encoding.h"
 #include "sources/bmz/database.h"
 #include "sources/sqlite_handle.h"
 
@@ -21,13 +22,6 @@ constexpr ChartQuery kEveryColumn{
 constexpr ChartQuery kDataColumns{
     "SELECT md5, title, subtitle, total_notes FROM charts WHERE sha256 = ?1 LIMIT 1;", 0, -1};
 constexpr ChartQuery kLengthColumn{"SELECT length_ms FROM charts WHERE sha256 = ?1 LIMIT 1;", -1, 0};
-
-std::string asciiLower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 void readChart(sqlite3_stmt* row, const ChartQuery& query, std::string_view hash, KnownChart& chart) {
     if (query.dataColumn >= 0) {
