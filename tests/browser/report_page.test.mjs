@@ -473,7 +473,9 @@ async function refusedSave(page) {
             return alert.accept();
         });
     });
-    await page.getByRole('button', { name: '画像として保存' }).click({ timeout: 0 });
+    // Pressed where it stands: scrolling down to the button would draw the long views' rows as they
+    // come near, moving the button on and on.
+    await page.getByRole('button', { name: '画像として保存' }).dispatchEvent('click');
     const text = await message;
     await page.waitForFunction(
         () => !document.querySelector('.container').classList.contains('screenshot-mode'), null, { timeout: 0 });
@@ -628,7 +630,6 @@ describe('a timeline too long to be written as markup', () => {
         await countDrawings(page);
         assert.deepEqual(await refusedSave(page), { message: tooLongMessage, downloads: 0 });
         assert.equal(await page.evaluate(() => window.drawings), 0);
-        // Scrolling to the button draws a few chunks; the picture itself draws none.
         assert.ok(await drawnItems(page) < 5000, 'the rest is not drawn for a picture that cannot be made');
         await page.context().close();
     });
