@@ -10,6 +10,7 @@
 #include "report/bp_score_sections.h"
 #include "report/history_timeline.h"
 #include "report/lamp_rank_sections.h"
+#include "report/page_file.h"
 #include "report/page_frame.h"
 #include "report/page_stream.h"
 #include "report/report_rows.h"
@@ -120,19 +121,8 @@ bool appendTimelineViews(PageStream& page, const ReportMap& entries, std::vector
 // A page whose file could not be created is still assembled to its end, so that its log lines
 // and warnings are the same as those of a page that was written.
 void commitPageFile(AtomicFile& file, const std::string& fileName) {
-    switch (file.commit()) {
-        case AtomicFile::Result::Committed:
-            return;
-        case AtomicFile::Result::WriteFailed:
-            std::cerr << "[ERROR] Failed to write html.\n";
-            break;
-        // A folder or a read-only entry under the page's name only shows when the page takes it.
-        case AtomicFile::Result::OpenFailed:
-        case AtomicFile::Result::RenameFailed:
-            std::cerr << "[ERROR] Failed to open html for writing.\n";
-            break;
-    }
-    failToWrite(fileName);
+    if (!pageCommitted(file.commit(), {"[ERROR] Failed to write html.", "[ERROR] Failed to open html for writing."}))
+        failToWrite(fileName);
 }
 
 void logSummary(const SectionCounts& counts) {

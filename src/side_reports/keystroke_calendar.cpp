@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "base/atomic_file.h"
+#include "report/page_file.h"
 #include "sources/player_backend.h"
 
 namespace {
@@ -116,19 +116,8 @@ void appendYear(std::string& page, int year, const CalendarYear& record) {
 
 // A page that could not be written completely leaves the older one in place.
 bool writePage(const std::string& fileName, std::string_view page) {
-    switch (writeFileAtomically(fileName, page)) {
-        case AtomicFile::Result::Committed:
-            return true;
-        case AtomicFile::Result::WriteFailed:
-            std::cerr << "[ERROR] Failed to write output file: " << fileName << '\n';
-            return false;
-        // A folder or a read-only entry under the page's name only shows when the page takes it.
-        case AtomicFile::Result::OpenFailed:
-        case AtomicFile::Result::RenameFailed:
-            break;
-    }
-    std::cerr << "[ERROR] Cannot open output file: " << fileName << '\n';
-    return false;
+    return pageCommitted(writeFileAtomically(fileName, page), {"[ERROR] Failed to write output file: " + fileName,
+                                                                "[ERROR] Cannot open output file: " + fileName});
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <iostream>
 #include <string_view>
 
-#include "base/atomic_file.h"
 #include "base/file_checks.h"
 #include "model/records.h"
+#include "report/page_file.h"
 #include "report/report_text.h"
 #include "sources/player_backend.h"
 #include "tables/level_matching.h"
@@ -161,20 +161,11 @@ std::string renderRanking(const std::vector<RankingEntry>& ranking, const SongIn
 
 // A page that could not be written completely leaves the older one in place.
 FetchStatus writePage(const std::string& fileName, std::string_view page) {
-    switch (writeFileAtomically(fileName, page)) {
-        case AtomicFile::Result::Committed:
-            std::cout << "[INFO] Successfully generated " << fileName << '\n';
-            return fetchSuccess();
-        case AtomicFile::Result::WriteFailed:
-            std::cerr << "[ERROR] Failed to write " << fileName << ".\n";
-            return fetchFailure(EIO);
-        // A folder or a read-only entry under the page's name only shows when the page takes it.
-        case AtomicFile::Result::OpenFailed:
-        case AtomicFile::Result::RenameFailed:
-            break;
-    }
-    std::cerr << "[ERROR] Failed to open " << fileName << " for writing.\n";
-    return fetchFailure(EIO);
+    if (!pageCommitted(writeFileAtomically(fileName, page),
+                       {"[ERROR] Failed to write " + fileName + ".", "[ERROR] Failed to open " + fileName + " for writing."}))
+        return fetchFailure(EIO);
+    std::cout << "[INFO] Successfully generated " << fileName << '\n';
+    return fetchSuccess();
 }
 
 }  // namespace
