@@ -1,5 +1,8 @@
 #include "report/item_view.h"
 
+#include <cassert>
+#include <stdexcept>
+
 #include "report/item_data.h"
 
 namespace {
@@ -7,21 +10,24 @@ namespace {
 // Writes each value straight into the page between the layout's fixed parts.
 class ItemMarkup final : public ItemSink {
 public:
-    ItemMarkup(PageStream& page, const std::vector<std::string>& parts) : m_page(page), m_parts(parts) {}
-
-    PageStream& nextValue() override { return m_page.append(m_parts[m_next++]); }
-    void endItem() override {
-        m_page.append(m_parts[m_next]);
-        m_next = 0;
-    }
+    ItemMarkup(PageStream& page, const std::vector<std::string>& parts)
+        : ItemSink(parts.size() - 1), m_page(page), m_parts(parts) {}
 
 private:
+    PageStream& valueStream(std::size_t slot) override { return m_page.append(m_parts[slot]); }
+    void closeItem() override { m_page.append(m_parts.back()); }
+
     PageStream& m_page;
     const std::vector<std::string>& m_parts;
-    std::size_t m_next = 0;
 };
 
 }  // namespace
+
+void ItemSink::refuseValueCount(std::size_t count) const {
+    assert(count == m_valueCount && "an item's values must fill its layout's slots");
+    throw std::logic_error("an item of " + std::to_string(count) + " values in a layout of " +
+                           std::to_string(m_valueCount) + " slots");
+}
 
 ItemLayout& ItemLayout::text(std::string_view fixed) {
     m_parts.back().append(fixed);

@@ -44,13 +44,41 @@ private:
 };
 
 // Where a view's items go, value by value: straight into the page as markup, or gathered as data.
+// An item must get exactly one value per slot of the view's layout: one more or one fewer would
+// shift every later value into the wrong place of the markup. The sink counts them and refuses
+// an item that does not fit: an assert stops debug builds on the spot, and every build throws
+// std::logic_error rather than write on.
 class ItemSink {
 public:
+    ItemSink(const ItemSink&) = delete;
+    ItemSink& operator=(const ItemSink&) = delete;
     virtual ~ItemSink() = default;
+
     // The stream that takes the item's next value: everything appended up to the next call, or
     // to endItem(), is that value.
-    virtual PageStream& nextValue() = 0;
-    virtual void endItem() = 0;
+    PageStream& nextValue() {
+        if (m_written == m_valueCount) refuseValueCount(m_written + 1);
+        return valueStream(m_written++);
+    }
+    void endItem() {
+        if (m_written != m_valueCount) refuseValueCount(m_written);
+        closeItem();
+        m_written = 0;
+    }
+
+protected:
+    explicit ItemSink(std::size_t valueCount) : m_valueCount(valueCount) {}
+
+    // The stream for the item's value in `slot`; the values before it are complete.
+    virtual PageStream& valueStream(std::size_t slot) = 0;
+    // Ends an item whose values are all written.
+    virtual void closeItem() = 0;
+
+private:
+    [[noreturn]] void refuseValueCount(std::size_t count) const;
+
+    const std::size_t m_valueCount;
+    std::size_t m_written = 0;
 };
 
 // One view inside `frame`, its items in `form`; `writeItems` writes them into the sink it is given.
