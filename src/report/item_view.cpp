@@ -29,26 +29,16 @@ void ItemSink::refuseValueCount(std::size_t count) const {
                            std::to_string(m_valueCount) + " slots");
 }
 
-ItemLayout& ItemLayout::text(std::string_view fixed) {
-    m_parts.back().append(fixed);
-    return *this;
-}
-
-ItemLayout& ItemLayout::value() {
-    m_parts.emplace_back();
-    return *this;
-}
-
-void appendItemView(PageStream& page, const ViewFrame& frame, const ItemLayout& layout, ItemForm form,
-                    const std::function<void(ItemSink&)>& writeItems) {
+void appendItemView(PageStream& page, const ViewFrame& frame, const std::vector<std::string>& parts,
+                    ItemForm form, const std::function<void(ItemSink&)>& writeItems) {
     page.append(frame.opening);
     if (form == ItemForm::Data) {
-        ItemData data(page, layout.parts());
+        ItemData data(page, parts);
         writeItems(data);
         data.finish();
         page.append(frame.more);
     } else {
-        ItemMarkup markup(page, layout.parts());
+        ItemMarkup markup(page, parts);
         writeItems(markup);
     }
     page.append(frame.closing);

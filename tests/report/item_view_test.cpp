@@ -4,18 +4,33 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "report/fragments.h"
 
 namespace {
 
-// A view of one item of two slots that gets `values` values, as a writer out of step with its
-// layout would give them.
+struct Pair {
+    std::string_view first;
+    std::string_view second;
+};
+
+ItemLayout<Pair> pairLayout() {
+    ItemLayout<Pair> layout;
+    layout.text("<i>")
+        .value([](PageStream& value, const Pair& pair) { value.append(pair.first); })
+        .text(", ")
+        .value([](PageStream& value, const Pair& pair) { value.append(pair.second); })
+        .text("</i>\n");
+    return layout;
+}
+
+// A view of one item of pairLayout() that gets `values` values by hand, as a writer out of step
+// with its layout would give them.
 std::string viewWithValues(std::size_t values, ItemForm form) {
-    ItemLayout layout;
-    layout.text("<i>").value().text(", ").value().text("</i>\n");
+    const ItemLayout<Pair> layout = pairLayout();
     return streamed([&](PageStream& page) {
-        appendItemView(page, {}, layout, form, [&](ItemSink& sink) {
+        appendItemView(page, {}, layout.parts(), form, [&](ItemSink& sink) {
             for (std::size_t i = 0; i < values; ++i) sink.nextValue().append("v");
             sink.endItem();
         });
@@ -23,6 +38,17 @@ std::string viewWithValues(std::size_t values, ItemForm form) {
 }
 
 }  // namespace
+
+TEST(ItemView, EachSlotIsWrittenByTheFunctionItWasAddedWith) {
+    const ItemLayout<Pair> layout = pairLayout();
+    const std::string view = streamed([&](PageStream& page) {
+        appendItemView(page, {}, layout.parts(), ItemForm::Markup, [&](ItemSink& sink) {
+            layout.write(sink, Pair{"a", "b"});
+            layout.write(sink, Pair{"c", "d"});
+        });
+    });
+    EXPECT_EQ(view, "<i>a, b</i>\n<i>c, d</i>\n");
+}
 
 TEST(ItemView, AnItemWithOneValueTooFewOrTooManyIsRefusedInEitherForm) {
     for (const ItemForm form : {ItemForm::Markup, ItemForm::Data}) {
