@@ -62,21 +62,22 @@ ReportEntry sampleEntry(std::size_t index, std::mt19937& random) {
     return entry;
 }
 
-void configure(const std::filesystem::path& folder) {
-    Settings& current = settings();
+Settings configured(const std::filesystem::path& folder) {
+    Settings current = defaultSettings();
     current.resolvedOutputName = (folder / "latest").string();
     current.referenceTime = 1800000000;
     ReportOptions& options = current.report;
     options.lampAssistEasy = options.lampFailed = true;
     options.rankMaxMinus = options.rankAaa = options.rankAa = options.rankA = true;
     options.showMinBp = options.showBestScore = true;
+    return current;
 }
 
 void BM_WriteReportPage(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "lampwright-report-bench";
     std::filesystem::create_directories(folder);
-    configure(folder);
+    const Settings current = configured(folder);
 
     std::mt19937 random(20261213);
     ReportMap entries;
@@ -98,7 +99,7 @@ void BM_WriteReportPage(benchmark::State& state) {
         state.PauseTiming();
         items = timeline;  // the writer uses the items up
         state.ResumeTiming();
-        writeReportPage(entries, kTableCount, PlayerTotals{}, items);
+        writeReportPage(current, entries, kTableCount, PlayerTotals{}, items, [] { return std::nullopt; });
     }
     state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size(folder / "latest.html"));
     state.SetComplexityN(state.range(0));

@@ -96,23 +96,15 @@ private:
     std::streambuf* m_err;
 };
 
-// 40,000 report entries and 10,000 timeline items.
+// 50,000 report entries, their tables read anew each round.
 void BM_FetchTableLevels(benchmark::State& state) {
     const LevelFixture fixture;
-    processSettings().backend = Backend::beatoraja;
     ReportMap entries;
-    std::vector<TimelineItem> timeline;
-    for (int i = 0; i < kTargetCount; ++i) {
-        const std::string& key = fixture.keys[static_cast<std::size_t>(i)];
-        if (i < 40000) {
-            entries[key];
-        } else {
-            timeline.push_back({key, {}});
-        }
-    }
+    for (int i = 0; i < kTargetCount; ++i) entries[fixture.keys[static_cast<std::size_t>(i)]];
     const QuietLog quiet;
     for (auto _ : state) {
-        fetchTableLevels(fixture.tables, entries, timeline, {});
+        TableLevels levels(fixture.tables, readTableFileLevelMaps);
+        fetchTableLevels(levels, entries);
         benchmark::DoNotOptimize(entries.begin()->second.levels.data());
     }
     state.counters["targets"] = kTargetCount;

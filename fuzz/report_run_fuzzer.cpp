@@ -16,7 +16,7 @@
 #include "config/settings.h"
 #include "fuzz_support.h"
 #include "pipeline/report_run.h"
-#include "sources/beatoraja/player_snapshot.h"
+#include "sources/player_backends.h"
 
 namespace {
 
@@ -175,11 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t choice = input.byte();
     for (const Table& table : kTables) writeTable(table, input);
 
-    processSettings() = ProcessSettings{};
     const bool bmz = (choice & 1) != 0;
-    processSettings().backend = bmz ? Backend::BMZ : Backend::beatoraja;
-    Settings& current = settings();
-    current = defaultSettings();
+    const PlayerBackend& backend = playerBackend(bmz ? Backend::BMZ : Backend::beatoraja);
+    Settings current = defaultSettings();
     current.playerFolder = bmz ? "bmz-data/profiles/p1" : "beatoraja/player/p1";
     current.referenceMode = static_cast<ReferenceMode>((choice >> 1) % 3);
     current.referenceTime = static_cast<std::int32_t>(kReferenceTime);
@@ -191,11 +189,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (bmz && (choice & 0x40) != 0) current.tables.push_back({"table", "http://example.invalid/table"});
     current.resolvedOutputName = "page";
     try {
-        runReport();
+        runReport(current, backend);
     } catch (const std::exception&) {
         // A stopped run is an ordinary outcome: its message is the user's.
     }
-    savePlayerSnapshot();
+    savePlayerSnapshot(current, backend);
     takeWarnings();
     return 0;
 }

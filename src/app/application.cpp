@@ -16,7 +16,7 @@
 #include "config/settings.h"
 #include "pipeline/report_run.h"
 #include "side_reports/side_report_runs.h"
-#include "sources/beatoraja/player_snapshot.h"
+#include "sources/player_backends.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void applyBackendOverride(int backendOverride) {
 void startWithDefaultSettings() {
     ProcessSettings& process = processSettings();
     process.current = defaultSettings();
-    if (process.backend == Backend::BMZ) process.current.outputName = "latest_bmz";
+    process.current.outputName = defaultOutputName();
     process.selectedTables.clear();
 }
 
@@ -65,19 +65,20 @@ void runDialogMode(const std::function<void()>& runDialog) {
 
 // The pages written, or nullopt when the settings could not be read (the box has been shown).
 std::optional<std::vector<std::filesystem::path>> runInstantReport(const CommandLine& commandLine) {
+    const PlayerBackend& backend = playerBackend(currentBackend());
     if (loadSettings() != 0) {
-        showError(std::string(backendName(currentBackend())) +
+        showError(std::string(backend.texts().name) +
                   " の設定ファイル(settings.cfg)を読み込めませんでした。\n先にexeを起動して設定を保存してください。");
         return std::nullopt;
     }
-    if (commandLine.calendar || commandLine.ranking) {
-        return runInstantSidePages(commandLine.calendar, commandLine.ranking);
-    }
     Settings& live = settings();
-    live.resolvedOutputName = resolveOutputName(live.outputName);
+    if (commandLine.calendar || commandLine.ranking) {
+        return runInstantSidePages(live, backend, commandLine.calendar, commandLine.ranking);
+    }
+    live.resolvedOutputName = resolveOutputName(live.outputName, live, backend);
     std::cout << "[INFO] Output file name: " << live.resolvedOutputName << ".html\n";
-    runReport();
-    savePlayerSnapshot();
+    runReport(live, backend);
+    savePlayerSnapshot(live, backend);
     showWarnings(kReportWarningsHeading);
     return std::vector<std::filesystem::path>{std::filesystem::absolute(live.resolvedOutputName + ".html")};
 }

@@ -13,3 +13,9 @@ bool existsOrThrow(const std::filesystem::path& path) {
     }
     return found;
 }
+
+std::filesystem::path absolutePathOf(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute;
+}

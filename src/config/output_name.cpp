@@ -6,11 +6,9 @@
 #include <iostream>
 #include <string_view>
 
-#include <sqlite3.h>
-
 #include "base/text_encoding.h"
 #include "config/settings.h"
-#include "sources/sqlite_handle.h"
+#include "sources/player_backends.h"
 
 namespace {
 
@@ -40,21 +38,6 @@ std::string formatNumber(const char* format, std::int32_t value) {
     return buffer.data();
 }
 
-// The date of the newest `player` row of the outside player's own score.db, if there is one.
-std::optional<std::int32_t> newestPlayerDate(const std::string& playerFolder) {
-    SqliteConnection db;
-    if (openSqlite(std::filesystem::path(playerFolder) / "score.db", OpenMode::ReadOnly, db) != SQLITE_OK) {
-        return std::nullopt;
-    }
-    SqliteStatement statement;
-    if (prepareSqlite(db.get(), "SELECT date FROM player ORDER BY ROWID DESC LIMIT 1;", statement) != SQLITE_OK ||
-        !statement) {
-        return std::nullopt;
-    }
-    if (sqlite3_step(statement.get()) != SQLITE_ROW || columnIsNull(statement.get(), 0)) return std::nullopt;
-    return columnInt(statement.get(), 0);
-}
-
 void replaceTimeParts(std::string& text, std::string_view prefix, const LocalTimeParts& parts) {
     const auto name = [&](const char* suffix) { return "{" + std::string(prefix) + suffix + "}"; };
     replaceAll(text, name("y"), formatNumber("%04d", parts.year));
@@ -74,7 +57,7 @@ LocalTimeParts localTimeParts(std::int64_t time) {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-std::string defaultOutputName() { return currentBackend() == Backend::BMZ ? "latest_bmz" : "latest"; }
+std::string defaultOutputName() { return std::string("latest") + playerBackend(currentBackend()).texts().fileSuffix; }
 
 bool sanitizeOutputName(std::string& name, std::optional<MessageOwner> owner) {
     std::cout << "[INFO] Sanitizing output file name...\n";
@@ -101,8 +84,7 @@ bool sanitizeOutputName(std::string& name, std::optional<MessageOwner> owner) {
     return name != original;
 }
 
-std::string resolveOutputName(const std::string& nameTemplate) {
-    const Settings& live = settings();
+std::string resolveOutputName(const std::string& nameTemplate, const Settings& live, const PlayerBackend& backend) {
     const auto now = static_cast<std::int64_t>(std::time(nullptr));
     std::int64_t start = 0;
     std::int64_t end = 0;
@@ -112,7 +94,7 @@ std::string resolveOutputName(const std::string& nameTemplate) {
             end = start + 86399;
             break;
         case ReferenceMode::LastLaunch:
-            start = newestPlayerDate(live.playerFolder).value_or(live.referenceTime);
+            start = backend.newestStatisticsDate(live.playerFolder).value_or(live.referenceTime);
             end = now;
             break;
         case ReferenceMode::Range:

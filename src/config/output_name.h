@@ -5,6 +5,9 @@
 #include <string>
 
 #include "base/platform.h"
+#include "config/settings.h"
+
+class PlayerBackend;
 
 // The local-time breakdown of one time value; year, month and day 0 and the rest -1 when the
 // system cannot convert it.
@@ -30,5 +33,7 @@ bool sanitizeOutputName(std::string& name, std::optional<MessageOwner> owner = s
 
 // The template, cleaned as sanitizeOutputName does (without boxes), with its time placeholders
 // ({y} {m} {d} {h} {min} {s}, the same with s_ for the period's start and e_ for its end)
-// replaced, from the live settings and the current time.
-std::string resolveOutputName(const std::string& nameTemplate);
+// replaced, from the period of `current` and the current time. A "since last time" period
+// starts at the newest statistics row `backend` finds for the player, else at the reference time.
+std::string resolveOutputName(const std::string& nameTemplate, const Settings& current,
+                              const PlayerBackend& backend);

@@ -16,6 +16,7 @@
 #include "base/text_encoding.h"
 #include "base/warnings.h"
 #include "config/output_name.h"
+#include "sources/player_backends.h"
 
 namespace {
 
@@ -150,11 +151,6 @@ void applyAutoCloseOverride() {
     if (override >= 0) settings().autoClose = override != 0;
 }
 
-bool tableFileExists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::path(path), error) && !error;
-}
-
 // The table lines at the top of settings.cfg; returns the line that ended the list.
 std::string readTableLines(std::istream& in) {
     ProcessSettings& process = processSettings();
@@ -172,7 +168,7 @@ std::string readTableLines(std::istream& in) {
         ++counted;
         // Paths stay byte for byte: on this system a file name need not be valid UTF-8.
         DifficultyTable table{fromAnsi(line.substr(0, tab)), line.substr(tab + 1)};
-        if (process.backend == Backend::beatoraja && !tableFileExists(table.path)) {
+        if (playerBackend(process.backend).usableTables({table}).empty()) {
             std::cout << "[INFO] Table file not found, excluded: " << line.substr(tab + 1) << "\n";
             continue;
         }
@@ -285,8 +281,10 @@ bool saveCommonConfig() {
     return result == AtomicFile::Result::Committed;
 }
 
-std::filesystem::path dataFilePath(const std::string& fileName) {
-    if (currentBackend() != Backend::BMZ) return fileName;
+std::filesystem::path dataFilePath(const std::string& fileName) { return dataFilePath(currentBackend(), fileName); }
+
+std::filesystem::path dataFilePath(Backend backend, const std::string& fileName) {
+    if (backend != Backend::BMZ) return fileName;
     std::error_code error;
     std::filesystem::create_directories("bmz", error);
     if (error) std::cerr << "[ERROR] Failed to create data folder: bmz (" << error.message() << ")\n";
@@ -298,7 +296,7 @@ int loadSettings() {
     Settings& live = process.current;
     const std::filesystem::path path = dataFilePath("settings.cfg");
     std::cout << "[INFO] Trying to open cfg file: " << path.string() << "\n";
-    if (process.backend == Backend::BMZ) live.outputName = "latest_bmz";
+    live.outputName = defaultOutputName();
 
     errno = 0;
     std::ifstream in(path, std::ios::binary);
@@ -381,13 +379,7 @@ bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitize
         *sanitizedName = live.outputName;
     }
     if (live.playerFolder.empty() || !existsOrThrow(live.playerFolder)) {
-        showError(process.backend == Backend::BMZ
-                      ? "BMZのプロファイルフォルダ(data/profiles/"
-                        "<プロファイル名>)へのパスが設定されていないか、無効です。\n"
-                        "有効なパスを指定してください。"
-                      : "プレイヤーフォルダへのパスが設定されていないか、無効です。\n有効なパスを指定してくだ"
-                        "さい。",
-                  MessageOwner::Dialog);
+        showError(playerBackend(process.backend).texts().playerFolderInvalid, MessageOwner::Dialog);
         return false;
     }
     if (form.checkedReference) live.referenceMode = *form.checkedReference;
@@ -415,7 +407,7 @@ bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitize
     }
     std::cout << "[INFO] Settings saved\n"
               << "[INFO] Resolving file name...\n";
-    live.resolvedOutputName = resolveOutputName(live.outputName);
+    live.resolvedOutputName = resolveOutputName(live.outputName, live, playerBackend(process.backend));
     std::cout << "[INFO] File name resolved\n";
     return true;
 }

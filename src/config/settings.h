@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "model/period.h"
 #include "tables/difficulty_table.h"
 
 enum class Backend : std::int32_t { beatoraja = 0, BMZ = 1 };
 
-// Where the reported period starts. Any integer read from settings.cfg is kept as it is, so
-// values outside the three named ones occur and mean "no period".
-enum class ReferenceMode : std::int32_t { Midnight = 0, LastLaunch = 1, Range = 2 };
 
 // The report choices of the options page.
 struct ReportOptions {
@@ -62,6 +60,11 @@ struct Settings {
     bool autoClose = false;
 };
 
+// The period the settings describe, with the start the previous run found.
+inline Period reportedPeriod(const Settings& record) {
+    return {record.referenceMode, record.referenceTime, record.rangeStart, record.rangeEnd};
+}
+
 // Everything that exists once per process beside the settings record.
 struct ProcessSettings {
     Settings current;
@@ -106,6 +109,8 @@ void loadCommonConfig();
 bool saveCommonConfig();
 // Where a per-backend data file lies: the working folder for beatoraja, "bmz/" for BMZ.
 std::filesystem::path dataFilePath(const std::string& fileName);
+// The same for `backend`'s files.
+std::filesystem::path dataFilePath(Backend backend, const std::string& fileName);
 // 0 on success, else the errno of the failed open. Throws SettingsDateError for bad dates.
 int loadSettings();
 void reloadSettings();

@@ -72,6 +72,12 @@ struct TimelineItem {
     ReportEntry entry;
 };
 
+// Every play of the reported period, oldest first, and the chart data of the charts played.
+struct PlayHistory {
+    std::vector<UpdateRecord> plays;
+    std::vector<SongInfo> songs;
+};
+
 // Play statistics of the report header; never negative for the period fields.
 struct PlayerTotals {
     std::int32_t periodNotes = 0;

@@ -8,50 +8,8 @@
 
 #include "base/file_checks.h"
 #include "base/user_error.h"
-#include "config/settings.h"
-#include "sources/beatoraja/score_log.h"
-#include "sources/beatoraja/song_lookup.h"
-#include "sources/bmz/chart_info.h"
-#include "sources/bmz/play_records.h"
-#include "tables/level_matching.h"
 
 namespace {
-
-struct BackendMessages {
-    const char* scoreLogMissing;
-    const char* songDatabaseMissing;
-    const char* scoreLogUnreadable;
-    const char* songDatabaseUnreadable;
-};
-
-constexpr BackendMessages kBeatorajaMessages = {
-    "scorelog.db が見つかりません。プレイヤーフォルダの設定を確認してください。\n",
-    "songdata.db が見つかりません。プレイヤーフォルダの設定を確認してください。\n",
-    "scorelog.db の読み込みに失敗しました。beatorajaが起動中の場合は終了してから再実行してください。\n",
-    "songdata.db の読み込みに失敗しました。beatorajaが起動中の場合は終了してから再実行してください。\n",
-};
-constexpr BackendMessages kBmzMessages = {
-    "score.db が見つかりません。BMZのプロファイルフォルダの設定を確認してください。\n",
-    "library.db "
-    "が見つかりません。BMZのプロファイルフォルダ(data/profiles/<プロファイル名>)を指定してください。\n",
-    "score.db "
-    "の読み込みに失敗しました。BMZが古い場合は、最新版に更新して一度起動してから再実行してください。\n",
-    "library.db "
-    "の読み込みに失敗しました。BMZが古い場合は、最新版に更新して一度起動してから再実行してください。\n",
-};
-
-FetchStatus readUpdates(const std::filesystem::path& scoreLogPath, std::vector<UpdateRecord>& records) {
-    if (currentBackend() == Backend::BMZ) return readBmzDelta(scoreLogPath, records);
-    return readScoreLog(scoreLogPath, records);
-}
-
-FetchStatus lookUpChartData(const std::filesystem::path& scoreLogPath,
-                            const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& merged,
-                            KnownCharts& known, std::vector<SongInfo>& songs) {
-    if (currentBackend() == Backend::BMZ)
-        return lookUpBmzSongs(scoreLogPath, songDbPath, merged, known, songs);
-    return lookUpSongs(songDbPath, merged, known, songs);
-}
 
 void requireFile(const std::filesystem::path& path, const char* missingMessage) {
     if (!existsOrThrow(path)) throw UserError(missingMessage + path.string());
@@ -131,52 +89,44 @@ std::vector<TimelineItem> buildTimeline(const std::vector<UpdateRecord>& records
     return timeline;
 }
 
-FetchStatus fetchDelta(const std::filesystem::path& scoreLogPath, const std::filesystem::path& songDbPath,
+FetchStatus fetchDelta(const PlayerBackend& backend, const PlayerFiles& files, bool withTimeline, Period& period,
                        TableLevels& levels, KnownCharts& known, ReportMap& entries,
                        std::vector<TimelineItem>& timeline) {
     std::cout << "\n[INFO] Start fetching delta\n";
-    const BackendMessages& messages = currentBackend() == Backend::BMZ ? kBmzMessages : kBeatorajaMessages;
-    requireFile(scoreLogPath, messages.scoreLogMissing);
-    requireFile(songDbPath, messages.songDatabaseMissing);
+    const PlayerTexts& texts = backend.texts();
+    requireFile(files.scoreLog, texts.scoreLogMissing);
+    requireFile(files.songDb, texts.songDatabaseMissing);
 
     std::vector<UpdateRecord> records;
-    const FetchStatus read = readUpdates(scoreLogPath, records);
+    PeriodStart found;
+    const FetchStatus read = backend.readUpdates(files.scoreLog, period, records, found);
     if (read) {
         std::cerr << "[FATAL] score log fetch failed: " << read.message() << "\n";
-        raiseReadFailure(messages.scoreLogUnreadable, scoreLogPath, read);
+        raiseReadFailure(texts.scoreLogUnreadable, files.scoreLog, read);
     }
+    adoptStart(period, found);
     if (records.empty()) {
         std::cerr << "[WARN] Delta is empty\n";
         return fetchSuccess();
     }
 
     // The unmerged rows stay only for the timeline, which lists every play.
-    const bool withTimeline = settings().report.diffTimeline;
     const std::vector<UpdateRecord> merged = mergeUpdates(records);
     if (!withTimeline) std::vector<UpdateRecord>().swap(records);
     std::cout << "[INFO] Delta count: " << merged.size() << "\n";
 
     std::vector<SongInfo> songs;
-    const FetchStatus looked = lookUpChartData(scoreLogPath, songDbPath, merged, known, songs);
+    const FetchStatus looked = backend.lookUpCharts(files.folder, files.songDb, merged, known, songs);
     if (looked) {
         std::cerr << "[FATAL] song data fetch failed: " << looked.message() << "\n";
-        raiseReadFailure(messages.songDatabaseUnreadable, songDbPath, looked);
+        raiseReadFailure(texts.songDatabaseUnreadable, files.songDb, looked);
     }
 
     if (withTimeline) timeline = buildTimeline(records, songs);
     entries = buildReportEntries(merged, songs);
     // Only the report lines are labelled: a timeline item shows the labels of the line of its
     // chart, so a chart played a hundred times is matched once and its labels are held once.
-    std::vector<TimelineItem> labelledThroughTheirLines;
-    fetchTableLevels(levels, entries, labelledThroughTheirLines);
+    fetchTableLevels(levels, entries);
     std::cout << "[INFO] Fetching delta finished\n";
     return fetchSuccess();
-}
-
-FetchStatus fetchDelta(const std::filesystem::path& scoreLogPath, const std::filesystem::path& songDbPath,
-                       const std::vector<DifficultyTable>& tables, ReportMap& entries,
-                       std::vector<TimelineItem>& timeline) {
-    TableLevels levels(tables, songDbPath);
-    KnownCharts known;
-    return fetchDelta(scoreLogPath, songDbPath, levels, known, entries, timeline);
 }

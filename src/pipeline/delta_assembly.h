@@ -5,25 +5,27 @@
 
 #include "model/fetch_status.h"
 #include "model/records.h"
+#include "model/period.h"
 #include "sources/known_charts.h"
-#include "tables/difficulty_table.h"
+#include "sources/player_backend.h"
 #include "tables/level_matching.h"
 
-// Reads the improving plays of the reported period from the score log, looks up their chart
-// data in the song database and replaces `entries` (and, with the update timeline enabled,
-// `timeline`) with the report's lines, the entries' level labels filled from `levels`; only the
-// charts `known` lacks are looked up, and added to it. Timeline
-// items keep empty label lists: the page shows each with the labels of the entry of its key. A period without
-// plays leaves both as they were. Every failure is raised as UserError carrying the message for
-// the user (a failing existence test as std::filesystem::filesystem_error); the result is
-// always success.
-FetchStatus fetchDelta(const std::filesystem::path& scoreLogPath, const std::filesystem::path& songDbPath,
-                       TableLevels& levels, KnownCharts& known, ReportMap& entries,
-                       std::vector<TimelineItem>& timeline);
+// The player's files one report run reads.
+struct PlayerFiles {
+    std::filesystem::path folder;    // the player (BMZ: profile) folder
+    std::filesystem::path scoreLog;  // where the period's improvements are read from
+    std::filesystem::path songDb;
+};
 
-// The same with `tables` read just for this call.
-FetchStatus fetchDelta(const std::filesystem::path& scoreLogPath, const std::filesystem::path& songDbPath,
-                       const std::vector<DifficultyTable>& tables, ReportMap& entries,
+// Reads the improving plays of `period` through `backend`, looks up their chart data in the song
+// database and replaces `entries` (and, `withTimeline`, `timeline`) with the report's lines, the
+// entries' level labels filled from `levels`; only the charts `known` lacks are looked up, and
+// added to it. Timeline items keep empty label lists: the page shows each with the labels of the
+// entry of its key. The period's start the plays fix is taken into `period`. A period without
+// plays leaves both lists as they were. Every failure is raised as UserError carrying the message
+// for the user (a failing existence test as UserError too); the result is always success.
+FetchStatus fetchDelta(const PlayerBackend& backend, const PlayerFiles& files, bool withTimeline, Period& period,
+                       TableLevels& levels, KnownCharts& known, ReportMap& entries,
                        std::vector<TimelineItem>& timeline);
 
 // One record per chartHash, in order of first appearance: the first record's hash, mode and date

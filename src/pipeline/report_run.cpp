@@ -1,40 +1,22 @@
 #include "pipeline/report_run.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "base/file_checks.h"
 #include "base/platform.h"
 #include "base/user_error.h"
 #include "base/warnings.h"
-#include "config/settings.h"
 #include "pipeline/delta_assembly.h"
+#include "pipeline/full_history.h"
 #include "pipeline/large_page_heap.h"
 #include "report/report_page.h"
-#include "sources/beatoraja/player_snapshot.h"
-#include "sources/bmz/statistics.h"
 #include "sources/known_charts.h"
-#include "tables/table_files.h"
 
 namespace {
-
-// A table file whose existence cannot even be tested counts as gone.
-void dropVanishedTables(std::vector<DifficultyTable>& tables) {
-    std::erase_if(tables, [](const DifficultyTable& table) {
-        std::error_code error;
-        return !std::filesystem::exists(std::filesystem::path(table.path), error);
-    });
-}
-
-PlayerTotals readTotals(const std::filesystem::path& statisticsPath, const std::filesystem::path& songDbPath,
-                        KnownCharts& known) {
-    if (currentBackend() == Backend::BMZ) return readBmzTotals(statisticsPath, songDbPath, known);
-    return readPlayerTotals(statisticsPath);
-}
 
 void openPage(const std::string& fileName) {
     const OpenResult result = platform().openWithAssociatedProgram(fileName);
@@ -45,38 +27,41 @@ void openPage(const std::string& fileName) {
 
 }  // namespace
 
-void runReport() {
+void runReport(Settings& current, const PlayerBackend& backend) {
     const LargePageHeap heap;
-    Settings& current = settings();
-    const bool bmz = currentBackend() == Backend::BMZ;
-    const std::filesystem::path playerFolder(current.playerFolder);
-    const std::filesystem::path scoreLogPath = playerFolder / (bmz ? "score.db" : "scorelog.db");
-    const std::filesystem::path statisticsPath = playerFolder / "score.db";
+    const PlayerTexts& texts = backend.texts();
+    PlayerFiles files{current.playerFolder, backend.scoreLogPath(current.playerFolder), {}};
+    const std::filesystem::path statisticsPath = files.folder / "score.db";
 
-    if (current.playerFolder.empty() || !existsOrThrow(playerFolder)) {
-        throw UserError((bmz ? "BMZのプロファイルフォルダが設定されていないか、見つかりません。\n"
-                             : "プレイヤーフォルダが設定されていないか、見つかりません。\n") +
-                        current.playerFolder);
-    }
-    if (!existsOrThrow(statisticsPath)) {
-        throw UserError((bmz ? "score.db "
-                               "が見つかりません。BMZのプロファイルフォルダ(data/profiles/"
-                               "<プロファイル名>)を指定してください。\n"
-                             : "score.db が見つかりません。プレイヤーフォルダの設定を確認してください。\n") +
-                        statisticsPath.string());
-    }
-    if (!bmz) dropVanishedTables(current.tables);
+    if (current.playerFolder.empty() || !existsOrThrow(files.folder))
+        throw UserError(texts.playerFolderMissing + current.playerFolder);
+    if (!existsOrThrow(statisticsPath)) throw UserError(texts.statisticsMissing + statisticsPath.string());
+    current.tables = backend.usableTables(std::move(current.tables));
+    const std::vector<DifficultyTable>& tables = current.tables;
 
     // The installation's configuration is read only once the player folder is known to be there.
-    const std::filesystem::path songDbPath = songDatabasePath(playerFolder);
+    files.songDb = backend.songDatabasePath(files.folder);
+    Period period = reportedPeriod(current);
     // The play time, the delta and the full history look up largely the same charts, each once.
     KnownCharts known;
-    const PlayerTotals totals = readTotals(statisticsPath, songDbPath, known);
+    PeriodStart found;
+    const PlayerTotals totals = backend.readTotals(files.folder, files.songDb, period, known, found);
+    adoptStart(period, found);
     ReportMap entries;
     std::vector<TimelineItem> timeline;
     // The delta and the full history label their lines from the same tables, read once.
-    TableLevels levels(current.tables, songDbPath);
-    fetchDelta(scoreLogPath, songDbPath, levels, known, entries, timeline);
-    writeReportPage(entries, current.tables.size(), totals, timeline, levels, known);
+    TableLevels levels = tableLevelsOf(backend, tables, files.songDb);
+    fetchDelta(backend, files, current.report.diffTimeline, period, levels, known, entries, timeline);
+    current.referenceTime = period.start;
+
+    // The full history asks the installation's configuration for the song database anew, as it
+    // always has: its log shows where the history's charts were looked up.
+    writeReportPage(current, entries, tables.size(), totals, timeline, [&] {
+        return readFullHistory(backend, files.folder, backend.songDatabasePath(files.folder), period, levels, known);
+    });
     if (current.openOutput) openPage(current.resolvedOutputName + ".html");
+}
+
+void savePlayerSnapshot(const Settings& current, const PlayerBackend& backend) {
+    backend.saveSnapshot(current.playerFolder);
 }

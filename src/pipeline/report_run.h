@@ -1,9 +1,16 @@
 #pragma once
 
-// One complete update report from the live settings: checks the player's folder and databases,
-// drops table files that vanished (beatoraja), reads the play statistics and the updates of the
-// period, writes "<resolvedOutputName>.html" in the working folder and, when asked, opens it.
-// A failure that stops the run is raised as UserError (a failing existence test as
-// std::filesystem::filesystem_error) before the page is written; problems that do not stop it
-// become warnings.
-void runReport();
+#include "config/settings.h"
+#include "sources/player_backend.h"
+
+// One complete update report for `current`, read through `backend`: checks the player's folder
+// and databases, drops the chosen table files that vanished from `current`, reads the play statistics and the updates
+// of the period, writes "<resolvedOutputName>.html" in the working folder and, when asked, opens
+// it. The period's start the run finds is written back into `current.referenceTime`. A failure
+// that stops the run is raised as UserError before the page is written; problems that do not
+// stop it become warnings.
+void runReport(Settings& current, const PlayerBackend& backend);
+
+// Takes the snapshot of the player's statistics the next "since last time" period starts from.
+// Problems become warnings.
+void savePlayerSnapshot(const Settings& current, const PlayerBackend& backend);

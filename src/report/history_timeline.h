@@ -1,20 +1,31 @@
 #pragma once
 
-#include <filesystem>
+#include <cstdint>
+#include <vector>
 
+#include "config/settings.h"
+#include "model/records.h"
 #include "report/page_stream.h"
 #include "report/timeline_markup.h"
-#include "sources/known_charts.h"
-#include "tables/level_matching.h"
 
-// The full-history view inside `frame`: every play of the reported period, oldest first, with
-// titles, note counts and the level labels of `levels`; charts `known` holds are not looked up
-// again. Nothing when there is nothing to show or a step failed; failures become warnings.
-// beatoraja reads "results.db" at `resultsPath`; BMZ the player folder's score.db. Only a
-// failing existence test of results.db throws (std::filesystem::filesystem_error). Returns true
-// when the view went into the page as data (appendTimelineView).
-bool appendHistoryTimeline(PageStream& page, const ViewFrame& frame, const std::filesystem::path& resultsPath,
-                           const std::filesystem::path& songDbPath, TableLevels& levels, KnownCharts& known);
+// One play of the full-history view: its song (a position in the view's songs) and what it reached.
+struct HistoryItem {
+    std::uint32_t song;
+    std::int32_t clear;
+    std::int32_t bp;
+    std::int32_t score;
+    std::int32_t date;
+};
 
-// `path` resolved against the working folder.
-std::filesystem::path absolutePathOf(const std::filesystem::path& path);
+// What the full-history view shows: every play of the period, oldest first, and for every song
+// its chart data and its escaped, joined level labels ("" for songs no item plays).
+struct HistoryView {
+    std::vector<SongInfo> songs;
+    std::vector<HistoryItem> items;
+    std::vector<std::string> labels;
+};
+
+// The full-history view inside `frame`: each play with its title, note count and level labels.
+// Returns true when the view went into the page as data (appendTimelineView).
+bool appendHistoryTimeline(PageStream& page, const ViewFrame& frame, const HistoryView& history,
+                           const ReportOptions& options);

@@ -1,12 +1,12 @@
 #include "report/report_page.h"
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/atomic_file.h"
 #include "base/user_error.h"
-#include "config/settings.h"
 #include "report/bp_score_sections.h"
 #include "report/history_timeline.h"
 #include "report/lamp_rank_sections.h"
@@ -15,12 +15,8 @@
 #include "report/report_rows.h"
 #include "report/report_text.h"
 #include "report/update_timeline.h"
-#include "tables/table_files.h"
 
 namespace {
-
-// The play history of beatoraja players lies beside the program's own files.
-constexpr const char* kResultsPath = "results.db";
 
 struct SectionCounts {
     std::size_t lamp = 0;
@@ -102,15 +98,15 @@ constexpr ViewFrame kHistoryTimelineFrame{
 
 // True when a view went into the page as data, for the timeline drawing script.
 bool appendTimelineViews(PageStream& page, const ReportMap& entries, std::vector<TimelineItem>& timelineItems,
-                         TableLevels& levels, KnownCharts& known, const ReportOptions& options) {
+                         const HistorySource& readHistory, const ReportOptions& options) {
     bool asData = false;
     if (options.diffTimeline)
         asData = appendUpdateTimeline(page, kUpdateTimelineFrame, timelineItems, entries, options);
     // The full history has memory to fill.
     std::vector<TimelineItem>().swap(timelineItems);
     if (options.historyTimeline) {
-        asData |= appendHistoryTimeline(page, kHistoryTimelineFrame, kResultsPath,
-                                        songDatabasePath(settings().playerFolder), levels, known);
+        if (const std::optional<HistoryView> history = readHistory())
+            asData |= appendHistoryTimeline(page, kHistoryTimelineFrame, *history, options);
     }
     return asData;
 }
@@ -148,9 +144,9 @@ void logSummary(const SectionCounts& counts) {
 
 }  // namespace
 
-void writeReportPage(const ReportMap& entries, std::size_t tableCount, const PlayerTotals& totals,
-                     std::vector<TimelineItem>& timelineItems, TableLevels& levels, KnownCharts& known) {
-    const Settings& current = settings();
+void writeReportPage(const Settings& current, const ReportMap& entries, std::size_t tableCount,
+                     const PlayerTotals& totals, std::vector<TimelineItem>& timelineItems,
+                     const HistorySource& readHistory) {
     const ReportOptions& options = current.report;
     std::cout << "[INFO] Start assembling html\n";
 
@@ -160,7 +156,7 @@ void writeReportPage(const ReportMap& entries, std::size_t tableCount, const Pla
     page.append(pageHead());
     appendHeader(page, current, totals);
     const SectionCounts counts = appendDifferenceView(page, entries, tableCount, options);
-    const bool timelinesAsData = appendTimelineViews(page, entries, timelineItems, levels, known, options);
+    const bool timelinesAsData = appendTimelineViews(page, entries, timelineItems, readHistory, options);
     page.append(buildControlPanel(options));
     page.append("<div style=\"height: 40px; width: 100%;\"></div>\n</div>\n");
     page.append(pageScript(current.resolvedOutputName + ".png"));
@@ -170,13 +166,4 @@ void writeReportPage(const ReportMap& entries, std::size_t tableCount, const Pla
 
     commitPageFile(file, fileName);
     logSummary(counts);
-}
-
-void writeReportPage(const ReportMap& entries, std::size_t tableCount, const PlayerTotals& totals,
-                     std::vector<TimelineItem>& timelineItems) {
-    const Settings& current = settings();
-    // BMZ's library.db is looked up only when its tables are read.
-    TableLevels levels(current.tables, {});
-    KnownCharts known;
-    writeReportPage(entries, tableCount, totals, timelineItems, levels, known);
 }

@@ -1,21 +1,24 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <vector>
 
+#include "config/settings.h"
 #include "model/records.h"
-#include "sources/known_charts.h"
-#include "tables/level_matching.h"
+#include "report/history_timeline.h"
 
-// Writes the update record page "<resolvedOutputName>.html" in the working folder from the live
-// settings, streaming it into a temporary file that replaces the page only once it is complete.
-// The full-history view takes its level labels from `levels` and reads only the charts `known`
-// lacks. Uses up `timelineItems`: they are released once the update timeline is written.
+// Reads the full-history view when the page reaches it, so that the update timeline's memory is
+// given back first; nullopt when the view is left out.
+using HistorySource = std::function<std::optional<HistoryView>()>;
+
+// Writes the update record page "<resolvedOutputName>.html" of `current` in the working folder,
+// streaming it into a temporary file that replaces the page only once it is complete. The header
+// names the period of `current`; the full-history view, when the options ask for it, comes from
+// `readHistory`. Uses up `timelineItems`: they are released once the update timeline is written.
 // Throws UserError when the page cannot be written; a previous page of the same name is then
 // left as it was, and no temporary file stays behind.
-void writeReportPage(const ReportMap& entries, std::size_t tableCount, const PlayerTotals& totals,
-                     std::vector<TimelineItem>& timelineItems, TableLevels& levels, KnownCharts& known);
-
-// The same with the selected tables read just for this page.
-void writeReportPage(const ReportMap& entries, std::size_t tableCount, const PlayerTotals& totals,
-                     std::vector<TimelineItem>& timelineItems);
+void writeReportPage(const Settings& current, const ReportMap& entries, std::size_t tableCount,
+                     const PlayerTotals& totals, std::vector<TimelineItem>& timelineItems,
+                     const HistorySource& readHistory);

@@ -1,31 +1,15 @@
 #include "side_reports/keystroke_calendar.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <iostream>
-#include <limits>
-#include <optional>
-#include <stdexcept>
 #include <string_view>
 
-#include <sqlite3.h>
-
 #include "base/atomic_file.h"
-#include "config/settings.h"
-#include "model/fetch_status.h"
-#include "sources/beatoraja/beatoraja_database.h"
-#include "sources/bmz/database.h"
+#include "sources/player_backend.h"
 
 namespace {
-
-constexpr const char* kPlayerRowsSql = "SELECT * FROM player ORDER BY date ASC";
-// beatoraja's player columns 3 to 11 (epg to epr): the judgements that count as notes hit.
-constexpr int kFirstNoteColumn = 3;
-constexpr int kNoteColumnCount = 9;
-constexpr std::int64_t kMaxDayValue = std::numeric_limits<std::int32_t>::max();
 
 constexpr std::string_view kPageHead =
     "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>打鍵カレンダー</title><style>"
@@ -46,95 +30,6 @@ constexpr std::string_view kPageHead =
     ".legend{display:flex;align-items:center;gap:4px;font-size:12px;color:#555}"
     ".legend .day{border:1px solid rgba(0,0,0,.1)}.legend-text{min-width:250px;text-align:right}"
     "</style></head><body>";
-
-// The local date of `time` as "YYYY-MM-DD"; nullopt when the system cannot convert it.
-std::optional<std::string> localDayKey(std::int64_t time) {
-    const auto seconds = static_cast<std::time_t>(time);
-    std::tm parts{};
-    if (localtime_r(&seconds, &parts) == nullptr) return std::nullopt;
-    char text[32];
-    if (std::strftime(text, sizeof text, "%Y-%m-%d", &parts) == 0) return std::nullopt;
-    return std::string(text);
-}
-
-void addToDay(CalendarDays& days, const std::string& key, std::int64_t notes) {
-    std::int32_t& day = days[key];
-    day = static_cast<std::int32_t>(
-        std::min<std::int64_t>(day + std::max<std::int64_t>(notes, 0), kMaxDayValue));
-}
-
-// beatoraja's counters only grow while one player file lives; what a row adds is how far each
-// counter grew since the previous dated row. The first dated row holds everything played before
-// it. A counter that went down (a reset file) adds nothing and restarts from its new value.
-class CounterIncreases {
-public:
-    std::int64_t addRow(sqlite3_stmt* row) {
-        const int columns = sqlite3_column_count(row);
-        std::int64_t sum = 0;
-        for (int offset = 0; offset < kNoteColumnCount && kFirstNoteColumn + offset < columns; ++offset) {
-            const std::int64_t value = columnInt64(row, kFirstNoteColumn + offset);
-            const std::int64_t previous = m_seenRow ? m_previous[offset] : 0;
-            if (value > previous) {
-                // Unsigned, so that the distance between any two 64-bit values is exact.
-                const std::uint64_t increase =
-                    static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(previous);
-                sum += static_cast<std::int64_t>(std::min<std::uint64_t>(increase, kMaxDayValue));
-            }
-            m_previous[offset] = value;
-        }
-        m_seenRow = true;
-        return sum;
-    }
-
-private:
-    std::array<std::int64_t, kNoteColumnCount> m_previous{};
-    bool m_seenRow = false;
-};
-
-CalendarDays readBeatorajaDays(const std::filesystem::path& scoreDb) {
-    SqliteConnection db;
-    if (openBeatorajaDatabase(scoreDb, db) != SQLITE_OK) {
-        throw std::runtime_error("unable to open: " + sqliteErrorMessage(db.get()));
-    }
-    SqliteStatement statement;
-    if (prepareSqlite(db.get(), kPlayerRowsSql, statement) != SQLITE_OK || !statement) {
-        throw std::runtime_error("SQL preparation failed: " + sqliteErrorMessage(db.get()));
-    }
-    CalendarDays days;
-    CounterIncreases increases;
-    stepRows(statement.get(), [&] {
-        const std::int64_t date = columnInt64(statement.get(), 0);
-        if (date <= 0) return;
-        const std::optional<std::string> key = localDayKey(date);
-        const std::int64_t notes = increases.addRow(statement.get());
-        if (key) addToDay(days, *key, notes);
-    });
-    return days;
-}
-
-std::string bmzDaysSql() {
-    return std::string("SELECT played_at, ") + judgeSumExpression + " FROM score_history WHERE " +
-           localPlayCondition + ";";
-}
-
-CalendarDays readBmzDays(const std::filesystem::path& scoreDb) {
-    const auto unreadable = [] {
-        return std::runtime_error("unable to read BMZ score.db: " + fetchFailure().message());
-    };
-    SqliteConnection db;
-    if (!openDatabase(db, scoreDb) || !checkBmzSchema(db.get())) throw unreadable();
-    SqliteStatement statement;
-    if (!prepareStatement(db.get(), bmzDaysSql(), statement)) throw unreadable();
-    CalendarDays days;
-    const int result = stepRows(statement.get(), [&] {
-        const std::int64_t playedAt = columnInt64(statement.get(), 0);
-        if (playedAt <= 0) return;
-        const std::optional<std::string> key = localDayKey(playedAt);
-        if (key) addToDay(days, *key, std::min(columnInt64(statement.get(), 1), kMaxDayValue));
-    });
-    if (result != SQLITE_DONE) throw unreadable();
-    return days;
-}
 
 int dayLevel(std::int32_t value, std::int32_t maxNotes) {
     if (value <= 0) return 0;
@@ -238,12 +133,8 @@ bool writePage(const std::string& fileName, std::string_view page) {
 
 }  // namespace
 
-std::string calendarFileName() {
-    return currentBackend() == Backend::BMZ ? "calendar_bmz.html" : "calendar.html";
-}
-
-CalendarDays readCalendarDays(const std::filesystem::path& scoreDb) {
-    return currentBackend() == Backend::BMZ ? readBmzDays(scoreDb) : readBeatorajaDays(scoreDb);
+std::string calendarFileName(const PlayerBackend& backend) {
+    return std::string("calendar") + backend.texts().fileSuffix + ".html";
 }
 
 CalendarYears groupCalendarYears(const CalendarDays& days) {
@@ -269,11 +160,11 @@ std::string renderCalendar(const CalendarYears& years) {
     return page;
 }
 
-bool writeCalendar(const std::filesystem::path& scoreDb) {
-    const std::string fileName = calendarFileName();
+bool writeCalendar(const PlayerBackend& backend, const std::filesystem::path& scoreDb) {
+    const std::string fileName = calendarFileName(backend);
     try {
         std::cout << "[INFO] Loading play history from Database: " << scoreDb.string() << '\n';
-        const CalendarDays days = readCalendarDays(scoreDb);
+        const CalendarDays days = backend.readCalendarDays(scoreDb);
         if (days.empty()) {
             std::cerr << "[WARN] No available data\n";
             return true;

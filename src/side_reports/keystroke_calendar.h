@@ -5,8 +5,9 @@
 #include <map>
 #include <string>
 
-// Notes hit per local day: "YYYY-MM-DD" -> count, in date order.
-using CalendarDays = std::map<std::string, std::int32_t>;
+#include "model/player_activity.h"
+
+class PlayerBackend;
 
 struct CalendarYear {
     CalendarDays days;
@@ -17,13 +18,7 @@ struct CalendarYear {
 using CalendarYears = std::map<int, CalendarYear>;
 
 // The keystroke calendar's file in the working folder: "calendar.html", "calendar_bmz.html" for BMZ.
-std::string calendarFileName();
-
-// The notes hit per day from the player's score.db, opened read-only. beatoraja: the daily
-// increases of the cumulative judgement counters of the player table (rows dated 0 or earlier
-// skipped; a counter that went down adds nothing). BMZ: the judge sums of local, non-autoplay
-// plays. Throws std::runtime_error with a message when the database cannot be read.
-CalendarDays readCalendarDays(const std::filesystem::path& scoreDb);
+std::string calendarFileName(const PlayerBackend& backend);
 
 // Groups days by the year their key begins with.
 CalendarYears groupCalendarYears(const CalendarDays& days);
@@ -32,7 +27,7 @@ CalendarYears groupCalendarYears(const CalendarDays& days);
 // each day coloured at one of four levels relative to the year's busiest day.
 std::string renderCalendar(const CalendarYears& years);
 
-// Reads `scoreDb` and writes calendarFileName(), replacing an older page only once the new one is
+// Reads the days from the player's `scoreDb` and writes calendarFileName(), replacing an older page only once the new one is
 // complete. True when the page was written or there was nothing to write (then no file is
 // touched); false, with the reason in the log, on any failure.
-bool writeCalendar(const std::filesystem::path& scoreDb);
+bool writeCalendar(const PlayerBackend& backend, const std::filesystem::path& scoreDb);

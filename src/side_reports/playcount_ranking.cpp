@@ -3,29 +3,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <iostream>
-#include <limits>
 #include <string_view>
-
-#include <sqlite3.h>
 
 #include "base/atomic_file.h"
 #include "base/file_checks.h"
-#include "config/settings.h"
 #include "model/records.h"
 #include "report/report_text.h"
-#include "sources/beatoraja/beatoraja_database.h"
-#include "sources/beatoraja/song_lookup.h"
-#include "sources/bmz/chart_info.h"
-#include "sources/bmz/database.h"
+#include "sources/player_backend.h"
 #include "tables/level_matching.h"
 
 namespace {
 
-constexpr const char* kBeatorajaRankingSql =
-    "SELECT sha256, playcount FROM score ORDER BY playcount DESC LIMIT 50;";
-constexpr const char* kBmzRankingSql =
-    "SELECT chart_sha256, SUM(play_count) AS pc FROM score_best GROUP BY chart_sha256 ORDER BY pc DESC LIMIT "
-    "?1;";
 constexpr std::size_t kPageReserve = 65536;
 // A chain of chart hashes is longer than one SHA-256 in hex.
 constexpr std::size_t kChartHashLength = 64;
@@ -117,33 +105,6 @@ constexpr std::string_view kPageHead =
 
 constexpr std::string_view kPageTail = "        </tbody>\n    </table>\n</div>\n\n</body>\n</html>\n";
 
-std::int32_t clampedPlayCount(std::int64_t count) {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
-}
-
-// Reading stops quietly at a statement that does not prepare or step: the rows so far are the ranking.
-FetchStatus readBeatorajaPlaycounts(const std::filesystem::path& scoreDb,
-                                    std::vector<RankingEntry>& ranking) {
-    SqliteConnection db;
-    if (openBeatorajaDatabase(scoreDb, db) != SQLITE_OK) {
-        std::cerr << "[ERROR] Failed to open score.db: " << sqliteErrorMessage(db.get()) << '\n';
-        return fetchFailure(EIO);
-    }
-    SqliteStatement statement;
-    if (prepareSqlite(db.get(), kBeatorajaRankingSql, statement) != SQLITE_OK || !statement)
-        return fetchSuccess();
-    stepRows(statement.get(), [&] {
-        ranking.push_back({columnText(statement.get(), 0), columnInt(statement.get(), 1)});
-    });
-    return fetchSuccess();
-}
-
-FetchStatus readPlaycounts(const std::filesystem::path& scoreDb, std::vector<RankingEntry>& ranking) {
-    if (currentBackend() == Backend::BMZ) return readBmzPlaycounts(scoreDb, ranking);
-    return readBeatorajaPlaycounts(scoreDb, ranking);
-}
-
 // Records that carry only the hash, for the song lookups of the update report.
 std::vector<UpdateRecord> lookupRecords(const std::vector<RankingEntry>& ranking) {
     std::vector<UpdateRecord> records;
@@ -158,22 +119,13 @@ std::vector<UpdateRecord> lookupRecords(const std::vector<RankingEntry>& ranking
     return records;
 }
 
-FetchStatus lookUpRankingSongs(const std::filesystem::path& scoreDb, const std::filesystem::path& songDb,
-                               const std::vector<RankingEntry>& ranking, std::vector<SongInfo>& songs) {
-    const std::vector<UpdateRecord> records = lookupRecords(ranking);
-    if (currentBackend() == Backend::BMZ) return lookUpBmzSongs(scoreDb, songDb, records, songs);
-    return lookUpSongs(songDb, records, songs);
-}
-
 // The level labels of every chart with an MD5, keyed by it.
-ReportMap rankingLevels(const std::vector<SongInfo>& songs, const std::vector<DifficultyTable>& tables,
-                        const std::filesystem::path& songDb) {
+ReportMap rankingLevels(const std::vector<SongInfo>& songs, TableLevels& tables) {
     ReportMap levels;
     for (const SongInfo& song : songs) {
         if (!song.md5.empty()) levels.try_emplace(song.md5);
     }
-    std::vector<TimelineItem> noTimeline;
-    fetchTableLevels(tables, levels, noTimeline, songDb);
+    fetchTableLevels(tables, levels);
     return levels;
 }
 
@@ -227,37 +179,27 @@ FetchStatus writePage(const std::string& fileName, std::string_view page) {
 
 }  // namespace
 
-std::string rankingFileName() {
-    return currentBackend() == Backend::BMZ ? "playcount_bmz.html" : "playcount.html";
+std::string rankingFileName(const PlayerBackend& backend) {
+    return std::string("playcount") + backend.texts().fileSuffix + ".html";
 }
 
-FetchStatus readBmzPlaycounts(const std::filesystem::path& scoreDb, std::vector<RankingEntry>& ranking) {
-    SqliteConnection db;
-    if (!openDatabase(db, scoreDb)) return fetchFailure(EIO);
-    SqliteStatement statement;
-    if (!prepareStatement(db.get(), kBmzRankingSql, statement)) return fetchFailure(EIO);
-    sqlite3_bind_int(statement.get(), 1, kRankingLength);
-    const int result = stepRows(statement.get(), [&] {
-        ranking.push_back(
-            {columnText(statement.get(), 0), clampedPlayCount(columnInt64(statement.get(), 1))});
-    });
-    return result == SQLITE_DONE ? fetchSuccess() : fetchFailure(EIO);
-}
-
-FetchStatus writePlaycountRanking(const std::filesystem::path& scoreDb, const std::filesystem::path& songDb,
-                                  const std::vector<DifficultyTable>& tables) {
+FetchStatus writePlaycountRanking(const PlayerBackend& backend, const std::filesystem::path& playerFolder,
+                                  const std::filesystem::path& songDb, const std::vector<DifficultyTable>& tables) {
+    const std::filesystem::path scoreDb = playerFolder / "score.db";
     std::cout << "[INFO] Start generating playcount ranking HTML\n";
     if (!existsOrThrow(scoreDb) || !existsOrThrow(songDb)) {
         std::cerr << "[ERROR] score.db or songdata.db not found.\n";
         return fetchFailure(ENOENT);
     }
     std::vector<RankingEntry> ranking;
-    if (const FetchStatus status = readPlaycounts(scoreDb, ranking)) return status;
+    if (const FetchStatus status = backend.readPlaycounts(scoreDb, ranking)) return status;
     if (ranking.empty()) return fetchSuccess();
 
     std::vector<SongInfo> songs;
-    if (const FetchStatus status = lookUpRankingSongs(scoreDb, songDb, ranking, songs)) return status;
-    const ReportMap levels = rankingLevels(songs, tables, songDb);
-    const std::string page = renderRanking(ranking, indexSongsBySha256(songs), levels);
-    return writePage(rankingFileName(), page);
+    KnownCharts known;
+    if (const FetchStatus status = backend.lookUpCharts(playerFolder, songDb, lookupRecords(ranking), known, songs))
+        return status;
+    TableLevels levels = tableLevelsOf(backend, tables, songDb);
+    const std::string page = renderRanking(ranking, indexSongsBySha256(songs), rankingLevels(songs, levels));
+    return writePage(rankingFileName(backend), page);
 }

@@ -14,6 +14,7 @@
 #include "config/settings.h"
 #include "side_reports/keystroke_calendar.h"
 #include "side_reports/playcount_ranking.h"
+#include "sources/player_backend.h"
 #include "tables/table_files.h"
 
 namespace {
@@ -48,11 +49,11 @@ void openSidePage(const std::string& fileName) {
 // Writes the calendar from `folder`'s score.db; the user message of a failure, nullopt when the
 // page was written or there was nothing to write. An empty folder would name the program's own
 // snapshot score.db in the working folder, so it counts as one without score.db.
-std::optional<std::string> produceCalendar(const std::string& folder) {
+std::optional<std::string> produceCalendar(const PlayerBackend& backend, const std::string& folder) {
     const std::filesystem::path scoreDb = std::filesystem::path(folder) / "score.db";
     if (folder.empty() || !pathExists(scoreDb)) return kCalendarScoreDbMissing;
     try {
-        if (!writeCalendar(scoreDb)) return kCalendarFailed;
+        if (!writeCalendar(backend, scoreDb)) return kCalendarFailed;
     } catch (...) {
         std::cerr << "[ERROR] Error while generating calendar\n";
         return kCalendarCrashed;
@@ -64,35 +65,25 @@ bool isPlayerFolder(const std::string& folder) {
     return !folder.empty() && pathExists(folder);
 }
 
-// beatoraja's chosen tables whose files vanished are left out without a word; BMZ's tables are rows
-// of library.db and always kept.
-std::vector<DifficultyTable> rankingTables(const std::vector<DifficultyTable>& chosen) {
-    std::vector<DifficultyTable> tables = chosen;
-    if (currentBackend() == Backend::beatoraja) {
-        std::erase_if(tables, [](const DifficultyTable& table) { return !pathExists(table.path); });
-    }
-    return tables;
-}
-
 // The ranking from `folder`'s databases; the user message of a failure, nullopt on success.
-std::optional<std::string> produceRanking(const std::string& folder,
+// Chosen tables whose files vanished are left out without a word.
+std::optional<std::string> produceRanking(const PlayerBackend& backend, const std::string& folder,
                                           const std::vector<DifficultyTable>& chosen) {
     const std::filesystem::path playerFolder(folder);
-    const FetchStatus status = writePlaycountRanking(playerFolder / "score.db",
-                                                     songDatabasePath(playerFolder), rankingTables(chosen));
+    const FetchStatus status = writePlaycountRanking(backend, playerFolder, backend.songDatabasePath(playerFolder),
+                                                     backend.usableTables(chosen));
     if (!status) return std::nullopt;
     return "プレイ回数ランキングの生成に失敗しました。\nエラー内容: " + status.message();
 }
 
 }  // namespace
 
-void runCalendarButton(SideReportPage& page) {
-    Settings& current = settings();
+void runCalendarButton(SideReportPage& page, Settings& current, const PlayerBackend& backend) {
     std::cout << "[INFO] Resolving file name...\n";
-    current.resolvedOutputName = resolveOutputName(current.outputName);
+    current.resolvedOutputName = resolveOutputName(current.outputName, current, backend);
     std::cout << "[INFO] File name resolved\n";
 
-    if (const std::optional<std::string> failure = produceCalendar(page.folderEditText())) {
+    if (const std::optional<std::string> failure = produceCalendar(backend, page.folderEditText())) {
         page.setSideReportStatus(kStatusFailed);
         showBox(*failure, MessageIcon::Error);
         return;
@@ -100,13 +91,14 @@ void runCalendarButton(SideReportPage& page) {
     page.setSideReportStatus(kStatusWritten);
     if (!current.openOutput) return;
     try {
-        openSidePage(calendarFileName());
+        openSidePage(calendarFileName(backend));
     } catch (const std::exception&) {
         std::cerr << "[ERROR] Error in ShellExecuteW\n";
     }
 }
 
-void runRankingButton(SideReportPage& page) {
+void runRankingButton(SideReportPage& page, const Settings& current, const std::vector<DifficultyTable>& chosen,
+                      const PlayerBackend& backend) {
     const std::string folder = page.folderEditText();
     if (!isPlayerFolder(folder)) {
         showBox(kRankingFolderInvalid, MessageIcon::Error);
@@ -114,14 +106,13 @@ void runRankingButton(SideReportPage& page) {
     }
     try {
         takeWarnings();
-        if (const std::optional<std::string> failure =
-                produceRanking(folder, processSettings().selectedTables)) {
+        if (const std::optional<std::string> failure = produceRanking(backend, folder, chosen)) {
             showBox(*failure, MessageIcon::Error);
             return;
         }
         showWarnings(kRankingWarningsHeading);
-        if (settings().openOutput) {
-            openSidePage(rankingFileName());
+        if (current.openOutput) {
+            openSidePage(rankingFileName(backend));
         } else {
             showBox(kRankingWritten, MessageIcon::Information);
         }
@@ -131,8 +122,8 @@ void runRankingButton(SideReportPage& page) {
     }
 }
 
-std::vector<std::filesystem::path> runInstantSidePages(bool calendar, bool ranking) {
-    const Settings& current = settings();
+std::vector<std::filesystem::path> runInstantSidePages(const Settings& current, const PlayerBackend& backend,
+                                                       bool calendar, bool ranking) {
     std::vector<std::string> failures;
     std::vector<std::filesystem::path> pages;
     const auto keepPage = [&](const std::string& fileName) {
@@ -141,20 +132,20 @@ std::vector<std::filesystem::path> runInstantSidePages(bool calendar, bool ranki
         if (current.openOutput) platform().openWithAssociatedProgram(fileName);
     };
     if (calendar) {
-        if (const std::optional<std::string> failure = produceCalendar(current.playerFolder)) {
+        if (const std::optional<std::string> failure = produceCalendar(backend, current.playerFolder)) {
             failures.push_back(*failure);
         } else {
-            keepPage(calendarFileName());
+            keepPage(calendarFileName(backend));
         }
     }
     if (ranking) {
         if (!isPlayerFolder(current.playerFolder)) {
             failures.emplace_back(kRankingFolderInvalid);
         } else if (const std::optional<std::string> failure =
-                       produceRanking(current.playerFolder, current.tables)) {
+                       produceRanking(backend, current.playerFolder, current.tables)) {
             failures.push_back(*failure);
         } else {
-            keepPage(rankingFileName());
+            keepPage(rankingFileName(backend));
         }
     }
     if (!failures.empty()) {

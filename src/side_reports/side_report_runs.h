@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "config/settings.h"
+#include "tables/difficulty_table.h"
+
+class PlayerBackend;
+
 // What the side-report buttons need of the page that holds them: the folder edit and the
 // side-report status label. The dialog implements it on its first page, tests with a fake.
 // Texts are UTF-8.
@@ -17,19 +22,21 @@ public:
     virtual void setSideReportStatus(const std::string& text) = 0;
 };
 
-// Button "打鍵ｶﾚﾝﾀﾞｰ出力": writes the keystroke calendar from the score.db in the page's folder
-// edit, shows the outcome on the status label and in boxes, and opens the page when the settings
-// ask for it.
-void runCalendarButton(SideReportPage& page);
+// Button "打鍵ｶﾚﾝﾀﾞｰ出力": resolves the output name of `current`, writes the keystroke calendar
+// from the score.db in the page's folder edit, shows the outcome on the status label and in
+// boxes, and opens the page when the settings ask for it.
+void runCalendarButton(SideReportPage& page, Settings& current, const PlayerBackend& backend);
 
 // Button "ﾌﾟﾚｲ回数ﾗﾝｷﾝｸﾞ出力": writes the playcount ranking from the page's folder edit and the
-// chosen tables, shows failures and warnings in boxes, then opens the page when the settings ask
+// `chosen` tables, shows failures and warnings in boxes, then opens the page when the settings ask
 // for it or says that it was written.
-void runRankingButton(SideReportPage& page);
+void runRankingButton(SideReportPage& page, const Settings& current, const std::vector<DifficultyTable>& chosen,
+                      const PlayerBackend& backend);
 
-// Without a window: writes the requested side pages for the saved player folder and tables and
+// Without a window: writes the requested side pages for the player folder and tables of `current` and
 // opens each written page when the settings ask for it. Failures are raised together as one
 // UserError once both pages were tried; on success the collected warnings are shown and the
 // absolute paths of the requested pages that now exist are returned (an empty calendar or ranking
 // writes none). Never shows a success box.
-std::vector<std::filesystem::path> runInstantSidePages(bool calendar, bool ranking);
+std::vector<std::filesystem::path> runInstantSidePages(const Settings& current, const PlayerBackend& backend,
+                                                       bool calendar, bool ranking);

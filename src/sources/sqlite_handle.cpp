@@ -125,3 +125,12 @@ ReadTransaction::ReadTransaction(sqlite3* db) : m_db(db), m_begun(executeSqlite(
 ReadTransaction::~ReadTransaction() {
     if (m_begun) executeSqlite(m_db, "COMMIT;");
 }
+
+int stepRows(sqlite3_stmt* statement, const std::function<void()>& onRow) {
+    int result = sqlite3_step(statement);
+    while (result == SQLITE_ROW) {
+        onRow();
+        result = sqlite3_step(statement);
+    }
+    return result;
+}

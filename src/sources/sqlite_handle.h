@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,10 @@ std::string_view columnView(sqlite3_stmt* statement, int index);
 std::int32_t columnInt(sqlite3_stmt* statement, int index);
 std::int64_t columnInt64(sqlite3_stmt* statement, int index);
 bool columnIsNull(sqlite3_stmt* statement, int index);
+
+// Steps `statement` while it yields rows, calling `onRow` at each; returns the result code that
+// ended the loop (SQLITE_DONE when every row was read).
+int stepRows(sqlite3_stmt* statement, const std::function<void()>& onRow);
 
 // One read transaction on `db` while the object lives, so that a loop of single-row lookups takes
 // the database's lock once instead of once per lookup. Without it (BEGIN failed) every statement

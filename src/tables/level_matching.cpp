@@ -7,52 +7,12 @@
 #include <thread>
 #include <utility>
 
-#include <sqlite3.h>
-
 #include "base/warnings.h"
-#include "config/settings.h"
-#include "sources/bmz/database.h"
 #include "tables/table_files.h"
 
 namespace {
 
-constexpr const char* kBmzLevelQuery =
-    "SELECT dt.symbol, dte.level, LOWER(CASE WHEN dte.md5 <> '' THEN dte.md5 ELSE COALESCE(("
-    "SELECT c.md5 FROM charts c WHERE dte.sha256 <> '' AND c.sha256 = LOWER(dte.sha256) LIMIT 1), '') END) "
-    "FROM difficulty_table_entries dte JOIN difficulty_tables dt ON dt.id = dte.table_id "
-    "WHERE dt.source_url = ?1;";
-
 constexpr const char* kEmptyLabelsNote = "\n  (この表の難易度は空欄として処理します)";
-
-// Reads one table's labels with the prepared level query; the statement is reset afterwards.
-LevelMap readBmzTableLevels(sqlite3_stmt* query, const std::string& url) {
-    LevelMap levels = emptyLevelMap();
-    sqlite3_bind_text(query, 1, url.data(), static_cast<int>(url.size()), SQLITE_TRANSIENT);
-    int result = SQLITE_ROW;
-    while ((result = sqlite3_step(query)) == SQLITE_ROW) {
-        std::string md5 = columnText(query, 2);
-        if (!md5.empty()) {
-            levels.insert_or_assign(std::move(md5), columnText(query, 0) + columnText(query, 1));
-        }
-    }
-    sqlite3_reset(query);
-    sqlite3_clear_bindings(query);
-    if (result != SQLITE_DONE) std::cerr << "[ERROR] Failed to read BMZ table: " << url << '\n';
-    return levels;
-}
-
-std::vector<LevelMap> readBmzLevelMaps(const std::vector<DifficultyTable>& tables,
-                                       const std::filesystem::path& libraryDb) {
-    const std::filesystem::path database =
-        libraryDb.empty() ? songDatabasePath(settings().playerFolder) : libraryDb;
-    std::vector<LevelMap> maps;
-    if (loadBmzLevelMaps(database, tables, maps)) {
-        addWarning("BMZの難易度表(library.db)を読み込めませんでした。難易度は空欄として処理します。\n  " +
-                   database.string());
-    }
-    maps.resize(tables.size());
-    return maps;
-}
 
 // The levels of one ".bmt" file; an unreadable file gives an empty map, with a warning when the
 // file exists but cannot be opened or decoded. Refused files and decoding failures are thrown to
@@ -77,30 +37,10 @@ LevelMap readBeatorajaLevelMap(const DifficultyTable& table) {
     return std::move(*levels);
 }
 
-std::vector<LevelMap> readBeatorajaLevelMaps(const std::vector<DifficultyTable>& tables) {
-    std::vector<LevelMap> maps;
-    maps.reserve(tables.size());
-    for (const DifficultyTable& table : tables) {
-        try {
-            maps.push_back(readBeatorajaLevelMap(table));
-        } catch (const std::exception& failure) {
-            std::cerr << "[ERROR] Exception while processing " << table.path << ": " << failure.what()
-                      << '\n';
-            addWarning("難易度表の処理中にエラーが発生しました: " + table.name + "\n  " + table.path +
-                       "\n  " + failure.what() + kEmptyLabelsNote);
-            maps.emplace_back();
-        }
-    }
-    return maps;
-}
-
-// Every report entry, then every timeline item; each label list is emptied and reserved for one
-// label per table, so the workers never reallocate it.
-std::vector<LevelWorkItem> buildWorkList(ReportMap& entries, std::vector<TimelineItem>& timeline) {
+std::vector<LevelWorkItem> buildWorkList(ReportMap& entries) {
     std::vector<LevelWorkItem> work;
-    work.reserve(entries.size() + timeline.size());
+    work.reserve(entries.size());
     for (auto& [key, entry] : entries) work.push_back({&key, &entry.levels});
-    for (TimelineItem& item : timeline) work.push_back({&item.key, &item.entry.levels});
     return work;
 }
 
@@ -146,14 +86,11 @@ void matchOnWorkers(const std::vector<LevelWorkItem>& work, const std::vector<Le
 
 }  // namespace
 
-TableLevels::TableLevels(std::vector<DifficultyTable> tables, std::filesystem::path libraryDb)
-    : m_tables(std::move(tables)), m_libraryDb(std::move(libraryDb)) {}
+TableLevels::TableLevels(std::vector<DifficultyTable> tables, LevelMapReader read)
+    : m_tables(std::move(tables)), m_read(std::move(read)) {}
 
 const std::vector<LevelMap>& TableLevels::maps() {
-    if (!m_maps) {
-        m_maps = currentBackend() == Backend::BMZ ? readBmzLevelMaps(m_tables, m_libraryDb)
-                                                  : readBeatorajaLevelMaps(m_tables);
-    }
+    if (!m_maps) m_maps = m_read(m_tables);
     return *m_maps;
 }
 
@@ -165,33 +102,26 @@ void TableLevels::match(const std::vector<LevelWorkItem>& work) {
     matchOnWorkers(work, maps());
 }
 
-void fetchTableLevels(TableLevels& levels, ReportMap& entries, std::vector<TimelineItem>& timeline) {
+void fetchTableLevels(TableLevels& levels, ReportMap& entries) {
     std::cout << "[INFO] Start fetching difficulty from tables\n";
-    levels.match(buildWorkList(entries, timeline));
+    levels.match(buildWorkList(entries));
 }
 
-void fetchTableLevels(const std::vector<DifficultyTable>& tables, ReportMap& entries,
-                      std::vector<TimelineItem>& timeline, const std::filesystem::path& libraryDb) {
-    TableLevels levels(tables, libraryDb);
-    fetchTableLevels(levels, entries, timeline);
-}
-
-FetchStatus loadBmzLevelMaps(const std::filesystem::path& libraryDb,
-                             const std::vector<DifficultyTable>& tables, std::vector<LevelMap>& maps) {
-    if (tables.empty()) return fetchSuccess();
-    SqliteConnection db;
-    if (!openDatabase(db, libraryDb)) return fetchFailure();
-    SqliteStatement query;
-    if (!prepareStatement(db.get(), kBmzLevelQuery, query)) return fetchFailure();
+std::vector<LevelMap> readTableFileLevelMaps(const std::vector<DifficultyTable>& tables) {
+    std::vector<LevelMap> maps;
+    maps.reserve(tables.size());
     for (const DifficultyTable& table : tables) {
-        LevelMap levels = readBmzTableLevels(query.get(), table.path);
-        if (levels.empty()) {
-            addWarning(std::string("BMZの難易度表が library.db に見つからないか、") +
-                       "空でした(この表の難易度は空欄になります)。\n  " + table.path);
+        try {
+            maps.push_back(readBeatorajaLevelMap(table));
+        } catch (const std::exception& failure) {
+            std::cerr << "[ERROR] Exception while processing " << table.path << ": " << failure.what()
+                      << '\n';
+            addWarning("難易度表の処理中にエラーが発生しました: " + table.name + "\n  " + table.path +
+                       "\n  " + failure.what() + kEmptyLabelsNote);
+            maps.emplace_back();
         }
-        maps.push_back(std::move(levels));
     }
-    return fetchSuccess();
+    return maps;
 }
 
 std::vector<WorkRange> workerRanges(std::size_t itemCount, unsigned threadCount) {

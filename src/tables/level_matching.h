@@ -2,13 +2,12 @@
 
 #include <cstddef>
 #include <exception>
-#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "model/fetch_status.h"
 #include "model/records.h"
 #include "tables/difficulty_table.h"
 
@@ -32,13 +31,15 @@ struct LevelWorkItem {
     std::vector<LevelLabel>* levels;
 };
 
+// Reads one level map per table, in table order.
+using LevelMapReader = std::function<std::vector<LevelMap>(const std::vector<DifficultyTable>&)>;
+
 // The selected tables' levels for one report run. Every table is read (and a beatoraja table
 // decompressed and parsed) once, at the first use, however many lists the run labels; reading
 // failures become warnings and empty maps then.
 class TableLevels {
 public:
-    // `libraryDb` is BMZ's library.db, or empty for the player folder's.
-    TableLevels(std::vector<DifficultyTable> tables, std::filesystem::path libraryDb);
+    TableLevels(std::vector<DifficultyTable> tables, LevelMapReader read);
 
     // Gives every item exactly one label per table, in table order ("" where a table does not
     // list the key), on worker threads.
@@ -48,24 +49,17 @@ private:
     const std::vector<LevelMap>& maps();
 
     std::vector<DifficultyTable> m_tables;
-    std::filesystem::path m_libraryDb;
+    LevelMapReader m_read;
     std::optional<std::vector<LevelMap>> m_maps;
 };
 
-// Gives every entry of `entries` and every item of `timeline` exactly one level label per table,
-// in table order ("" where a table does not list the key). Failures become warnings and empty
-// labels.
-void fetchTableLevels(TableLevels& levels, ReportMap& entries, std::vector<TimelineItem>& timeline);
+// Gives every entry of `entries` exactly one level label per table, in table order ("" where a
+// table does not list the key). Failures become warnings and empty labels.
+void fetchTableLevels(TableLevels& levels, ReportMap& entries);
 
-// The same for `tables` read just for this call; `libraryDb` as for TableLevels.
-void fetchTableLevels(const std::vector<DifficultyTable>& tables, ReportMap& entries,
-                      std::vector<TimelineItem>& timeline, const std::filesystem::path& libraryDb);
-
-// Appends one map per table of `tables` (their paths are source URLs) read from BMZ's library.db.
-// A failure to open or query the database leaves `maps` empty; a table without entries gets an
-// empty map and a warning.
-FetchStatus loadBmzLevelMaps(const std::filesystem::path& libraryDb,
-                             const std::vector<DifficultyTable>& tables, std::vector<LevelMap>& maps);
+// One map per ".bmt" file of `tables` (their paths are files); a file that cannot be read or
+// decoded gives an empty map and a warning.
+std::vector<LevelMap> readTableFileLevelMaps(const std::vector<DifficultyTable>& tables);
 
 // Half-open range of positions in the work list.
 struct WorkRange {

@@ -17,8 +17,6 @@
 #include <simdjson.h>
 #include <zlib.h>
 
-#include "config/settings.h"
-#include "sources/beatoraja/installation_config.h"
 
 namespace {
 
@@ -161,13 +159,6 @@ void addFolderLevels(simdjson::dom::element folder, LevelMap& levels) {
 }
 
 }  // namespace
-
-std::filesystem::path songDatabasePath(const std::filesystem::path& playerFolder) {
-    if (currentBackend() == Backend::BMZ) return playerFolder.parent_path().parent_path() / "library.db";
-    std::filesystem::path songData = readInstallationPaths(playerFolder).songDatabase;
-    std::cout << "[INFO] songdata_path: " << songData.string() << '\n';
-    return songData;
-}
 
 bool pathExists(const std::filesystem::path& path) {
     std::error_code error;

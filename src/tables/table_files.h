@@ -9,11 +9,6 @@
 #include "tables/course_cache.h"
 #include "tables/level_matching.h"
 
-// The outside player's song database: for BMZ "library.db" two folder levels above the profile
-// folder; for beatoraja the one its installation's configuration names (logged), by default
-// "songdata.db" two folder levels above the player folder.
-std::filesystem::path songDatabasePath(const std::filesystem::path& playerFolder);
-
 // Whether anything exists at `path`; an error while checking counts as nothing.
 bool pathExists(const std::filesystem::path& path);
 

@@ -9,6 +9,9 @@ QDateEdit* createDatePicker(QWidget* parent) {
     auto* picker = new QDateEdit(parent);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+    // Qt's date edits work in UTC by default; the picked day is a local day, so that a date
+    // picked before 9:00 in Tokyo is not taken for the next one.
+    picker->setTimeSpec(Qt::LocalTime);
     picker->setMinimumDate(QDate(1970, 1, 1));
     return picker;
 }

@@ -15,7 +15,7 @@
 #include "base/warnings.h"
 #include "config/output_name.h"
 #include "pipeline/report_run.h"
-#include "sources/beatoraja/player_snapshot.h"
+#include "sources/player_backends.h"
 #include "ui/controls.h"
 #include "ui/dialog_messages.h"
 #include "ui/escaped_failure.h"
@@ -157,8 +157,9 @@ void CLampwrightDlg::outputHtml() {
         takeWarnings();
         {
             const WaitCursor wait;
-            runReport();
-            savePlayerSnapshot();
+            const PlayerBackend& backend = playerBackend(currentBackend());
+            runReport(settings(), backend);
+            savePlayerSnapshot(settings(), backend);
         }
         std::cout << "[INFO] Process completed successfully\n";
         warningsShown = showWarnings(kReportWarningsHeading);
@@ -182,7 +183,7 @@ void CLampwrightDlg::saveSettingsAndSnapshot() {
         takeWarnings();
         {
             const WaitCursor wait;
-            savePlayerSnapshot();
+            savePlayerSnapshot(settings(), playerBackend(currentBackend()));
         }
         showWarnings(kSaveWarningsHeading);
     } catch (...) {

@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "sources/player_backends.h"
 #include "ui/controls.h"
 #include "ui/date_picker.h"
 #include "ui/escaped_failure.h"
@@ -332,22 +333,22 @@ void CTab1Page1Dlg::removeChosenTable() {
 
 void CTab1Page1Dlg::browse() {
     const WaitCursor wait;
-    browseTables(*this);
+    browseTables(*this, playerBackend(currentBackend()), processSettings().foundTables);
 }
 
 void CTab1Page1Dlg::reload() {
     const WaitCursor wait;
-    reloadTables(*this);
+    reloadTables(*this, playerBackend(currentBackend()), processSettings().foundTables);
 }
 
 void CTab1Page1Dlg::outputCalendar() {
     const WaitCursor wait;
-    runCalendarButton(*this);
+    runCalendarButton(*this, settings(), playerBackend(currentBackend()));
 }
 
 void CTab1Page1Dlg::outputRanking() {
     const WaitCursor wait;
-    runRankingButton(*this);
+    runRankingButton(*this, settings(), processSettings().selectedTables, playerBackend(currentBackend()));
 }
 
 bool CTab1Page1Dlg::eventFilter(QObject* watched, QEvent* event) {

@@ -152,8 +152,8 @@ std::vector<TimelineItem> longTimeline(int plays) {
     return items;
 }
 
-void configure(const std::string& outputName) {
-    Settings& current = settings();
+Settings configured(const std::string& outputName) {
+    Settings current = defaultSettings();
     current.resolvedOutputName = outputName;
     current.referenceMode = ReferenceMode::Range;
     current.rangeStart = localTime(2026, 12, 13);
@@ -162,6 +162,7 @@ void configure(const std::string& outputName) {
     options.lampAssistEasy = options.lampFailed = true;
     options.rankMaxMinus = options.rankAaa = options.rankAa = options.rankA = true;
     options.showMinBp = options.showBestScore = true;
+    return current;
 }
 
 }  // namespace
@@ -173,7 +174,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: sample_report_page <full|single-view|long|data|rows> <output name>\n";
         return 2;
     }
-    configure(argv[2]);
+    const Settings current = configured(argv[2]);
     std::vector<TimelineItem> timeline;
     if (variant == "full") timeline = sampleTimeline();
     if (variant == "long") timeline = longTimeline(1200);
@@ -181,8 +182,9 @@ int main(int argc, char** argv) {
     const PlayerTotals totals{
         .periodNotes = 48213, .totalNotes = 12873402, .periodPlaytime = 9240, .totalPlaytime = 1843260};
     try {
-        writeReportPage(variant == "rows" ? manyEntries(120) : sampleEntries(), kTableCount, totals,
-                        timeline);
+        // The sample player has no play history of its own.
+        writeReportPage(current, variant == "rows" ? manyEntries(120) : sampleEntries(), kTableCount, totals,
+                        timeline, [] { return std::nullopt; });
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;

@@ -14,6 +14,7 @@
 #include "side_reports/keystroke_calendar.h"
 #include "side_reports/playcount_ranking.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
+#include "sources/player_backends.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -68,8 +69,9 @@ int main() {
         const BeatorajaInstall install;
         writePlayerRows(install);
         const std::vector<DifficultyTable> tables = writeCharts(install);
-        const bool calendarWritten = writeCalendar(install.scoreDb);
-        const bool rankingWritten = !writePlaycountRanking(install.scoreDb, install.songData, tables);
+        const PlayerBackend& beatoraja = playerBackend(Backend::beatoraja);
+        const bool calendarWritten = writeCalendar(beatoraja, install.scoreDb);
+        const bool rankingWritten = !writePlaycountRanking(beatoraja, install.playerFolder, install.songData, tables);
         return calendarWritten && rankingWritten ? 0 : 1;
     } catch (const std::exception& failure) {
         std::cerr << "sample_side_pages: " << failure.what() << '\n';

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
+#include "sources/player_backends.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/recording_platform.h"
@@ -12,9 +13,11 @@ namespace {
 
 class OutputNameTest : public ::testing::Test {
 protected:
-    void SetUp() override { settings() = defaultSettings(); }
-    void TearDown() override { settings() = defaultSettings(); }
+    std::string resolve(const std::string& nameTemplate) {
+        return resolveOutputName(nameTemplate, live, playerBackend(Backend::beatoraja));
+    }
 
+    Settings live = defaultSettings();
     RecordingPlatform platform;
     CapturedLog log;
 };
@@ -61,18 +64,18 @@ TEST_F(OutputNameTest, EmptyNamesFallBackToTheBackendsDefault) {
     name = "\u3000";
     sanitizeOutputName(name);
     EXPECT_EQ(name, "latest_bmz");
-    EXPECT_EQ(resolveOutputName(""), "latest_bmz");
+    EXPECT_EQ(resolveOutputName("", live, playerBackend(Backend::BMZ)), "latest_bmz");
     processSettings() = ProcessSettings{};
 }
 
 TEST_F(OutputNameTest, AHandEditedNameIsCleanedForTheRunSoThePageStaysInTheWorkingFolder) {
-    settings().referenceMode = ReferenceMode::Range;
-    settings().rangeStart = localTime(2024, 3, 1);
-    settings().rangeEnd = localTime(2024, 3, 3, 23, 59, 59);
-    EXPECT_EQ(resolveOutputName("../x"), ".._x");
-    EXPECT_EQ(resolveOutputName("/abs/x_{s_y}"), "_abs_x_2024");
-    EXPECT_EQ(resolveOutputName("sub\\x"), "sub_x");
-    EXPECT_EQ(resolveOutputName("  {e_d}  "), "03");
+    live.referenceMode = ReferenceMode::Range;
+    live.rangeStart = localTime(2024, 3, 1);
+    live.rangeEnd = localTime(2024, 3, 3, 23, 59, 59);
+    EXPECT_EQ(resolve("../x"), ".._x");
+    EXPECT_EQ(resolve("/abs/x_{s_y}"), "_abs_x_2024");
+    EXPECT_EQ(resolve("sub\\x"), "sub_x");
+    EXPECT_EQ(resolve("  {e_d}  "), "03");
     EXPECT_TRUE(platform.boxes.empty());
 }
 
@@ -84,40 +87,38 @@ TEST_F(OutputNameTest, WithoutAnOwnerNothingIsShown) {
 }
 
 TEST_F(OutputNameTest, RangePlaceholdersUseTheDayBounds) {
-    Settings& live = settings();
     live.referenceMode = ReferenceMode::Range;
     live.rangeStart = localTime(2024, 3, 1);
     live.rangeEnd = localTime(2024, 3, 3, 23, 59, 59);
-    EXPECT_EQ(resolveOutputName("{s_y}-{s_m}-{s_d}_{e_m}-{e_d}"), "2024-03-01_03-03");
-    EXPECT_EQ(resolveOutputName("{s_h}.{s_min}-{e_h}.{e_min}.{e_s}"), "00.00-23.59.59");
-    EXPECT_EQ(resolveOutputName("plain {x} {Y} {S_Y}"), "plain {x} {Y} {S_Y}");
+    EXPECT_EQ(resolve("{s_y}-{s_m}-{s_d}_{e_m}-{e_d}"), "2024-03-01_03-03");
+    EXPECT_EQ(resolve("{s_h}.{s_min}-{e_h}.{e_min}.{e_s}"), "00.00-23.59.59");
+    EXPECT_EQ(resolve("plain {x} {Y} {S_Y}"), "plain {x} {Y} {S_Y}");
 }
 
 TEST_F(OutputNameTest, MidnightBeforeAnyRunShowsTimeZeroAndItsDay) {
-    settings().referenceMode = ReferenceMode::Midnight;
+    live.referenceMode = ReferenceMode::Midnight;
     const LocalTimeParts zero = localTimeParts(0);
     const LocalTimeParts dayEnd = localTimeParts(86399);
     char expected[64];
     std::snprintf(expected, sizeof expected, "%04d%02d%02d%02d-%02d%02d", zero.year, zero.month, zero.day,
                   zero.hour, dayEnd.hour, dayEnd.minute);
-    EXPECT_EQ(resolveOutputName("{s_y}{s_m}{s_d}{s_h}-{e_h}{e_min}"), expected);
+    EXPECT_EQ(resolve("{s_y}{s_m}{s_d}{s_h}-{e_h}{e_min}"), expected);
 }
 
 TEST_F(OutputNameTest, NowPlaceholdersDoNotConfuseMinuteAndMonth) {
-    const std::string resolved = resolveOutputName("{y}|{m}|{min}|{s}");
+    const std::string resolved = resolve("{y}|{m}|{min}|{s}");
     ASSERT_EQ(resolved.size(), 4u + 1 + 2 + 1 + 2 + 1 + 2);
     EXPECT_EQ(resolved.find('{'), std::string::npos);
 }
 
 TEST_F(OutputNameTest, LastLaunchStartsAtThePlayersNewestStatisticsRow) {
     ScopedWorkingFolder folder;
-    Settings& live = settings();
     live.referenceMode = ReferenceMode::LastLaunch;
     live.referenceTime = static_cast<std::int32_t>(localTime(2020, 1, 1));
     live.playerFolder = folder.path().string();
-    EXPECT_EQ(resolveOutputName("{s_y}"), "2020");  // no score.db: the reference time
+    EXPECT_EQ(resolve("{s_y}"), "2020");  // no score.db: the reference time
     runSql("score.db",
            "CREATE TABLE player (date INTEGER PRIMARY KEY, playcount INTEGER);"
            "INSERT INTO player VALUES (0, 0), (" + std::to_string(localTime(2024, 5, 6)) + ", 3);");
-    EXPECT_EQ(resolveOutputName("{s_y}-{s_m}-{s_d}"), "2024-05-06");
+    EXPECT_EQ(resolve("{s_y}-{s_m}-{s_d}"), "2024-05-06");
 }

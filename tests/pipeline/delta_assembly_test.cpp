@@ -10,6 +10,7 @@
 #include "base/warnings.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
 #include "sources/sqlite_handle.h"
+#include "sources/player_backends.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/working_folder.h"
@@ -123,11 +124,7 @@ namespace {
 class FetchDeltaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetProcessSettings();
         takeWarnings();
-        settings().referenceMode = ReferenceMode::Range;
-        settings().rangeStart = 0;
-        settings().rangeEnd = 10'000;
         writeFileBytes(
             tableFile,
             gzipBytes(
@@ -137,12 +134,20 @@ protected:
                                      songSql(fakeHash(4), "dd", "D"));
         writeCourseCache({{"ccdd", "発狂初段"}});
     }
-    void TearDown() override { resetProcessSettings(); }
-
-    void fetch() {
-        fetchDelta(install.scoreLog, install.songData, {{"発狂BMS難易度表", tableFile.string()}}, entries,
-                   timeline);
+    // The delta of the player whose score log is `scoreLog`, labelled from `tables`.
+    FetchStatus fetchFrom(const std::filesystem::path& scoreLog, const std::filesystem::path& songDb,
+                          const std::vector<DifficultyTable>& tables) {
+        const PlayerBackend& player = playerBackend(backend);
+        TableLevels levels = tableLevelsOf(player, tables, songDb);
+        KnownCharts known;
+        return fetchDelta(player, {scoreLog.parent_path(), scoreLog, songDb}, withTimeline, period, levels, known,
+                          entries, timeline);
     }
+    void fetch() { fetchFrom(install.scoreLog, install.songData, {{"発狂BMS難易度表", tableFile.string()}}); }
+
+    Period period{ReferenceMode::Range, 0, 0, 10'000};
+    Backend backend = Backend::beatoraja;
+    bool withTimeline = true;
 
     std::string failureOf() {
         try {
@@ -166,8 +171,7 @@ protected:
 TEST_F(FetchDeltaTest, TurnsThePeriodsPlaysIntoLabelledEntriesAndTimelineItems) {
     runSql(install.scoreLog, logSql({kA, 100}) + logSql({kB, 200}) + logSql({kCourse, 300, 10010}) +
                                  logSql({fakeHash(9), 400}) + logSql({kA, 500}));
-    EXPECT_FALSE(fetchDelta(install.scoreLog, install.songData, {{"発狂BMS難易度表", tableFile.string()}},
-                            entries, timeline));
+    EXPECT_FALSE(fetchFrom(install.scoreLog, install.songData, {{"発狂BMS難易度表", tableFile.string()}}));
 
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries.at("aa").title, "Rock & Roll <Remix> [ANOTHER]");
@@ -187,7 +191,7 @@ TEST_F(FetchDeltaTest, TurnsThePeriodsPlaysIntoLabelledEntriesAndTimelineItems) 
 }
 
 TEST_F(FetchDeltaTest, WithoutTheUpdateTimelineOnlyTheMapIsFilled) {
-    settings().report.diffTimeline = false;
+    withTimeline = false;
     runSql(install.scoreLog, logSql({kA, 100}));
     fetch();
     EXPECT_EQ(entries.size(), 1u);
@@ -222,7 +226,7 @@ TEST_F(FetchDeltaTest, AMissingDatabaseStopsWithItsMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        processSettings().backend = c.backend;
+        backend = c.backend;
         const std::string kept = readFileBytes(c.missing);
         std::filesystem::remove(c.missing);
         EXPECT_EQ(failureOf(), c.message + c.missing.string());
@@ -252,7 +256,7 @@ TEST_F(FetchDeltaTest, AnUnreadableDatabaseStopsWithItsMessageAndTheStatus) {
     runSql(install.scoreLog, logSql({kA, 100}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        processSettings().backend = c.backend;
+        backend = c.backend;
         const std::string kept = readFileBytes(c.broken);
         writeFileBytes(c.broken,
                        "not a database, just text that is long enough to be read as a header......");
@@ -265,7 +269,7 @@ TEST_F(FetchDeltaTest, AnUnreadableDatabaseStopsWithItsMessageAndTheStatus) {
 
 TEST_F(FetchDeltaTest, AScoreLogLockedPastTheBusyTimeOutStopsWithTheReadMessage) {
     runSql(install.scoreLog, logSql({kA, 100}));
-    settings().referenceMode = ReferenceMode::Midnight;
+    period.mode = ReferenceMode::Midnight;
     SqliteConnection writer;
     ASSERT_EQ(openSqlite(install.scoreLog, OpenMode::ReadWrite, writer), 0);
     ASSERT_EQ(executeSqlite(writer.get(), "BEGIN EXCLUSIVE;"), 0);
@@ -279,14 +283,14 @@ TEST_F(FetchDeltaTest, AScoreLogLockedPastTheBusyTimeOutStopsWithTheReadMessage)
 }
 
 TEST_F(FetchDeltaTest, ABmzLibraryThatCannotBeReadStopsWithItsMessage) {
-    processSettings().backend = Backend::BMZ;
+    backend = Backend::BMZ;
     const std::filesystem::path scoreDb = std::filesystem::absolute("profile/score.db");
     const std::filesystem::path libraryDb = std::filesystem::absolute("library.db");
     std::filesystem::create_directories(scoreDb.parent_path());
     runSql(scoreDb, std::string(kBmzScoreSchema) + bmzPlaySql({kA, 100}));
     writeFileBytes(libraryDb, "not a database, just text that is long enough to be read as a header......");
     try {
-        fetchDelta(scoreDb, libraryDb, {}, entries, timeline);
+        fetchFrom(scoreDb, libraryDb, {});
         ADD_FAILURE() << "no failure";
     } catch (const UserError& error) {
         EXPECT_EQ(std::string(error.what()),

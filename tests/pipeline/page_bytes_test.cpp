@@ -13,6 +13,7 @@
 #include "base/warnings.h"
 #include "pipeline/report_run.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
+#include "sources/player_backends.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/recording_platform.h"
@@ -103,9 +104,8 @@ std::string tableBytes(const char* Chart::*level) {
 class PageBytesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetProcessSettings();
         takeWarnings();
-        Settings& current = settings();
+        Settings& current = live;
         current.playerFolder = install.playerFolder.string();
         current.resolvedOutputName = "latest";
         current.openOutput = false;
@@ -118,7 +118,8 @@ protected:
         options.rankMaxMinus = options.rankAaa = options.rankAa = options.rankA = true;
         options.showMinBp = options.showBestScore = true;
     }
-    void TearDown() override { resetProcessSettings(); }
+    Settings live = defaultSettings();
+    Backend backend = Backend::beatoraja;
 
     void writeTables() {
         const std::pair<const char*, const char * Chart::*> tables[] = {
@@ -126,7 +127,7 @@ protected:
         for (const auto& [name, level] : tables) {
             const std::filesystem::path file = install.root / "table" / (std::string(name) + ".bmt");
             writeFileBytes(file, tableBytes(level));
-            settings().tables.push_back({name, file.string()});
+            live.tables.push_back({name, file.string()});
         }
     }
 
@@ -168,7 +169,7 @@ protected:
     // The page written by a report run and the run's log, with this test's folder as "<folder>".
     std::pair<std::string, std::string> report() {
         CapturedLog log;
-        runReport();
+        runReport(live, playerBackend(backend));
         std::string text = log.text();
         const std::string folderText = folder.path().string();
         for (std::size_t at = text.find(folderText); at != std::string::npos;
@@ -212,10 +213,10 @@ TEST_F(PageBytesTest, BeatorajaPageWithEverySectionAndBothTimelines) {
 }
 
 TEST_F(PageBytesTest, BmzPageWithEverySectionAndBothTimelines) {
-    processSettings().backend = Backend::BMZ;
+    backend = Backend::BMZ;
     const std::filesystem::path profile = folder.path() / "game" / "profiles" / "player";
     std::filesystem::create_directories(profile);
-    settings().playerFolder = profile.string();
+    live.playerFolder = profile.string();
     const std::filesystem::path library = folder.path() / "game" / "library.db";
 
     const char* clearNames[] = {"",     "Failed", "AssistEasy", "LightAssistEasy", "Easy", "Normal",
@@ -263,7 +264,7 @@ TEST_F(PageBytesTest, BmzPageWithEverySectionAndBothTimelines) {
         }
     }
     runSql(library, librarySql);
-    settings().tables = {{"insane", "https://example.com/insane"},
+    live.tables = {{"insane", "https://example.com/insane"},
                          {"satellite", "https://example.com/satellite"}};
 
     const auto [page, log] = report();

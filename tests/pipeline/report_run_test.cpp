@@ -23,7 +23,6 @@ std::string tableBytes(const std::string& name, const std::string& level, const 
 class ReportRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetProcessSettings();
         takeWarnings();
         const std::string a = fakeHash(1), b = fakeHash(2), c = fakeHash(3);
         runSql(install.songData, songSql(a, "aa", "Rock & Roll <Remix>", "[ANOTHER]", 1200) +
@@ -38,12 +37,13 @@ protected:
         for (const char* name : {"insane", "satellite", "normal"}) {
             const std::filesystem::path file = install.root / "table" / (std::string(name) + ".bmt");
             writeFileBytes(file, tableBytes(name, std::string(name) + "1", "aa"));
-            settings().tables.push_back({name, file.string()});
+            live.tables.push_back({name, file.string()});
         }
-        settings().playerFolder = install.playerFolder.string();
-        settings().resolvedOutputName = "latest";
+        live.playerFolder = install.playerFolder.string();
+        live.resolvedOutputName = "latest";
     }
-    void TearDown() override { resetProcessSettings(); }
+    Settings live = defaultSettings();
+    Backend backend = Backend::beatoraja;
 
     ScopedWorkingFolder folder;
     CapturedLog log;
@@ -55,12 +55,12 @@ protected:
 }  // namespace
 
 TEST_F(ReportRunTest, AReportAndASnapshotWriteThePageAndLeaveTheInstallationUntouched) {
-    const std::string page = reportAndSnapshot(install.root, "latest.html");
+    const std::string page = reportAndSnapshot(live, backend, install.root, "latest.html");
     EXPECT_NE(page.find("Rock &amp; Roll &lt;Remix&gt; [ANOTHER]"), std::string::npos);
     EXPECT_NE(page.find("桜の詩"), std::string::npos);
     EXPECT_NE(page.find("Satellite Skill Analyzer sl1"), std::string::npos);
     EXPECT_EQ(platform.openedFiles, (std::vector<std::filesystem::path>{"latest.html"}));
-    EXPECT_EQ(settings().referenceTime, day);
+    EXPECT_EQ(live.referenceTime, day);
     EXPECT_TRUE(std::filesystem::exists("score.db"));
     EXPECT_TRUE(takeWarnings().empty());
 }
@@ -82,15 +82,15 @@ TEST_F(ReportRunTest, AnInstallationWithMovedSongDatabaseAndTablesGivesAllThreeV
         sqlText(fakeHash(1)) + ", 0, 4, 300, 300, 100, 100, 1, 2, 3, 4, 5, 6, " + std::to_string(day + 3600) +
         ");";
     runSql(install.playerFolder / "scoredatalog.db", std::string(kScoreDataLogSchema) + play);
-    settings().tables.clear();
+    live.tables.clear();
     for (const char* name : {"insane", "satellite"}) {
-        settings().tables.push_back(
+        live.tables.push_back(
             {name, (install.root / "table-cache" / (std::string(name) + ".bmt")).string()});
     }
-    settings().report.showMinBp = true;
+    live.report.showMinBp = true;
     const auto libraryBefore = filesUnder(library);
 
-    const std::string page = reportAndSnapshot(install.root, "latest.html");
+    const std::string page = reportAndSnapshot(live, backend, install.root, "latest.html");
 
     EXPECT_EQ(filesUnder(library), libraryBefore);
     EXPECT_NE(page.find("id=\"diffView\""), std::string::npos);
@@ -99,7 +99,7 @@ TEST_F(ReportRunTest, AnInstallationWithMovedSongDatabaseAndTablesGivesAllThreeV
     EXPECT_NE(page.find("BP:21<"), std::string::npos);  // the one play of the history
     EXPECT_NE(page.find("insane1"), std::string::npos);
     EXPECT_NE(page.find("satellite1"), std::string::npos);
-    EXPECT_EQ(settings().tables.size(), 2u);
+    EXPECT_EQ(live.tables.size(), 2u);
     EXPECT_TRUE(log.contains("[INFO] songdata_path: " + (library / "songdata.db").string() + "\n"));
     EXPECT_TRUE(takeWarnings().empty());
 }
@@ -107,9 +107,9 @@ TEST_F(ReportRunTest, AnInstallationWithMovedSongDatabaseAndTablesGivesAllThreeV
 TEST_F(ReportRunTest, EachTableIsReadOnceForTheDeltaAndTheFullHistory) {
     runSql("results.db", "INSERT INTO bms_results VALUES (" + sqlText(fakeHash(1)) +
                              ", 5, 1500, 1, 1, 1, 1, 1, 1, 0, " + std::to_string(day + 3600) + ");");
-    const std::string broken = settings().tables[1].path;
+    const std::string broken = live.tables[1].path;
     writeFileBytes(broken, "not a gzip stream");
-    runReport();
+    runReport(live, playerBackend(backend));
     const std::string text = log.text();
     const std::string failure = "[ERROR] Exception while processing " + broken + ": inflate failed\n";
     ASSERT_NE(text.find(failure), std::string::npos) << text;
@@ -119,23 +119,23 @@ TEST_F(ReportRunTest, EachTableIsReadOnceForTheDeltaAndTheFullHistory) {
 }
 
 TEST_F(ReportRunTest, VanishedTableFilesAreDroppedFromTheSelectionInOrder) {
-    const std::vector<DifficultyTable> tables = settings().tables;
+    const std::vector<DifficultyTable> tables = live.tables;
     std::filesystem::remove(tables[1].path);
-    runReport();
-    EXPECT_EQ(settings().tables, (std::vector<DifficultyTable>{tables[0], tables[2]}));
+    runReport(live, playerBackend(backend));
+    EXPECT_EQ(live.tables, (std::vector<DifficultyTable>{tables[0], tables[2]}));
 }
 
 TEST_F(ReportRunTest, APageTheSystemCannotOpenIsAWarning) {
     platform.openResult = {false, 2};
-    runReport();
+    runReport(live, playerBackend(backend));
     EXPECT_TRUE(log.contains("[ERROR] Failed to open HTML. Error code: 2\n"));
     EXPECT_EQ(takeWarnings(),
               (std::vector<std::string>{"生成したHTMLをブラウザで開けませんでした: latest.html"}));
 }
 
 TEST_F(ReportRunTest, APageNotAskedToOpenIsOnlyWritten) {
-    settings().openOutput = false;
-    runReport();
+    live.openOutput = false;
+    runReport(live, playerBackend(backend));
     EXPECT_TRUE(std::filesystem::exists("latest.html"));
     EXPECT_TRUE(platform.openedFiles.empty());
 }
@@ -165,19 +165,19 @@ TEST_F(ReportRunTest, AMissingFolderOrStatisticsDatabaseStopsBeforeAnythingIsRea
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        processSettings().backend = c.backend;
-        settings().playerFolder = c.playerFolder;
+        backend = c.backend;
+        live.playerFolder = c.playerFolder;
         CapturedLog caseLog;
-        EXPECT_EQ(reportFailure(), c.message);
+        EXPECT_EQ(reportFailure(live, backend), c.message);
         EXPECT_EQ(caseLog.text(), "");
         EXPECT_FALSE(std::filesystem::exists("latest.html"));
     }
 }
 
 TEST_F(ReportRunTest, BmzKeepsItsTableListAsItIs) {
-    processSettings().backend = Backend::BMZ;
-    std::filesystem::remove(settings().tables[1].path);
-    const std::vector<DifficultyTable> tables = settings().tables;
-    reportFailure();
-    EXPECT_EQ(settings().tables, tables);
+    backend = Backend::BMZ;
+    std::filesystem::remove(live.tables[1].path);
+    const std::vector<DifficultyTable> tables = live.tables;
+    reportFailure(live, backend);
+    EXPECT_EQ(live.tables, tables);
 }

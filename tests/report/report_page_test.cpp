@@ -26,26 +26,27 @@ std::string withoutCarriageReturns(std::string text) {
     return text;
 }
 
+// The full-history view reads databases of its own; its tests live beside it.
+std::optional<HistoryView> noHistory() { return std::nullopt; }
+
 class ReportPage : public ::testing::Test {
 protected:
     ReportPage() {
-        Settings& current = settings();
-        current = defaultSettings();
+        Settings& current = live;
         current.resolvedOutputName = "latest";
         current.referenceMode = ReferenceMode::Midnight;
         current.referenceTime = static_cast<std::int32_t>(localTime(2026, 12, 13));
         // The full-history view reads databases of its own; its tests live beside it.
         current.report.historyTimeline = false;
     }
-    ~ReportPage() override { settings() = m_saved; }
 
     // Writes the page and returns it with plain line ends; the log lines land in `logText`.
     std::string write(const ReportMap& entries = {}, std::vector<TimelineItem> items = {},
                       const PlayerTotals& totals = {}, std::size_t tableCount = 1) {
         CapturedLog log;
-        writeReportPage(entries, tableCount, totals, items);
+        writeReportPage(live, entries, tableCount, totals, items, noHistory);
         logText = log.text();
-        return withoutCarriageReturns(readFileBytes(settings().resolvedOutputName + ".html"));
+        return withoutCarriageReturns(readFileBytes(live.resolvedOutputName + ".html"));
     }
 
     // The UserError text of a write that must fail; the log lines land in `logText`.
@@ -53,7 +54,7 @@ protected:
         CapturedLog log;
         std::vector<TimelineItem> items;
         try {
-            writeReportPage({}, 0, {}, items);
+            writeReportPage(live, {}, 0, {}, items, noHistory);
         } catch (const UserError& error) {
             logText = log.text();
             return error.what();
@@ -63,13 +64,14 @@ protected:
         return "";
     }
 
-    ReportOptions& options() { return settings().report; }
+    ReportOptions& options() { return live.report; }
 
     std::string logText;
 
+    Settings live = defaultSettings();
+
 private:
     ScopedWorkingFolder m_folder;
-    Settings m_saved = settings();
 };
 
 ReportEntry everyKindOfUpdate() {
@@ -159,9 +161,9 @@ TEST_F(ReportPage, TitleNamesThePeriodOfEachReferenceMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings().referenceMode = c.mode;
-        settings().rangeStart = c.rangeStart;
-        settings().rangeEndPicked = c.rangeEndPicked;
+        live.referenceMode = c.mode;
+        live.rangeStart = c.rangeStart;
+        live.rangeEndPicked = c.rangeEndPicked;
         EXPECT_NE(write().find(c.title), std::string::npos);
     }
 }
@@ -315,11 +317,11 @@ TEST_F(ReportPage, ContentBlockHoldsOnlyTheEnabledSection) {
 }
 
 TEST_F(ReportPage, FileIsNamedAfterTheOutputNameWithWindowsLineEnds) {
-    settings().resolvedOutputName = "更新記録_2026-12-13";
+    live.resolvedOutputName = "更新記録_2026-12-13";
     {
         CapturedLog log;
         std::vector<TimelineItem> items;
-        writeReportPage({}, 0, {}, items);
+        writeReportPage(live, {}, 0, {}, items, noHistory);
     }
     const std::string bytes = readFileBytes("更新記録_2026-12-13.html");
     ASSERT_FALSE(bytes.empty());
@@ -331,7 +333,7 @@ TEST_F(ReportPage, FileIsNamedAfterTheOutputNameWithWindowsLineEnds) {
 }
 
 TEST_F(ReportPage, PictureNameCannotEndItsScriptString) {
-    settings().resolvedOutputName = "a\"b\\c<x";
+    live.resolvedOutputName = "a\"b\\c<x";
     const std::string page = write();
     EXPECT_NE(page.find("link.download = \"a\\\"b\\\\c\\x3cx.png\";"), std::string::npos);
 }
@@ -383,7 +385,7 @@ TEST_F(ReportPage, WriteFailingInTheMiddleOfALongPageKeepsThePreviousOneAndNoTem
     CapturedLog log;
     try {
         const FileSizeLimit limit(PageStream::kDefaultCapacity / 4);
-        writeReportPage({}, 1, {}, items);
+        writeReportPage(live, {}, 1, {}, items, noHistory);
         ADD_FAILURE() << "the page was written";
     } catch (const UserError& error) {
         EXPECT_EQ(std::string(error.what()), std::string(kWriteError) + "latest.html");

@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "report/fragments.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
+#include "sources/player_backends.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
@@ -158,16 +159,15 @@ TEST(GroupCalendarYears, KeepsEachYearsBusiestDay) {
 
 class CalendarReadTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_saved = processSettings();
-        resetProcessSettings();
+    CalendarDays readCalendarDays(const std::filesystem::path& scoreDb) const {
+        return playerBackend(backend).readCalendarDays(scoreDb);
     }
-    void TearDown() override { processSettings() = m_saved; }
+    bool writeCalendar(const std::filesystem::path& scoreDb) const {
+        return ::writeCalendar(playerBackend(backend), scoreDb);
+    }
 
     ScopedWorkingFolder m_folder;
-
-private:
-    ProcessSettings m_saved;
+    Backend backend = Backend::beatoraja;
 };
 
 // A player row with the nine counted columns given and the uncounted ones (lpr, ems, lms) at 1000.
@@ -217,7 +217,7 @@ TEST_F(CalendarReadTest, BeatorajaWithoutPlayerTableFailsWithSqliteText) {
 }
 
 TEST_F(CalendarReadTest, BmzSumsTheJudgementsOfLocalPlaysPerDay) {
-    processSettings().backend = Backend::BMZ;
+    backend = Backend::BMZ;
     const std::string chart = fakeHash(1);
     runSql("score.db",
            std::string(kBmzScoreSchema) +
@@ -236,7 +236,7 @@ TEST_F(CalendarReadTest, BmzSumsTheJudgementsOfLocalPlaysPerDay) {
 }
 
 TEST_F(CalendarReadTest, BmzWithAnOlderSchemaFails) {
-    processSettings().backend = Backend::BMZ;
+    backend = Backend::BMZ;
     runSql("score.db", "CREATE TABLE score_history (played_at INTEGER);");
     CapturedLog log;
     try {
@@ -259,7 +259,7 @@ TEST_F(CalendarReadTest, WritesThePageOfEachBackendUnderItsOwnName) {
                               "\n[INFO] Generating calendar ...\n"
                               "[INFO] Successfully generated calendar. Output path: calendar.html\n");
 
-    processSettings().backend = Backend::BMZ;
+    backend = Backend::BMZ;
     runSql("bmz-score.db",
            std::string(kBmzScoreSchema) +
                bmzPlaySql({.chart = fakeHash(1), .playedAt = localTime(2024, 3, 1, 10), .judged = 30}));

@@ -9,6 +9,8 @@
 #include "config/settings.h"
 #include "report/fragments.h"
 #include "side_reports/side_report_fixture.h"
+#include "sources/bmz/player_activity.h"
+#include "sources/player_backends.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 
@@ -47,17 +49,16 @@ std::string bodyOf(const std::string& page) {
 
 class RankingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_saved = processSettings();
-        resetProcessSettings();
-        takeWarnings();
+    void SetUp() override { takeWarnings(); }
+
+    // The ranking of the player whose score.db is `scoreDb`.
+    FetchStatus writeRanking(const std::filesystem::path& scoreDb, const std::filesystem::path& songDb,
+                             const std::vector<DifficultyTable>& tables) const {
+        return writePlaycountRanking(playerBackend(backend), scoreDb.parent_path(), songDb, tables);
     }
-    void TearDown() override { processSettings() = m_saved; }
 
     ScopedWorkingFolder m_folder;
-
-private:
-    ProcessSettings m_saved;
+    Backend backend = Backend::beatoraja;
 };
 
 TEST_F(RankingTest, BeatorajaListsTheMostPlayedChartsWithTitlesAndTheLevelsOfTheChosenTables) {
@@ -74,7 +75,7 @@ TEST_F(RankingTest, BeatorajaListsTheMostPlayedChartsWithTitlesAndTheLevelsOfThe
          writeLevelTable(install, "satellite.bmt", {{"sl1", {"md5b"}}, {"sl3", {"md5a"}}}).string()},
     };
     CapturedLog log;
-    EXPECT_FALSE(writePlaycountRanking(install.scoreDb, install.songData, tables));
+    EXPECT_FALSE(writeRanking(install.scoreDb, install.songData, tables));
     EXPECT_EQ(bodyOf(readFileBytes("playcount.html")),
               row(1, "★12, sl3", "Rock &amp; &lt;Roll&gt; [ANOTHER]", 30) +
                   row(2, "sl1", "Only &apos;second&apos;", 20) + row(3, "", "Unknown Song", 15) +
@@ -87,7 +88,7 @@ TEST_F(RankingTest, BeatorajaListsTheMostPlayedChartsWithTitlesAndTheLevelsOfThe
 TEST_F(RankingTest, ThePageHeadFollowsTheFixedLayout) {
     const BeatorajaInstall install;
     runSql(install.scoreDb, scoreSql(fakeHash(1), 3));
-    ASSERT_FALSE(writePlaycountRanking(install.scoreDb, install.songData, {}));
+    ASSERT_FALSE(writeRanking(install.scoreDb, install.songData, {}));
     const std::string page = readFileBytes("playcount.html");
     const std::vector<std::string> fragments{
         "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n    <meta charset=\"UTF-8\">\n"
@@ -120,7 +121,7 @@ TEST_F(RankingTest, ListsAtMostFiftyChartsMostPlayedFirst) {
     std::string scores = "BEGIN;";
     for (int chart = 1; chart <= 55; ++chart) scores += scoreSql(fakeHash(chart), chart * 2);
     runSql(install.scoreDb, scores + "COMMIT;");
-    ASSERT_FALSE(writePlaycountRanking(install.scoreDb, install.songData, {}));
+    ASSERT_FALSE(writeRanking(install.scoreDb, install.songData, {}));
     const std::string body = bodyOf(readFileBytes("playcount.html"));
     EXPECT_EQ(countOf(body, "            <tr>\n"), 50u);
     EXPECT_EQ(body.rfind(row(1, "", "Unknown Song", 110), 0), 0u);
@@ -130,7 +131,7 @@ TEST_F(RankingTest, ListsAtMostFiftyChartsMostPlayedFirst) {
 TEST_F(RankingTest, AnEmptyRankingSucceedsWithoutTouchingTheOlderPage) {
     const BeatorajaInstall install;
     writeFileBytes("playcount.html", "older");
-    EXPECT_FALSE(writePlaycountRanking(install.scoreDb, install.songData, {}));
+    EXPECT_FALSE(writeRanking(install.scoreDb, install.songData, {}));
     EXPECT_EQ(readFileBytes("playcount.html"), "older");
 }
 
@@ -138,7 +139,7 @@ TEST_F(RankingTest, AMissingDatabaseFailsAsAMissingFile) {
     const BeatorajaInstall install;
     std::filesystem::remove(install.songData);
     CapturedLog log;
-    const FetchStatus status = writePlaycountRanking(install.scoreDb, install.songData, {});
+    const FetchStatus status = writeRanking(install.scoreDb, install.songData, {});
     EXPECT_EQ(status, std::errc::no_such_file_or_directory);
     EXPECT_TRUE(log.contains("[ERROR] score.db or songdata.db not found.\n"));
     EXPECT_FALSE(std::filesystem::exists("playcount.html"));
@@ -149,7 +150,7 @@ TEST_F(RankingTest, APageThatCannotBeWrittenFailsAndLeavesTheOlderOneAlone) {
     runSql(install.scoreDb, scoreSql(fakeHash(1), 3));
     std::filesystem::create_directory("playcount.html");
     CapturedLog log;
-    EXPECT_EQ(writePlaycountRanking(install.scoreDb, install.songData, {}), std::errc::io_error);
+    EXPECT_EQ(writeRanking(install.scoreDb, install.songData, {}), std::errc::io_error);
     EXPECT_TRUE(log.contains("[ERROR] Failed to open playcount.html for writing.\n"));
     EXPECT_TRUE(std::filesystem::is_directory("playcount.html"));
     EXPECT_FALSE(std::filesystem::exists("playcount.html.tmp"));
@@ -160,7 +161,7 @@ TEST_F(RankingTest, BeatorajaScoreDatabaseThatCannotBeOpenedFails) {
     std::filesystem::remove(install.scoreDb);
     std::filesystem::create_directory(install.scoreDb);
     CapturedLog log;
-    EXPECT_EQ(writePlaycountRanking(install.scoreDb, install.songData, {}), std::errc::io_error);
+    EXPECT_EQ(writeRanking(install.scoreDb, install.songData, {}), std::errc::io_error);
     EXPECT_TRUE(log.contains("[ERROR] Failed to open score.db: "));
 }
 
@@ -168,7 +169,7 @@ class BmzRankingTest : public RankingTest {
 protected:
     void SetUp() override {
         RankingTest::SetUp();
-        processSettings().backend = Backend::BMZ;
+        backend = Backend::BMZ;
         std::filesystem::create_directories(kProfile);
         // BMZ keeps one best score per chart and long-note policy.
         runSql(kScoreDb, std::string(kBmzScoreSchema) +
@@ -212,7 +213,7 @@ TEST_F(BmzRankingTest, NamesChartsFromTheLibraryWithTheLevelsOfTheChosenTables) 
                          "INSERT INTO difficulty_table_entries (table_id, md5, sha256, level) VALUES"
                          " (1, 'aaaa', '', '12'), (2, 'aaaa', '', '3'), (2, 'bbbb', '', '0');");
     const std::vector<DifficultyTable> tables{{"Insane", "https://insane"}, {"Satellite", "https://sl"}};
-    EXPECT_FALSE(writePlaycountRanking(kScoreDb, kLibrary, tables));
+    EXPECT_FALSE(writeRanking(kScoreDb, kLibrary, tables));
     EXPECT_EQ(bodyOf(readFileBytes("playcount_bmz.html")), row(1, "★12, sl3", "天空 &amp; 夜明け [MX]", 9) +
                                                                row(2, "sl0", "&lt;b&gt;", 7) +
                                                                row(3, "", "Unknown Song", 3) + kTail);
@@ -222,7 +223,7 @@ TEST_F(BmzRankingTest, NamesChartsFromTheLibraryWithTheLevelsOfTheChosenTables) 
 TEST_F(BmzRankingTest, AProfileWithoutBestScoresFails) {
     runSql(kScoreDb, "DROP TABLE score_best;");
     CapturedLog log;
-    EXPECT_EQ(writePlaycountRanking(kScoreDb, kLibrary, {}), std::errc::io_error);
+    EXPECT_EQ(writeRanking(kScoreDb, kLibrary, {}), std::errc::io_error);
     EXPECT_TRUE(log.contains(
         "[ERROR] SQL prepare error: no such table: score_best\n  SQL: SELECT chart_sha256, "
         "SUM(play_count) AS pc FROM score_best GROUP BY chart_sha256 ORDER BY pc DESC LIMIT ?1;\n"));
@@ -232,7 +233,7 @@ TEST_F(BmzRankingTest, AProfileWithoutBestScoresFails) {
 TEST_F(BmzRankingTest, ALibraryThatCannotBeReadFailsBeforeAnythingIsWritten) {
     runSql(kScoreDb, bestSql(fakeHash(1), "Ln", 9));
     writeFileBytes(kLibrary, "not a database, only text that SQLite refuses to read as one");
-    EXPECT_EQ(writePlaycountRanking(kScoreDb, kLibrary, {}), std::errc::io_error);
+    EXPECT_EQ(writeRanking(kScoreDb, kLibrary, {}), std::errc::io_error);
     EXPECT_FALSE(std::filesystem::exists("playcount_bmz.html"));
 }
 

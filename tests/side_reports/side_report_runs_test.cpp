@@ -9,6 +9,7 @@
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "side_reports/side_report_fixture.h"
+#include "sources/player_backends.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/recording_platform.h"
@@ -35,12 +36,15 @@ public:
 class SideReportRunsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_saved = processSettings();
-        resetProcessSettings();
         takeWarnings();
         page.editText = install.playerFolder.string();
     }
-    void TearDown() override { processSettings() = m_saved; }
+
+    void runCalendarButton() { ::runCalendarButton(page, live, playerBackend(backend)); }
+    void runRankingButton() { ::runRankingButton(page, live, chosen, playerBackend(backend)); }
+    std::vector<std::filesystem::path> runInstantSidePages(bool calendar, bool ranking) {
+        return ::runInstantSidePages(live, playerBackend(backend), calendar, ranking);
+    }
 
     void expectOneBox(const std::string& text, MessageIcon icon) {
         ASSERT_EQ(platform.boxes.size(), 1u);
@@ -53,37 +57,37 @@ protected:
     BeatorajaInstall install;
     RecordingPlatform platform;
     FakeSideReportPage page;
-
-private:
-    ProcessSettings m_saved;
+    Settings live = defaultSettings();
+    std::vector<DifficultyTable> chosen;
+    Backend backend = Backend::beatoraja;
 };
 
 TEST_F(SideReportRunsTest, CalendarButtonWritesThePageOfTheTypedFolderAndOpensIt) {
     runSql(install.scoreDb, playerSql(localTime(2024, 3, 1, 12), 500, 60));
-    settings().outputName = "log_{y}";
+    live.outputName = "log_{y}";
     CapturedLog log;
-    runCalendarButton(page);
+    runCalendarButton();
     EXPECT_EQ(page.statusTexts, std::vector<std::string>{"出力成功"});
     EXPECT_TRUE(platform.boxes.empty());
     EXPECT_EQ(platform.openedFiles, std::vector<std::filesystem::path>{"calendar.html"});
     EXPECT_NE(readFileBytes("calendar.html").find("title=\"2024-03-01&#10;ノーツ数: 500\""),
               std::string::npos);
-    EXPECT_EQ(settings().resolvedOutputName.rfind("log_20", 0), 0u);
+    EXPECT_EQ(live.resolvedOutputName.rfind("log_20", 0), 0u);
     EXPECT_EQ(log.text().rfind("[INFO] Resolving file name...\n", 0), 0u) << log.text();
     EXPECT_NE(log.text().find("[INFO] Sanitizing finished\n[INFO] File name resolved\n"), std::string::npos)
         << log.text();
 }
 
 TEST_F(SideReportRunsTest, CalendarButtonOpensNothingWhenNotAskedOrWhenThereWasNothingToWrite) {
-    settings().openOutput = true;
-    runCalendarButton(page);
+    live.openOutput = true;
+    runCalendarButton();
     EXPECT_EQ(page.statusTexts, std::vector<std::string>{"出力成功"});
     EXPECT_FALSE(std::filesystem::exists("calendar.html"));
     EXPECT_TRUE(platform.openedFiles.empty());
 
     runSql(install.scoreDb, playerSql(localTime(2024, 3, 1, 12), 500, 60));
-    settings().openOutput = false;
-    runCalendarButton(page);
+    live.openOutput = false;
+    runCalendarButton();
     EXPECT_TRUE(std::filesystem::exists("calendar.html"));
     EXPECT_TRUE(platform.openedFiles.empty());
     EXPECT_TRUE(platform.boxes.empty());
@@ -97,7 +101,7 @@ TEST_F(SideReportRunsTest, CalendarButtonWithoutScoreDatabaseSaysSo) {
         page.editText = typed;
         page.statusTexts.clear();
         platform.boxes.clear();
-        runCalendarButton(page);
+        runCalendarButton();
         EXPECT_EQ(page.statusTexts, std::vector<std::string>{"出力失敗"});
         expectOneBox(kScoreDbMissing, MessageIcon::Error);
         EXPECT_FALSE(std::filesystem::exists("calendar.html"));
@@ -107,7 +111,7 @@ TEST_F(SideReportRunsTest, CalendarButtonWithoutScoreDatabaseSaysSo) {
 TEST_F(SideReportRunsTest, CalendarButtonReportsAFailedGenerationAndKeepsTheOlderPage) {
     runSql(install.scoreDb, "DROP TABLE player;");
     writeFileBytes("calendar.html", "older");
-    runCalendarButton(page);
+    runCalendarButton();
     EXPECT_EQ(page.statusTexts, std::vector<std::string>{"出力失敗"});
     expectOneBox(kCalendarFailed, MessageIcon::Error);
     EXPECT_TRUE(platform.openedFiles.empty());
@@ -115,12 +119,12 @@ TEST_F(SideReportRunsTest, CalendarButtonReportsAFailedGenerationAndKeepsTheOlde
 }
 
 TEST_F(SideReportRunsTest, CalendarButtonForBmzWritesItsOwnPage) {
-    processSettings().backend = Backend::BMZ;
+    backend = Backend::BMZ;
     std::filesystem::create_directories("profile");
     runSql("profile/score.db", std::string(kBmzScoreSchema) +
                                    bmzPlaySql({.chart = fakeHash(1), .playedAt = localTime(2024, 3, 1, 10)}));
     page.editText = "profile";
-    runCalendarButton(page);
+    runCalendarButton();
     EXPECT_EQ(page.statusTexts, std::vector<std::string>{"出力成功"});
     EXPECT_EQ(platform.openedFiles, std::vector<std::filesystem::path>{"calendar_bmz.html"});
 }
@@ -131,7 +135,7 @@ TEST_F(SideReportRunsTest, RankingButtonWithBlankOrMissingFolderTouchesNoDatabas
         page.editText = typed;
         platform.boxes.clear();
         CapturedLog log;
-        runRankingButton(page);
+        runRankingButton();
         expectOneBox(kFolderInvalid, MessageIcon::Error);
         EXPECT_FALSE(log.contains("Start generating"));
         EXPECT_TRUE(page.statusTexts.empty());
@@ -140,8 +144,8 @@ TEST_F(SideReportRunsTest, RankingButtonWithBlankOrMissingFolderTouchesNoDatabas
 
 TEST_F(SideReportRunsTest, RankingButtonSaysWhenItWroteAPageItDoesNotOpen) {
     runSql(install.scoreDb, scoreSql(fakeHash(1), 4));
-    settings().openOutput = false;
-    runRankingButton(page);
+    live.openOutput = false;
+    runRankingButton();
     expectOneBox(kRankingWritten, MessageIcon::Information);
     EXPECT_TRUE(platform.openedFiles.empty());
     EXPECT_TRUE(std::filesystem::exists("playcount.html"));
@@ -154,10 +158,10 @@ TEST_F(SideReportRunsTest, RankingButtonLeavesOutDeletedTablesSilentlyAndOpensTh
     const std::filesystem::path deleted = writeLevelTable(install, "deleted.bmt", {{"★1", {"md5a"}}});
     const std::filesystem::path kept = writeLevelTable(install, "kept.bmt", {{"sl2", {"md5a"}}});
     std::filesystem::remove(deleted);
-    processSettings().selectedTables = {{"Deleted", deleted.string()}, {"Kept", kept.string()}};
-    settings().openOutput = true;
+    chosen = {{"Deleted", deleted.string()}, {"Kept", kept.string()}};
+    live.openOutput = true;
     CapturedLog log;
-    runRankingButton(page);
+    runRankingButton();
     EXPECT_TRUE(platform.boxes.empty());
     EXPECT_EQ(platform.openedFiles, std::vector<std::filesystem::path>{"playcount.html"});
     EXPECT_NE(
@@ -171,9 +175,9 @@ TEST_F(SideReportRunsTest, RankingButtonShowsTheWarningsOfTheRunBeforeOpeningThe
     const std::filesystem::path broken = install.root / "table" / "broken.bmt";
     std::filesystem::create_directories(broken.parent_path());
     writeFileBytes(broken, "not gzip");
-    processSettings().selectedTables = {{"Broken", broken.string()}};
+    chosen = {{"Broken", broken.string()}};
     addWarning("left over from an earlier action");
-    runRankingButton(page);
+    runRankingButton();
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(
         platform.boxes[0].text.rfind(
@@ -186,7 +190,7 @@ TEST_F(SideReportRunsTest, RankingButtonShowsTheWarningsOfTheRunBeforeOpeningThe
 TEST_F(SideReportRunsTest, RankingButtonShowsTheStatusTextOfAFailure) {
     std::filesystem::remove(install.songData);
     writeFileBytes("playcount.html", "older");
-    runRankingButton(page);
+    runRankingButton();
     expectOneBox("プレイ回数ランキングの生成に失敗しました。\nエラー内容: No such file or directory",
                  MessageIcon::Error);
     EXPECT_TRUE(platform.openedFiles.empty());
@@ -197,7 +201,7 @@ TEST_F(SideReportRunsTest, RankingButtonShowsTheStatusTextOfAFailure) {
 TEST_F(SideReportRunsTest, RankingButtonCatchesAFailingExistenceTest) {
     std::filesystem::remove(install.songData);
     std::filesystem::create_symlink("songdata.db", install.songData);  // a loop: stat fails with ELOOP
-    runRankingButton(page);
+    runRankingButton();
     EXPECT_EQ(page.statusTexts, std::vector<std::string>{"出力失敗"});
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text.rfind("予期せぬエラーが発生しました:\n", 0), 0u);
@@ -208,9 +212,9 @@ TEST_F(SideReportRunsTest, InstantSidePagesUseTheSavedFolderAndTables) {
     const std::string chart = fakeHash(1);
     runSql(install.songData, songSql(chart, "md5a", "Song"));
     runSql(install.scoreDb, scoreSql(chart, 4) + playerSql(localTime(2024, 3, 1, 12), 500, 60));
-    settings().playerFolder = install.playerFolder.string();
-    settings().tables = {{"Kept", writeLevelTable(install, "kept.bmt", {{"sl2", {"md5a"}}}).string()}};
-    settings().openOutput = false;
+    live.playerFolder = install.playerFolder.string();
+    live.tables = {{"Kept", writeLevelTable(install, "kept.bmt", {{"sl2", {"md5a"}}}).string()}};
+    live.openOutput = false;
     page.editText = "ignored";
     const std::filesystem::path here = std::filesystem::current_path();
     EXPECT_EQ(runInstantSidePages(true, true),
@@ -220,20 +224,20 @@ TEST_F(SideReportRunsTest, InstantSidePagesUseTheSavedFolderAndTables) {
     EXPECT_TRUE(std::filesystem::exists("calendar.html"));
     EXPECT_NE(readFileBytes("playcount.html").find("<td>sl2</td>"), std::string::npos);
 
-    settings().openOutput = true;
+    live.openOutput = true;
     runInstantSidePages(false, true);
     EXPECT_EQ(platform.openedFiles, std::vector<std::filesystem::path>{"playcount.html"});
 }
 
 TEST_F(SideReportRunsTest, InstantSidePagesListNoPageWhenThereWasNothingToWrite) {
-    settings().playerFolder = install.playerFolder.string();
+    live.playerFolder = install.playerFolder.string();
     EXPECT_TRUE(runInstantSidePages(true, true).empty());
     EXPECT_TRUE(platform.openedFiles.empty());
     EXPECT_TRUE(platform.boxes.empty());
 }
 
 TEST_F(SideReportRunsTest, InstantSidePagesTryBothPagesThenRaiseTheirFailuresTogether) {
-    settings().playerFolder = install.playerFolder.string();
+    live.playerFolder = install.playerFolder.string();
     runSql(install.scoreDb, "DROP TABLE player;" + scoreSql(fakeHash(1), 4));
     std::filesystem::remove(install.songData);
     try {
@@ -247,7 +251,7 @@ TEST_F(SideReportRunsTest, InstantSidePagesTryBothPagesThenRaiseTheirFailuresTog
     }
     EXPECT_TRUE(platform.boxes.empty());
 
-    settings().playerFolder.clear();
+    live.playerFolder.clear();
     EXPECT_THROW(runInstantSidePages(false, true), UserError);
 }
 

@@ -16,6 +16,7 @@
 
 #include "base/warnings.h"
 #include "config/settings.h"
+#include "sources/player_backends.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/working_folder.h"
@@ -52,38 +53,25 @@ void makeSocketFile(const std::string& path) {
 
 class LevelMatchingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_saved = processSettings();
-        processSettings().backend = Backend::beatoraja;
-        takeWarnings();
-    }
-    void TearDown() override { processSettings() = m_saved; }
+    void SetUp() override { takeWarnings(); }
 
-    // Fills the levels of one entry and one timeline item per key; returns the entries' labels
-    // by key and checks that each timeline item got the same labels as the entry of its key.
+    // Fills the levels of one entry per key from `tables` as the backend reads them (BMZ's from
+    // `libraryDb`); returns the labels by key.
     std::map<std::string, Labels> labelsOf(const std::vector<DifficultyTable>& tables,
                                            const std::vector<std::string>& keys,
-                                           const std::filesystem::path& libraryDb = {}) {
+                                           const std::filesystem::path& libraryDb = kLibraryDb) {
         ReportMap entries;
-        std::vector<TimelineItem> timeline;
-        for (const std::string& key : keys) {
-            entries[key].levels = {"left over"};
-            timeline.push_back({key, ReportEntry{}});
-        }
-        fetchTableLevels(tables, entries, timeline, libraryDb);
+        for (const std::string& key : keys) entries[key].levels = {"left over"};
+        TableLevels levels = tableLevelsOf(playerBackend(backend), tables, libraryDb);
+        fetchTableLevels(levels, entries);
         std::map<std::string, Labels> labels;
-        for (const TimelineItem& item : timeline) {
-            EXPECT_EQ(item.entry.levels, entries[item.key].levels) << item.key;
-            labels[item.key] = entries[item.key].levels;
-        }
+        for (const auto& [key, entry] : entries) labels[key] = entry.levels;
         return labels;
     }
 
     ScopedWorkingFolder workingFolder;
     CapturedLog log;
-
-private:
-    ProcessSettings m_saved;
+    Backend backend = Backend::beatoraja;
 };
 
 }  // namespace
@@ -224,8 +212,7 @@ class BmzLevelMatchingTest : public LevelMatchingTest {
 protected:
     void SetUp() override {
         LevelMatchingTest::SetUp();
-        processSettings().backend = Backend::BMZ;
-        settings().playerFolder = "bmz/data/profiles/main";
+        backend = Backend::BMZ;
         std::filesystem::create_directories("bmz/data");
     }
 };
@@ -254,7 +241,7 @@ TEST_F(BmzLevelMatchingTest, LabelsAreSymbolAndLevelKeyedByLowerCaseMd5) {
     EXPECT_EQ(log.text(), kStartLine);
 }
 
-TEST_F(BmzLevelMatchingTest, GivenLibraryPathIsUsedBeforeThePlayerFolders) {
+TEST_F(BmzLevelMatchingTest, TheGivenLibraryIsRead) {
     runSql(
         "elsewhere.db",
         std::string(kLibrarySchema) +

@@ -14,6 +14,7 @@
 
 #include "base/warnings.h"
 #include "config/settings.h"
+#include "sources/player_backends.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/recording_platform.h"
@@ -221,12 +222,9 @@ protected:
         }
     }
     void SetUp() override {
-        m_saved = processSettings();
-        processSettings().backend = Backend::beatoraja;
         takeWarnings();
         for (const auto& [fileName, bytes] : s_files) writeFileBytes(kTableFolder + fileName, bytes);
     }
-    void TearDown() override { processSettings() = m_saved; }
 
     static DifficultyTable selected(const RealTable& table) {
         return {table.name, kTableFolder + table.fileName};
@@ -238,16 +236,15 @@ protected:
 
 private:
     static inline std::map<std::string, std::string> s_files;
-    ProcessSettings m_saved;
 };
 
 }  // namespace
 
 TEST_F(RealTablesTest, SearchListsEveryTableAndCachesEachDistinctCourseOnce) {
     FakeSearchPage page;
-    searchTables(page, "beatoraja/player/player1", SearchButton::Reload);
+    std::vector<DifficultyTable> found;
+    searchTables(page, playerBackend(Backend::beatoraja), "beatoraja/player/player1", SearchButton::Reload, found);
 
-    std::vector<DifficultyTable> found = processSettings().foundTables;
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     EXPECT_EQ(found, (std::vector<DifficultyTable>{selected(kNgInsane), selected(kOverjoy),
                                                    selected(kSatellite), selected(kInsane)}));
@@ -297,16 +294,14 @@ TEST_F(RealTablesTest, ChartsGetTheirLevelInEachSelectedTable) {
     ReportMap entries;
     for (const Case& c : cases) entries[c.key];
     entries[course];
-    std::vector<TimelineItem> timeline{{cases[3].key, {}}};
-
-    fetchTableLevels({selected(kSatellite), selected(kNgInsane), selected(kInsane), selected(kOverjoy)},
-                     entries, timeline, {});
+    TableLevels levels(
+        {selected(kSatellite), selected(kNgInsane), selected(kInsane), selected(kOverjoy)}, readTableFileLevelMaps);
+    fetchTableLevels(levels, entries);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(entries[c.key].levels, c.levels);
     }
     EXPECT_EQ(entries[course].levels, (Labels{"", "", "", ""}));
-    EXPECT_EQ(timeline[0].entry.levels, cases[3].levels);
     EXPECT_TRUE(takeWarnings().empty());
 }

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "config/settings.h"
+#include "sources/player_backends.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/working_folder.h"
@@ -86,7 +87,6 @@ TEST(ReadTableFile, ReadsRegularFilesOnlyAndNeverWaits) {
 }
 
 TEST(SongDatabasePath, TwoFoldersAboveThePlayerFolderByBackend) {
-    const Backend saved = processSettings().backend;
     struct Case {
         Backend backend;
         const char* folder;
@@ -100,25 +100,20 @@ TEST(SongDatabasePath, TwoFoldersAboveThePlayerFolderByBackend) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
-        processSettings().backend = c.backend;
-        EXPECT_EQ(songDatabasePath(c.folder), std::filesystem::path(c.expected));
+        EXPECT_EQ(playerBackend(c.backend).songDatabasePath(c.folder), std::filesystem::path(c.expected));
     }
-    processSettings().backend = saved;
 }
 
 TEST(SongDatabasePath, BeatorajaFollowsItsInstallationsConfigurationAndBmzKeepsItsLibrary) {
-    const Backend saved = processSettings().backend;
     ScopedWorkingFolder folder;
     writeFileBytes("games/config_sys.json", "{\"songpath\": \"databases/songdata.db\"}");
     CapturedLog log;
 
-    processSettings().backend = Backend::beatoraja;
-    EXPECT_EQ(songDatabasePath("games/player/player1"), std::filesystem::path("games/databases/songdata.db"));
+    EXPECT_EQ(playerBackend(Backend::beatoraja).songDatabasePath("games/player/player1"),
+              std::filesystem::path("games/databases/songdata.db"));
     EXPECT_EQ(log.text(), "[INFO] songdata_path: games/databases/songdata.db\n");
 
-    processSettings().backend = Backend::BMZ;
-    EXPECT_EQ(songDatabasePath("games/profiles/main"), std::filesystem::path("games/library.db"));
-    processSettings().backend = saved;
+    EXPECT_EQ(playerBackend(Backend::BMZ).songDatabasePath("games/profiles/main"), std::filesystem::path("games/library.db"));
 }
 
 TEST(ReadTableName, CleansControlBytesAndAcceptsAByteOrderMark) {

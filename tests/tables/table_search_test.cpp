@@ -9,6 +9,7 @@
 
 #include "base/warnings.h"
 #include "config/settings.h"
+#include "sources/player_backends.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/recording_platform.h"
@@ -51,14 +52,10 @@ std::vector<std::string> listingOrder(const std::filesystem::path& folder) {
 class TableSearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_saved = processSettings();
-        processSettings().backend = Backend::beatoraja;
-        processSettings().foundTables = {{"stale", "stale.bmt"}};
         takeWarnings();
         page.lines = {"stale"};
         page.storedFolder = kPlayerFolder;
     }
-    void TearDown() override { processSettings() = m_saved; }
 
     void writeTable(const std::string& fileName, const std::string& bytes) {
         writeFileBytes(std::filesystem::path("beatoraja/table") / fileName, bytes);
@@ -66,7 +63,7 @@ protected:
 
     std::vector<std::string> foundNames() const {
         std::vector<std::string> names;
-        for (const DifficultyTable& table : processSettings().foundTables) names.push_back(table.name);
+        for (const DifficultyTable& table : found) names.push_back(table.name);
         return names;
     }
 
@@ -78,9 +75,8 @@ protected:
     RecordingPlatform platform;
     CapturedLog log;
     FakeSearchPage page;
-
-private:
-    ProcessSettings m_saved;
+    Backend backend = Backend::beatoraja;
+    std::vector<DifficultyTable> found = {{"stale", "stale.bmt"}};
 };
 
 }  // namespace
@@ -94,11 +90,10 @@ TEST_F(TableSearchTest, ListsEveryNamedBmtFileDirectlyInTheTableFolder) {
     writeTable("nested/inner.bmt", gzipBytes(tableJson("in a subfolder")));
     std::filesystem::create_directory("beatoraja/table/folder.bmt");
 
-    reloadTables(page);
+    reloadTables(page, playerBackend(backend), found);
 
     EXPECT_EQ(sorted(foundNames()), (std::vector<std::string>{"Satellite", "Satellite", "発狂BMS難易度表"}));
     EXPECT_EQ(sorted(page.lines), sorted(foundNames()));
-    const auto& found = processSettings().foundTables;
     const auto insane =
         std::find(found.begin(), found.end(), DifficultyTable{"発狂BMS難易度表", "beatoraja/table/c3d4.bmt"});
     EXPECT_NE(insane, found.end());
@@ -135,9 +130,9 @@ TEST_F(TableSearchTest, UnreadableTableFilesAreLeftOutWithTheirReason) {
         platform.boxes.clear();
         const std::string logBefore = log.text();
 
-        searchTables(page, kPlayerFolder, SearchButton::Reload);
+        searchTables(page, playerBackend(backend), kPlayerFolder, SearchButton::Reload, found);
 
-        EXPECT_TRUE(processSettings().foundTables.empty());
+        EXPECT_TRUE(found.empty());
         EXPECT_TRUE(page.lines.empty());
         EXPECT_EQ(page.status(), kNoneFound);
         EXPECT_EQ(log.text().substr(logBefore.size()),
@@ -155,7 +150,7 @@ TEST_F(TableSearchTest, RawControlBytesInATableDoNotStopItFromBeingListed) {
     writeTable("ctrl.bmt",
                gzipBytes("{\"name\": \"Stella\x01\x02\",\n\"folder\": [{\"name\": \"st0\", \"songs\": "
                          "[{\"title\": \"bell\x07\", \"md5\": \"aa\"}]}]}"));
-    searchTables(page, kPlayerFolder, SearchButton::Reload);
+    searchTables(page, playerBackend(backend), kPlayerFolder, SearchButton::Reload, found);
     EXPECT_EQ(foundNames(), (std::vector<std::string>{"Stella  "}));
     EXPECT_TRUE(platform.boxes.empty());
 }
@@ -166,7 +161,7 @@ TEST_F(TableSearchTest, BrowseLetsTheUserPickTheFolderAndLogsFailingTablePaths) 
     writeTable("bad.bmt", "not gzip");
     writeTable("good.bmt", gzipBytes(tableJson("Overjoy")));
 
-    browseTables(page);
+    browseTables(page, playerBackend(backend), found);
 
     EXPECT_EQ(platform.pickerTitles, (std::vector<std::string>{"フォルダを選択してください"}));
     EXPECT_EQ(page.storedFolder, kPlayerFolder);
@@ -182,7 +177,7 @@ TEST_F(TableSearchTest, BrowseLetsTheUserPickTheFolderAndLogsFailingTablePaths) 
 
 TEST_F(TableSearchTest, CancelledPickerSearchesTheStoredFolder) {
     writeTable("good.bmt", gzipBytes(tableJson("Overjoy")));
-    browseTables(page);
+    browseTables(page, playerBackend(backend), found);
     EXPECT_EQ(page.storedFolder, kPlayerFolder);
     EXPECT_EQ(page.refreshCount, 0);
     EXPECT_EQ(foundNames(), (std::vector<std::string>{"Overjoy"}));
@@ -203,7 +198,7 @@ TEST_F(TableSearchTest, ReloadTakesTheTrimmedFolderEditUnlessItIsBlank) {
         SCOPED_TRACE(c.name);
         page.storedFolder = c.stored;
         page.editText = c.edit;
-        reloadTables(page);
+        reloadTables(page, playerBackend(backend), found);
         EXPECT_EQ(page.storedFolder, c.searched);
         EXPECT_EQ(foundNames(), (std::vector<std::string>{"Overjoy"}));
     }
@@ -212,8 +207,8 @@ TEST_F(TableSearchTest, ReloadTakesTheTrimmedFolderEditUnlessItIsBlank) {
 
 TEST_F(TableSearchTest, EmptyPlayerFolderSearchesTheWorkingFoldersTableFolder) {
     writeFileBytes("table/t.bmt", gzipBytes(tableJson("Overjoy")));
-    searchTables(page, "", SearchButton::Reload);
-    EXPECT_EQ(processSettings().foundTables, (std::vector<DifficultyTable>{{"Overjoy", "table/t.bmt"}}));
+    searchTables(page, playerBackend(backend), "", SearchButton::Reload, found);
+    EXPECT_EQ(found, (std::vector<DifficultyTable>{{"Overjoy", "table/t.bmt"}}));
 }
 
 TEST_F(TableSearchTest, SearchesTheTableFolderTheInstallationsConfigurationNames) {
@@ -221,9 +216,9 @@ TEST_F(TableSearchTest, SearchesTheTableFolderTheInstallationsConfigurationNames
     writeFileBytes("beatoraja/cache/tables/moved.bmt", gzipBytes(tableJson("in the moved folder")));
     writeFileBytes("beatoraja/config_sys.json", "{\"tablepath\": \"cache/tables\"}");
 
-    searchTables(page, kPlayerFolder, SearchButton::Reload);
+    searchTables(page, playerBackend(backend), kPlayerFolder, SearchButton::Reload, found);
 
-    EXPECT_EQ(processSettings().foundTables,
+    EXPECT_EQ(found,
               (std::vector<DifficultyTable>{{"in the moved folder", "beatoraja/cache/tables/moved.bmt"}}));
     EXPECT_TRUE(log.contains("[INFO] table_path: beatoraja/cache/tables\n")) << log.text();
     EXPECT_EQ(page.status(), kDone);
@@ -242,10 +237,10 @@ TEST_F(TableSearchTest, MissingTableFolderIsAnInvalidPathAndKeepsTheCourseCache)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         page.redrawCalls.clear();
-        searchTables(page, c.playerFolder, SearchButton::Reload);
+        searchTables(page, playerBackend(backend), c.playerFolder, SearchButton::Reload, found);
         EXPECT_EQ(page.status(), "無効なパスが入力されました");
         EXPECT_EQ(page.redrawCalls, (std::vector<bool>{false, true}));
-        EXPECT_TRUE(processSettings().foundTables.empty());
+        EXPECT_TRUE(found.empty());
         EXPECT_TRUE(log.contains("[Error] A filesystem error occurred: ")) << log.text();
     }
     EXPECT_TRUE(platform.boxes.empty());
@@ -264,7 +259,7 @@ TEST_F(TableSearchTest, CoursesOfAllTablesAreCachedOnceEachFirstNameKept) {
     const bool oneFirst =
         std::find(order.begin(), order.end(), "one.bmt") < std::find(order.begin(), order.end(), "two.bmt");
 
-    searchTables(page, kPlayerFolder, SearchButton::Reload);
+    searchTables(page, playerBackend(backend), kPlayerFolder, SearchButton::Reload, found);
 
     EXPECT_EQ(sorted(foundNames()), (std::vector<std::string>{"One", "Two"}));
     EXPECT_TRUE(log.contains("[INFO] Saving 2 course items to binary cache...\n")) << log.text();
@@ -280,7 +275,7 @@ TEST_F(TableSearchTest, CourseCacheProblemsAreShownUnderTheirOwnHeading) {
     writeTable("one.bmt", gzipBytes(tableJson("One", "[" + course("初段", R"({"md5":"aa"})") + "]")));
     {
         const FileSizeLimit full(0);
-        searchTables(page, kPlayerFolder, SearchButton::Reload);
+        searchTables(page, playerBackend(backend), kPlayerFolder, SearchButton::Reload, found);
     }
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(boxText().rfind(kCourseCacheWarningsHeading, 0), 0u) << boxText();
@@ -291,7 +286,7 @@ class BmzTableSearchTest : public TableSearchTest {
 protected:
     void SetUp() override {
         TableSearchTest::SetUp();
-        processSettings().backend = Backend::BMZ;
+        backend = Backend::BMZ;
         page.storedFolder = kProfileFolder;
         std::filesystem::create_directories("bmz/data");
     }
@@ -306,9 +301,9 @@ TEST_F(BmzTableSearchTest, ListsTablesWithASourceUrlInIdOrder) {
                " (1, 'empty url', 'y', ''), (5, 'bad \xff text', 'z', 'https://example.org/bad');");
     writeFileBytes("beatoraja/table/ignored.bmt", gzipBytes(tableJson("beatoraja table")));
 
-    searchTables(page, kProfileFolder, SearchButton::Reload);
+    searchTables(page, playerBackend(backend), kProfileFolder, SearchButton::Reload, found);
 
-    EXPECT_EQ(processSettings().foundTables,
+    EXPECT_EQ(found,
               (std::vector<DifficultyTable>{
                   {"https://example.org/ng/header.json", "https://example.org/ng/header.json"},
                   {"Satellite", "https://stellabms.xyz/sl/header.json"},
@@ -323,7 +318,7 @@ TEST_F(BmzTableSearchTest, ListsTablesWithASourceUrlInIdOrder) {
 
 TEST_F(BmzTableSearchTest, LibraryWithoutTablesFindsNone) {
     runSql(kLibraryDb, kLibrarySchema);
-    searchTables(page, kProfileFolder, SearchButton::Reload);
+    searchTables(page, playerBackend(backend), kProfileFolder, SearchButton::Reload, found);
     EXPECT_EQ(page.status(), kNoneFound);
     EXPECT_TRUE(platform.boxes.empty());
 }
@@ -340,7 +335,7 @@ TEST_F(BmzTableSearchTest, MissingLibraryIsReportedOnTheStatusLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string logBefore = log.text();
-        searchTables(page, c.profileFolder, SearchButton::Reload);
+        searchTables(page, playerBackend(backend), c.profileFolder, SearchButton::Reload, found);
         EXPECT_EQ(page.status(), "library.db が見つかりません");
         EXPECT_EQ(log.text().substr(logBefore.size()), std::string("[INFO] player_path: ") + c.profileFolder +
                                                            "\n[ERROR] library.db not found: " + c.path +
@@ -371,9 +366,9 @@ TEST_F(BmzTableSearchTest, UnreadableLibraryAsksToCloseBmzAndListsNothing) {
         std::filesystem::create_directories("bmz/data");
         c.make();
         platform.boxes.clear();
-        searchTables(page, kProfileFolder, SearchButton::Reload);
+        searchTables(page, playerBackend(backend), kProfileFolder, SearchButton::Reload, found);
         EXPECT_EQ(page.status(), "難易度表を読み込めませんでした");
-        EXPECT_TRUE(processSettings().foundTables.empty());
+        EXPECT_TRUE(found.empty());
         EXPECT_TRUE(page.lines.empty());
         EXPECT_TRUE(log.contains(c.logged)) << log.text();
         ASSERT_EQ(platform.boxes.size(), 1u);
@@ -389,7 +384,7 @@ TEST_F(BmzTableSearchTest, LockedLibraryFailsAfterTheBusyTimeout) {
            std::string(kLibrarySchema) + "INSERT INTO difficulty_tables VALUES (1, 'a', 'b', 'c');");
     {
         const ExclusiveLock bmzWriting(kLibraryDb);
-        searchTables(page, kProfileFolder, SearchButton::Reload);
+        searchTables(page, playerBackend(backend), kProfileFolder, SearchButton::Reload, found);
     }
     EXPECT_EQ(page.status(), "難易度表を読み込めませんでした");
     EXPECT_TRUE(log.contains("database is locked")) << log.text();

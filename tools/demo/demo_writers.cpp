@@ -369,7 +369,6 @@ void writeDemoCourseCache(const std::vector<DemoTable>& tables, const std::vecto
 }
 
 void writeSettingsFile(const DemoSettings& demo, Backend backend) {
-    processSettings().backend = backend;
     Settings record = defaultSettings();
     record.playerFolder = demo.playerFolder.string();
     record.tables = demo.tables;
@@ -382,7 +381,7 @@ void writeSettingsFile(const DemoSettings& demo, Backend backend) {
     record.report.showMinBp = true;
     // The name the program itself starts a BMZ setup with, so the two pages do not overwrite each other.
     if (backend == Backend::BMZ) record.outputName = "latest_bmz";
-    writeBytes(dataFilePath("settings.cfg"), serializeSettings(record));
+    writeBytes(dataFilePath(backend, "settings.cfg"), serializeSettings(record));
 }
 
 void writeCommonConfig(Backend backend) {

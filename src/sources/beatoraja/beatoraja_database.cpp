@@ -7,12 +7,3 @@ int openBeatorajaDatabase(const std::filesystem::path& path, SqliteConnection& c
     if (result == SQLITE_OK) sqlite3_busy_timeout(connection.get(), kBusyTimeoutMs);
     return result;
 }
-
-int stepRows(sqlite3_stmt* statement, const std::function<void()>& onRow) {
-    int result = sqlite3_step(statement);
-    while (result == SQLITE_ROW) {
-        onRow();
-        result = sqlite3_step(statement);
-    }
-    return result;
-}

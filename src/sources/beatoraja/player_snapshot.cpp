@@ -15,15 +15,14 @@
 
 #include "base/saturating.h"
 #include "base/warnings.h"
-#include "config/settings.h"
 #include "model/fetch_status.h"
 #include "sources/beatoraja/beatoraja_database.h"
-#include "sources/bmz/statistics.h"
 
 namespace {
 
 constexpr const char* kSnapshotDatabase = "score.db";
 constexpr const char* kNewestRow = "SELECT * FROM player ORDER BY ROWID DESC LIMIT 1;";
+constexpr const char* kNewestDate = "SELECT date FROM player ORDER BY ROWID DESC LIMIT 1;";
 constexpr const char* kNewestTwoRows = "SELECT * FROM player ORDER BY ROWID DESC LIMIT 2;";
 constexpr const char* kLastRowBefore = "SELECT * FROM player WHERE date < ? ORDER BY date DESC LIMIT 1";
 constexpr const char* kLastRowUpTo = "SELECT * FROM player WHERE date <= ? ORDER BY date DESC LIMIT 1";
@@ -124,27 +123,29 @@ PlayerState newestSnapshot() {
     return {};
 }
 
-PlayerTotals totalsSinceMidnight(sqlite3* db, Settings& current) {
+// The period starts at the statistics row before the newest one.
+PlayerTotals totalsSinceMidnight(sqlite3* db, PeriodStart& found) {
     const std::vector<PlayerState> states = queryStates(db, kNewestTwoRows);
     if (states.empty()) return {};
     PlayerState earlier;
     if (states.size() > 1) {
         earlier = states[1];
-        if (earlier.date) current.referenceTime = *earlier.date;
+        if (earlier.date) found = *earlier.date;
     }
     return totalsBetween(earlier, states.front());
 }
 
-PlayerTotals totalsSinceLastLaunch(sqlite3* db, Settings& current) {
+// The period starts at the newest snapshot.
+PlayerTotals totalsSinceLastLaunch(sqlite3* db, PeriodStart& found) {
     const PlayerState newest = firstState(db, kNewestRow);
     const PlayerState snapshot = newestSnapshot();
-    if (snapshot.date) current.referenceTime = *snapshot.date;
+    if (snapshot.date) found = *snapshot.date;
     return totalsBetween(snapshot, newest);
 }
 
-PlayerTotals totalsOverRange(sqlite3* db, const Settings& current) {
-    const PlayerState before = firstState(db, kLastRowBefore, current.rangeStart);
-    const PlayerState end = firstState(db, kLastRowUpTo, current.rangeEnd);
+PlayerTotals totalsOverRange(sqlite3* db, const Period& period) {
+    const PlayerState before = firstState(db, kLastRowBefore, period.rangeStart);
+    const PlayerState end = firstState(db, kLastRowUpTo, period.rangeEnd);
     return totalsBetween(before, end);
 }
 
@@ -266,6 +267,8 @@ void copyNewestRow(sqlite3* source, sqlite3* snapshots) {
     insertSnapshotRow(snapshots, newest.get());
 }
 
+}  // namespace
+
 void saveBeatorajaSnapshot(const std::filesystem::path& playerFolder) {
     const std::filesystem::path sourcePath = playerFolder / "score.db";
     std::cout << "[INFO] Trying to open original score.db (path -> " << sourcePath.string() << ")\n";
@@ -292,9 +295,7 @@ void saveBeatorajaSnapshot(const std::filesystem::path& playerFolder) {
     copyNewestRow(source.get(), snapshots.get());
 }
 
-}  // namespace
-
-PlayerTotals readPlayerTotals(const std::filesystem::path& scoreDbPath) {
+PlayerTotals readPlayerTotals(const std::filesystem::path& scoreDbPath, const Period& period, PeriodStart& found) {
     std::cout << "[INFO] Start note count calculation\n";
     SqliteConnection db;
     if (openBeatorajaDatabase(scoreDbPath, db) != SQLITE_OK) {
@@ -304,23 +305,22 @@ PlayerTotals readPlayerTotals(const std::filesystem::path& scoreDbPath) {
                    scoreDbPath.string());
         return {};
     }
-    Settings& current = settings();
-    switch (current.referenceMode) {
+    switch (period.mode) {
         case ReferenceMode::Midnight:
-            return totalsSinceMidnight(db.get(), current);
+            return totalsSinceMidnight(db.get(), found);
         case ReferenceMode::LastLaunch:
-            return totalsSinceLastLaunch(db.get(), current);
+            return totalsSinceLastLaunch(db.get(), found);
         case ReferenceMode::Range:
-            return totalsOverRange(db.get(), current);
+            return totalsOverRange(db.get(), period);
     }
     return {};
 }
 
-void savePlayerSnapshot() {
-    const std::filesystem::path playerFolder(settings().playerFolder);
-    if (currentBackend() == Backend::BMZ) {
-        saveBmzSnapshot(playerFolder);
-    } else {
-        saveBeatorajaSnapshot(playerFolder);
-    }
+std::optional<std::int32_t> newestPlayerDate(const std::filesystem::path& playerFolder) {
+    SqliteConnection db;
+    if (openSqlite(playerFolder / "score.db", OpenMode::ReadOnly, db) != SQLITE_OK) return std::nullopt;
+    SqliteStatement statement;
+    if (prepareSqlite(db.get(), kNewestDate, statement) != SQLITE_OK || !statement) return std::nullopt;
+    if (sqlite3_step(statement.get()) != SQLITE_ROW || columnIsNull(statement.get(), 0)) return std::nullopt;
+    return columnInt(statement.get(), 0);
 }

@@ -2,18 +2,23 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
 #include <sqlite3.h>
 
+#include "base/file_checks.h"
 #include "base/saturating.h"
-#include "config/settings.h"
+#include "base/warnings.h"
 #include "sources/beatoraja/beatoraja_database.h"
 #include "sources/beatoraja/song_lookup.h"
 #include "sources/sqlite_handle.h"
 
 namespace {
+
+// The play history of other tools lies beside the program's own files.
+const std::filesystem::path kResultsPath = "results.db";
 
 // The two queries of one play-history table, both giving rows of the same shape. They leave the
 // order to the program: SQLite sorts with its page cache's few megabytes and spills the rest,
@@ -66,22 +71,21 @@ std::vector<UpdateRecord> onePlayPerHash(const std::vector<UpdateRecord>& histor
 }
 
 FetchStatus readHistory(const std::filesystem::path& historyPath, const HistoryQueries& queries,
-                        std::vector<UpdateRecord>& history) {
+                        const Period& period, std::vector<UpdateRecord>& history) {
     std::cout << "[INFO] Start fetching history from history DB\n";
     SqliteConnection db;
     if (openBeatorajaDatabase(historyPath, db) != SQLITE_OK) {
         std::cerr << "[ERROR] Cannot open history DB: " << sqliteErrorMessage(db.get()) << "\n";
         return fetchFailure();
     }
-    const Settings& current = settings();
-    const bool range = current.referenceMode == ReferenceMode::Range;
+    const bool range = period.mode == ReferenceMode::Range;
     SqliteStatement query;
     if (prepareSqlite(db.get(), range ? queries.range : queries.since, query) != SQLITE_OK || !query) {
         std::cerr << "[ERROR] SQL prepare error in history DB\n";
         return fetchFailure();
     }
-    sqlite3_bind_int64(query.get(), 1, range ? current.rangeStart : current.referenceTime);
-    if (range) sqlite3_bind_int64(query.get(), 2, current.rangeEnd);
+    sqlite3_bind_int64(query.get(), 1, range ? period.rangeStart : period.start);
+    if (range) sqlite3_bind_int64(query.get(), 2, period.rangeEnd);
     const std::size_t first = history.size();
     stepRows(query.get(), [&] { history.push_back(historyRecord(query.get())); });
     // Oldest first; plays of the same second keep the order of the table.
@@ -90,15 +94,57 @@ FetchStatus readHistory(const std::filesystem::path& historyPath, const HistoryQ
     return fetchSuccess();
 }
 
-}  // namespace
-
-FetchStatus readResultsHistory(const std::filesystem::path& resultsPath, std::vector<UpdateRecord>& history) {
-    return readHistory(resultsPath, kResultsQueries, history);
+// results.db, written by other tools, when the working folder has one; else the play log
+// beatoraja keeps itself in the player folder. nullopt (reported) when there is neither.
+std::optional<std::filesystem::path> historyFile(const std::filesystem::path& playerFolder) {
+    if (existsOrThrow(kResultsPath)) return kResultsPath;
+    const std::filesystem::path playLog = playerFolder / "scoredatalog.db";
+    if (!playerFolder.empty() && existsOrThrow(playLog)) {
+        std::cout << "[INFO] results.db not found; reading the play history from scoredatalog.db\n";
+        return playLog;
+    }
+    std::cerr << "[ERROR] results.db not found.\n";
+    addWarning("全件タイムライン用の results.db が見つからないため、全件タイムラインは生成されません。\n  " +
+               absolutePathOf(kResultsPath).string());
+    return std::nullopt;
 }
 
-FetchStatus readScoreDataLogHistory(const std::filesystem::path& scoreDataLogPath,
+}  // namespace
+
+FetchStatus readResultsHistory(const std::filesystem::path& resultsPath, const Period& period,
+                               std::vector<UpdateRecord>& history) {
+    return readHistory(resultsPath, kResultsQueries, period, history);
+}
+
+FetchStatus readScoreDataLogHistory(const std::filesystem::path& scoreDataLogPath, const Period& period,
                                     std::vector<UpdateRecord>& history) {
-    return readHistory(scoreDataLogPath, kScoreDataLogQueries, history);
+    return readHistory(scoreDataLogPath, kScoreDataLogQueries, period, history);
+}
+
+std::optional<PlayHistory> readBeatorajaHistory(const std::filesystem::path& playerFolder,
+                                                const std::filesystem::path& songDbPath, const Period& period,
+                                                KnownCharts& known) {
+    const std::optional<std::filesystem::path> file = historyFile(playerFolder);
+    if (!file) return std::nullopt;
+    PlayHistory history;
+    const FetchStatus read = *file == kResultsPath ? readResultsHistory(*file, period, history.plays)
+                                                   : readScoreDataLogHistory(*file, period, history.plays);
+    if (read) {
+        std::cerr << "[ERROR] Fetching history db failed.\n";
+        addWarning(file->filename().string() + " の読み込みに失敗したため、全件タイムラインは生成されません。");
+        return std::nullopt;
+    }
+    if (history.plays.empty()) {
+        std::cerr << "[WARN] History is empty.\n";
+        return std::nullopt;
+    }
+    if (lookUpHistorySongs(songDbPath, history.plays, known, history.songs)) {
+        std::cerr << "[ERROR] Resolving history song info failed.\n";
+        addWarning(
+            "全件タイムラインの曲情報(songdata.db)の取得に失敗したため、全件タイムラインは生成されません。");
+        return std::nullopt;
+    }
+    return history;
 }
 
 FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath,

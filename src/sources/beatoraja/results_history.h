@@ -1,20 +1,23 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "model/fetch_status.h"
+#include "model/period.h"
 #include "model/records.h"
 #include "sources/known_charts.h"
 
-// Every play of the reported period from a play-history database (table bms_results), oldest
-// first: the range's both ends included in Range mode, else everything from referenceTime on.
-// A row's BP is the sum of its bad, poor and miss counts; it carries no earlier values.
-FetchStatus readResultsHistory(const std::filesystem::path& resultsPath, std::vector<UpdateRecord>& history);
+// Every play of `period` from a play-history database (table bms_results), oldest first: the
+// range's both ends included in Range mode, else everything from the period's start on. A row's
+// BP is the sum of its bad, poor and miss counts; it carries no earlier values.
+FetchStatus readResultsHistory(const std::filesystem::path& resultsPath, const Period& period,
+                               std::vector<UpdateRecord>& history);
 
 // The same from beatoraja's own play log, the player folder's "scoredatalog.db" (table
 // scoredatalog, one row per play): the EX score is worked out from the judge counts.
-FetchStatus readScoreDataLogHistory(const std::filesystem::path& scoreDataLogPath,
+FetchStatus readScoreDataLogHistory(const std::filesystem::path& scoreDataLogPath, const Period& period,
                                     std::vector<UpdateRecord>& history);
 
 // The chart data of the history's charts and courses from songdata.db, as the update report
@@ -24,3 +27,11 @@ FetchStatus readScoreDataLogHistory(const std::filesystem::path& scoreDataLogPat
 FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath,
                                const std::vector<UpdateRecord>& history, KnownCharts& known,
                                std::vector<SongInfo>& songs);
+
+// The plays of the full-history view and their charts: from "results.db" in the working folder
+// when there is one, else from the player folder's "scoredatalog.db". nullopt when there is
+// neither, nothing was played or a step failed, each told in the log and the warnings. Only a
+// failing existence test throws (UserError).
+std::optional<PlayHistory> readBeatorajaHistory(const std::filesystem::path& playerFolder,
+                                                const std::filesystem::path& songDbPath, const Period& period,
+                                                KnownCharts& known);

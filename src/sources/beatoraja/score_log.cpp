@@ -8,7 +8,6 @@
 
 #include <sqlite3.h>
 
-#include "config/settings.h"
 #include "sources/beatoraja/beatoraja_database.h"
 
 namespace {
@@ -25,12 +24,12 @@ constexpr const char* kCourseFilter =
     " AND NOT (mode = 10000 AND LENGTH(sha256) <= 64) AND NOT (mode = 10001 AND LENGTH(sha256) <= 64)";
 constexpr const char* kNewestPlay = "SELECT date FROM scorelog ORDER BY date DESC LIMIT 1;";
 
-// What to read: the bounds bound to the row query and the reference time set after success.
-struct Period {
+// What to read: the bounds bound to the row query and the period's start found on the way.
+struct RowWindow {
     const char* query = kRowsSince;
     std::int64_t bounds[2] = {0, 0};
     int boundCount = 1;
-    std::optional<std::int32_t> referenceTime;
+    PeriodStart start;
 };
 
 std::int64_t localMidnightOf(std::int32_t time) {
@@ -86,7 +85,7 @@ UpdateRecord recordFromRow(sqlite3_stmt* row) {
     return record;
 }
 
-FetchStatus readRows(sqlite3* db, ReferenceMode mode, const Period& period,
+FetchStatus readRows(sqlite3* db, ReferenceMode mode, const RowWindow& period,
                      std::vector<UpdateRecord>& records) {
     SqliteStatement statement;
     const std::string sql = std::string(period.query) + kCourseFilter;
@@ -102,11 +101,11 @@ FetchStatus readRows(sqlite3* db, ReferenceMode mode, const Period& period,
 
 }  // namespace
 
-FetchStatus readScoreLog(const std::filesystem::path& scoreLogPath, std::vector<UpdateRecord>& records) {
+FetchStatus readScoreLog(const std::filesystem::path& scoreLogPath, const Period& reported,
+                         std::vector<UpdateRecord>& records, PeriodStart& found) {
     std::cout << "[INFO] Start fetching data from scorelog.db\n";
     std::cout << "[INFO] scorelog_path: " << scoreLogPath.string() << "\n";
-    Settings& current = settings();
-    const ReferenceMode mode = current.referenceMode;
+    const ReferenceMode mode = reported.mode;
     if (mode != ReferenceMode::Midnight && mode != ReferenceMode::LastLaunch &&
         mode != ReferenceMode::Range) {
         return fetchSuccess();
@@ -118,24 +117,24 @@ FetchStatus readScoreLog(const std::filesystem::path& scoreLogPath, std::vector<
         return fetchFailure();
     }
 
-    Period period;
+    RowWindow period;
     if (mode == ReferenceMode::Midnight) {
         std::optional<std::int64_t> start;
         const FetchStatus status = midnightOfNewestPlay(db.get(), start);
         if (status || !start) return status;
         period.bounds[0] = *start;
-        period.referenceTime = static_cast<std::int32_t>(*start);
+        period.start = static_cast<std::int32_t>(*start);
     } else if (mode == ReferenceMode::LastLaunch) {
-        period.bounds[0] = current.referenceTime;
+        period.bounds[0] = reported.start;
     } else {
         period.query = kRowsBetween;
-        period.bounds[0] = current.rangeStart;
-        period.bounds[1] = current.rangeEnd;
+        period.bounds[0] = reported.rangeStart;
+        period.bounds[1] = reported.rangeEnd;
         period.boundCount = 2;
-        period.referenceTime = static_cast<std::int32_t>(current.rangeStart);
+        period.start = static_cast<std::int32_t>(reported.rangeStart);
     }
 
     const FetchStatus status = readRows(db.get(), mode, period, records);
-    if (!status && period.referenceTime) current.referenceTime = *period.referenceTime;
+    if (!status) found = period.start;
     return status;
 }

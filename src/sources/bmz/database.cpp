@@ -7,7 +7,6 @@
 
 #include <sqlite3.h>
 
-#include "config/settings.h"
 
 namespace {
 
@@ -117,23 +116,27 @@ std::int64_t latestLocalPlayTime(sqlite3* db) {
     return latest;
 }
 
-bool referenceWindow(sqlite3* db, TimeWindow& window) {
-    Settings& current = settings();
-    switch (current.referenceMode) {
+bool referenceWindow(sqlite3* db, const Period& period, TimeWindow& window, PeriodStart& found) {
+    switch (period.mode) {
         case ReferenceMode::Midnight: {
             const std::int64_t latest = latestLocalPlayTime(db);
             if (latest <= 0) return false;
             window = {localMidnightOf(latest), 0, false};
-            current.referenceTime = lowBits(window.start);
+            found = lowBits(window.start);
             return true;
         }
         case ReferenceMode::LastLaunch:
-            window = {current.referenceTime, 0, false};
+            window = {period.start, 0, false};
             return true;
         case ReferenceMode::Range:
-            window = {current.rangeStart, current.rangeEnd, true};
-            current.referenceTime = lowBits(current.rangeStart);
+            window = {period.rangeStart, period.rangeEnd, true};
+            found = lowBits(period.rangeStart);
             return true;
     }
     return false;
+}
+
+TimeWindow periodWindow(const Period& period) {
+    if (period.mode == ReferenceMode::Range) return {period.rangeStart, period.rangeEnd, true};
+    return {period.start, 0, false};
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/period.h"
 #include "sources/sqlite_handle.h"
 
 // What every reader of BMZ's databases (score.db, library.db) shares. BMZ's files are only ever
@@ -59,7 +60,10 @@ bool checkBmzSchema(sqlite3* db);
 // 0 when there is none.
 std::int64_t latestLocalPlayTime(sqlite3* db);
 
-// Fills `window` for the reference mode of the live settings and sets their referenceTime where
-// the mode calls for it. False, with nothing set, when the mode starts at the last local play
-// and score.db has none, or when the mode names no period.
-bool referenceWindow(sqlite3* db, TimeWindow& window);
+// Fills `window` for the period's reference mode and tells the period's start where the mode
+// derives it. False, with nothing set, when the mode starts at the last local play and score.db
+// has none, or when the mode names no period.
+bool referenceWindow(sqlite3* db, const Period& period, TimeWindow& window, PeriodStart& found);
+
+// The window of a period whose start is already known: the range in Range mode, else from the start on.
+TimeWindow periodWindow(const Period& period);

@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 
 #include "base/warnings.h"
-#include "config/settings.h"
 #include "sources/bmz/database.h"
 #include "sources/sqlite_handle.h"
 
@@ -123,13 +122,6 @@ void readImprovedCourses(sqlite3* db, const TimeWindow& window, std::vector<Upda
     if (result != SQLITE_DONE) std::cerr << "[ERROR] SQL step error (course_scores)\n";
 }
 
-// The history period comes straight from the settings: the delta run has already fixed it.
-TimeWindow historyWindow() {
-    const Settings& live = settings();
-    if (live.referenceMode == ReferenceMode::Range) return {live.rangeStart, live.rangeEnd, true};
-    return {live.referenceTime, 0, false};
-}
-
 }  // namespace
 
 UpdateRecord courseRecordFromRow(sqlite3_stmt* statement) {
@@ -146,12 +138,13 @@ UpdateRecord courseRecordFromRow(sqlite3_stmt* statement) {
     return record;
 }
 
-FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, std::vector<UpdateRecord>& records) {
+FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, const Period& period,
+                         std::vector<UpdateRecord>& records, PeriodStart& found) {
     std::cout << "[INFO] Start fetching delta from BMZ score.db\n";
     SqliteConnection db;
     if (!openScoreDb(scoreDb, db)) return fetchFailure();
     TimeWindow window;
-    if (!referenceWindow(db.get(), window)) {
+    if (!referenceWindow(db.get(), period, window, found)) {
         std::cout << "[INFO] No local plays in BMZ score.db\n";
         return fetchSuccess();
     }
@@ -168,11 +161,12 @@ FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, std::vector<Updat
     return fetchSuccess();
 }
 
-FetchStatus readBmzHistory(const std::filesystem::path& scoreDb, std::vector<UpdateRecord>& records) {
+FetchStatus readBmzHistory(const std::filesystem::path& scoreDb, const Period& period,
+                           std::vector<UpdateRecord>& records) {
     std::cout << "[INFO] Start fetching full history from BMZ score.db\n";
     SqliteConnection db;
     if (!openScoreDb(scoreDb, db)) return fetchFailure();
-    const TimeWindow window = historyWindow();
+    const TimeWindow window = periodWindow(period);
     {
         SqliteStatement charts = prepareWindowed(db.get(), chartHistorySql(window.hasEnd), window);
         if (!charts) return fetchFailure();

@@ -63,12 +63,12 @@ std::optional<Cumulative> readPlayerStats(sqlite3* db) {
     return Cumulative{columnInt64(statement.get(), 0), columnInt64(statement.get(), 1)};
 }
 
-// The newest snapshot's totals, setting referenceTime to its date; zeros when there is none.
+// The newest snapshot's totals, telling its date as the period's start; zeros when there is none.
 // Opened for writing although only read, so that SQLite can roll back a snapshot write a crash
 // interrupted; a snapshot database that exists but cannot be read is told, since the period
 // then silently becomes the whole history.
-Cumulative newestSnapshot() {
-    const std::filesystem::path path = dataFilePath("snapshot.db");
+Cumulative newestSnapshot(PeriodStart& found) {
+    const std::filesystem::path path = dataFilePath(Backend::BMZ, "snapshot.db");
     std::error_code error;
     if (!std::filesystem::exists(path, error) && !error) return {};
     SqliteConnection db;
@@ -82,8 +82,7 @@ Cumulative newestSnapshot() {
         result = sqlite3_step(statement.get());
         if (result == SQLITE_DONE) return {};
         if (result == SQLITE_ROW) {
-            settings().referenceTime =
-                static_cast<std::int32_t>(static_cast<std::uint32_t>(columnInt64(statement.get(), 0)));
+            found = static_cast<std::int32_t>(static_cast<std::uint32_t>(columnInt64(statement.get(), 0)));
             return {columnInt64(statement.get(), 1), columnInt64(statement.get(), 2)};
         }
     }
@@ -153,7 +152,7 @@ std::int64_t estimatedPlayMilliseconds(const std::filesystem::path& libraryDb, c
 }  // namespace
 
 PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::filesystem::path& libraryDb,
-                           KnownCharts& known) {
+                           const Period& period, KnownCharts& known, PeriodStart& found) {
     std::cout << "[INFO] Start note count calculation (BMZ)\n";
     PlayerTotals totals;
     SqliteConnection db;
@@ -170,14 +169,14 @@ PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::file
     totals.totalNotes = clampToInt32(now.notes);
     totals.totalPlaytime = clampToInt32(now.playtime);
 
-    if (settings().referenceMode == ReferenceMode::LastLaunch) {
-        const Cumulative earlier = newestSnapshot();
+    if (period.mode == ReferenceMode::LastLaunch) {
+        const Cumulative earlier = newestSnapshot(found);
         totals.periodNotes = clampToInt32(saturatingSubtract(now.notes, earlier.notes));
         totals.periodPlaytime = clampToInt32(saturatingSubtract(now.playtime, earlier.playtime));
         return totals;
     }
     TimeWindow window;
-    if (!referenceWindow(db.get(), window)) return totals;
+    if (!referenceWindow(db.get(), period, window, found)) return totals;
     const PeriodPlays plays = readPeriodPlays(db.get(), window);
     totals.periodNotes = clampToInt32(plays.notes);
     db.reset();
@@ -199,7 +198,7 @@ void saveBmzSnapshot(const std::filesystem::path& playerFolder) {
         addWarning(kSnapshotWarning);
         return;
     }
-    const std::filesystem::path path = dataFilePath("snapshot.db");
+    const std::filesystem::path path = dataFilePath(Backend::BMZ, "snapshot.db");
     SqliteConnection db;
     if (openSqlite(path, OpenMode::ReadWriteCreate, db) != SQLITE_OK) {
         std::cerr << "[ERROR] Failed to open DB: " << path.string() << "\n";

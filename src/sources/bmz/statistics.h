@@ -2,16 +2,17 @@
 
 #include <filesystem>
 
+#include "model/period.h"
 #include "model/records.h"
 #include "sources/known_charts.h"
 
 // The report header's notes and play time from a BMZ profile: totals from player_stats, the
 // period from the newest snapshot (since-last-time) or from score_history with play time
 // estimated from chart lengths in library.db (the charts read are added to `known`). Every value
-// clamped to 0..2147483647. May set the live settings' referenceTime. Problems become warnings
-// and zeros.
+// clamped to 0..2147483647. `found` receives the period's start where the statistics fix it.
+// Problems become warnings and zeros.
 PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::filesystem::path& libraryDb,
-                           KnownCharts& known);
+                           const Period& period, KnownCharts& known, PeriodStart& found);
 
 // Appends the profile's current totals to "bmz/snapshot.db" in the working folder, so the next
 // since-last-time period starts now. A failure becomes one warning.

@@ -44,15 +44,18 @@ std::vector<std::string> rowsOf(const std::filesystem::path& database, const std
 
 class PlayerSnapshotTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        resetProcessSettings();
-        settings().playerFolder = install.playerFolder.string();
-        takeWarnings();
+    void SetUp() override { takeWarnings(); }
+
+    // The totals of the period, whose start takes over what the reading found.
+    PlayerTotals totals() {
+        PeriodStart found;
+        const PlayerTotals read = readPlayerTotals(install.scoreDb, period, found);
+        adoptStart(period, found);
+        return read;
     }
-    void TearDown() override { resetProcessSettings(); }
+    void savePlayerSnapshot() { saveBeatorajaSnapshot(install.playerFolder); }
 
-    PlayerTotals totals() { return readPlayerTotals(install.scoreDb); }
-
+    Period period;
     ScopedWorkingFolder folder;
     CapturedLog log;
     BeatorajaInstall install;
@@ -99,12 +102,12 @@ TEST_F(PlayerSnapshotTest, EachReferenceModeMeasuresItsPeriod) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         runSql(install.scoreDb, "DELETE FROM player;" + c.rows);
-        settings().referenceMode = static_cast<ReferenceMode>(c.mode);
-        settings().referenceTime = 77;
-        settings().rangeStart = day2;
-        settings().rangeEnd = day3 + 86399;
+        period.mode = static_cast<ReferenceMode>(c.mode);
+        period.start = 77;
+        period.rangeStart = day2;
+        period.rangeEnd = day3 + 86399;
         EXPECT_EQ(describe(totals()), c.totals);
-        EXPECT_EQ(settings().referenceTime, c.referenceTimeAfter);
+        EXPECT_EQ(period.start, c.referenceTimeAfter);
     }
     EXPECT_TRUE(takeWarnings().empty());
     EXPECT_TRUE(log.contains("[INFO] Start note count calculation\n"));
@@ -127,18 +130,18 @@ TEST_F(PlayerSnapshotTest, NotesAreThePgreatToEarlyPoorCountsAndPlayTimeIsFoundB
 
 TEST_F(PlayerSnapshotTest, LastLaunchMeasuresFromTheNewestSnapshot) {
     runSql(install.scoreDb, playerSql(day1, 1000, 600));
-    settings().referenceMode = ReferenceMode::LastLaunch;
-    settings().referenceTime = 77;
+    period.mode = ReferenceMode::LastLaunch;
+    period.start = 77;
     EXPECT_EQ(describe(totals()), "1000/1000 600/600");
-    EXPECT_EQ(settings().referenceTime, 77);
+    EXPECT_EQ(period.start, 77);
     EXPECT_FALSE(std::filesystem::exists("score.db"));
 
     const auto before = static_cast<std::int64_t>(std::time(nullptr));
     savePlayerSnapshot();
     const auto after = static_cast<std::int64_t>(std::time(nullptr));
     EXPECT_EQ(describe(totals()), "0/1000 0/600");
-    EXPECT_GE(settings().referenceTime, before);
-    EXPECT_LE(settings().referenceTime, after);
+    EXPECT_GE(period.start, before);
+    EXPECT_LE(period.start, after);
 
     runSql(install.scoreDb, playerSql(day2, 1800, 700));
     EXPECT_EQ(describe(totals()), "800/1800 100/700");
@@ -157,7 +160,7 @@ TEST_F(PlayerSnapshotTest, ASnapshotWriteACrashInterruptedIsRolledBack) {
     ASSERT_NE(executeSqlite(readOnly.get(), "SELECT * FROM player;"), SQLITE_OK) << "no hot journal";
     readOnly.reset();
 
-    settings().referenceMode = ReferenceMode::LastLaunch;
+    period.mode = ReferenceMode::LastLaunch;
     EXPECT_EQ(describe(totals()), "800/1800 100/700");
     EXPECT_TRUE(takeWarnings().empty());
     EXPECT_FALSE(std::filesystem::exists("score.db-journal"));
@@ -165,8 +168,8 @@ TEST_F(PlayerSnapshotTest, ASnapshotWriteACrashInterruptedIsRolledBack) {
 
 TEST_F(PlayerSnapshotTest, ASnapshotDatabaseThatCannotBeReadIsToldNotReportedAsNone) {
     runSql(install.scoreDb, playerSql(day1, 1000, 600));
-    settings().referenceMode = ReferenceMode::LastLaunch;
-    settings().referenceTime = 77;
+    period.mode = ReferenceMode::LastLaunch;
+    period.start = 77;
     for (const bool aFolder : {false, true}) {
         SCOPED_TRACE(aFolder ? "a folder" : "not a database");
         std::filesystem::remove_all("score.db");
@@ -176,7 +179,7 @@ TEST_F(PlayerSnapshotTest, ASnapshotDatabaseThatCannotBeReadIsToldNotReportedAsN
             writeFileBytes("score.db", std::string(4096, 'x'));
         }
         EXPECT_EQ(describe(totals()), "1000/1000 600/600");
-        EXPECT_EQ(settings().referenceTime, 77);
+        EXPECT_EQ(period.start, 77);
         EXPECT_EQ(takeWarnings(), (std::vector<std::string>{
                                       "前回スナップショット(score.db)を読み込めなかったため、「前回からの差分」は"
                                       "これまでの全記録になっています。\n  詳細は ravelmark.log を確認してください。"}));

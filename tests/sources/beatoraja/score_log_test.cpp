@@ -12,15 +12,17 @@ namespace {
 
 class ScoreLogTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetProcessSettings(); }
-    void TearDown() override { resetProcessSettings(); }
-
+    // The period's start takes over what the reading found.
     std::vector<UpdateRecord> read(FetchStatus* status = nullptr) {
         std::vector<UpdateRecord> records;
-        const FetchStatus result = readScoreLog(install.scoreLog, records);
+        PeriodStart found;
+        const FetchStatus result = readScoreLog(install.scoreLog, period, records, found);
+        adoptStart(period, found);
         if (status != nullptr) *status = result;
         return records;
     }
+
+    Period period;
 
     std::vector<std::int32_t> datesRead() {
         std::vector<std::int32_t> dates;
@@ -39,11 +41,11 @@ protected:
 TEST_F(ScoreLogTest, MidnightReadsTheDayOfTheNewestPlayAndStartsThePeriodAtItsMidnight) {
     const std::int64_t day = localTime(2024, 6, 2);
     runSql(install.scoreLog, logSql({chart, day - 60}) + logSql({chart, day}) + logSql({chart, day + 86399}));
-    settings().referenceTime = 77;
+    period.start = 77;
 
     EXPECT_EQ(datesRead(), (std::vector<std::int32_t>{static_cast<std::int32_t>(day),
                                                       static_cast<std::int32_t>(day + 86399)}));
-    EXPECT_EQ(settings().referenceTime, day);
+    EXPECT_EQ(period.start, day);
     EXPECT_TRUE(log.contains("[INFO] Start fetching data from scorelog.db\n[INFO] scorelog_path: " +
                              install.scoreLog.string() + "\n"));
 }
@@ -70,12 +72,12 @@ TEST_F(ScoreLogTest, EachReferenceModeReadsItsPeriod) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings().referenceMode = static_cast<ReferenceMode>(c.mode);
-        settings().referenceTime = c.referenceTime;
-        settings().rangeStart = day;
-        settings().rangeEnd = day + 500;
+        period.mode = static_cast<ReferenceMode>(c.mode);
+        period.start = c.referenceTime;
+        period.rangeStart = day;
+        period.rangeEnd = day + 500;
         EXPECT_EQ(datesRead(), c.dates);
-        EXPECT_EQ(settings().referenceTime, c.referenceTimeAfter);
+        EXPECT_EQ(period.start, c.referenceTimeAfter);
     }
 }
 
@@ -116,7 +118,7 @@ TEST_F(ScoreLogTest, SingleChartRowsOfTheFirstTwoCourseModesAreLeftOut) {
 }
 
 TEST_F(ScoreLogTest, MidnightWithoutDatedPlaysReadsNothingAndKeepsTheReferenceTime) {
-    settings().referenceTime = 77;
+    period.start = 77;
     FetchStatus status;
     EXPECT_TRUE(read(&status).empty());
     EXPECT_FALSE(status);
@@ -124,7 +126,7 @@ TEST_F(ScoreLogTest, MidnightWithoutDatedPlaysReadsNothingAndKeepsTheReferenceTi
     runSql(install.scoreLog, logSql({chart, 0}));
     EXPECT_TRUE(read(&status).empty());
     EXPECT_FALSE(status);
-    EXPECT_EQ(settings().referenceTime, 77);
+    EXPECT_EQ(period.start, 77);
 }
 
 TEST_F(ScoreLogTest, ARowWithoutHashGivesAnEmptyChartHash) {
@@ -156,7 +158,7 @@ TEST_F(ScoreLogTest, AScoreLogWithoutItsTableFailsInEveryMode) {
     runSql(install.scoreLog, "CREATE TABLE other (x INTEGER);");
     for (const int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
-        settings().referenceMode = static_cast<ReferenceMode>(mode);
+        period.mode = static_cast<ReferenceMode>(mode);
         CapturedLog modeLog;
         FetchStatus status;
         read(&status);
@@ -177,14 +179,14 @@ TEST_F(ScoreLogTest, AFailingStepKeepsTheRowsReadAndTheReferenceTime) {
         "sha256,"
         " 0 AS mode, 4 AS clear, 1 AS oldclear, 10 AS score, 0 AS oldscore, 5 AS minbp, 9 AS oldminbp, date "
         "FROM plays;");
-    settings().referenceMode = ReferenceMode::Range;
-    settings().rangeStart = 0;
-    settings().rangeEnd = 1000;
-    settings().referenceTime = 77;
+    period.mode = ReferenceMode::Range;
+    period.rangeStart = 0;
+    period.rangeEnd = 1000;
+    period.start = 77;
     FetchStatus status;
     EXPECT_EQ(read(&status).size(), 1u);
     EXPECT_EQ(status.value(), 5);
-    EXPECT_EQ(settings().referenceTime, 77);
+    EXPECT_EQ(period.start, 77);
     EXPECT_TRUE(log.contains("[ERROR] SQL step error: integer overflow\nSQLエラー: integer overflow\n"))
         << log.text();
 }

@@ -38,8 +38,15 @@ std::string coursePlay(std::int64_t playedAt, int replayOnly) {
 // A score.db in the working folder, opened the way the readers open it.
 class BmzDatabaseTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_saved = processSettings(); }
-    void TearDown() override { processSettings() = m_saved; }
+    // Fills `window` for `period`, whose start takes over what was found.
+    bool windowOf(sqlite3* db, TimeWindow& window) {
+        PeriodStart found;
+        const bool result = referenceWindow(db, period, window, found);
+        adoptStart(period, found);
+        return result;
+    }
+
+    Period period;
 
     SqliteConnection openScoreDb(const std::string& rows) {
         runSql("score.db", std::string(kScoreDbSchema) + rows);
@@ -49,9 +56,6 @@ protected:
     }
 
     ScopedWorkingFolder folder;
-
-private:
-    ProcessSettings m_saved;
 };
 
 std::int64_t queryValue(sqlite3* db, const std::string& sql) {
@@ -223,24 +227,24 @@ TEST_F(BmzDatabaseTest, MidnightWindowStartsOnTheDayOfTheLastLocalPlay) {
     const std::int64_t lastPlay = localTime(2024, 3, 10, 0, 30);
     SqliteConnection db =
         openScoreDb(chartPlay(lastPlay, "Local", 0) + chartPlay(lastPlay + 86400, "Local", 1));
-    settings().referenceMode = ReferenceMode::Midnight;
-    settings().referenceTime = 123;
+    period.mode = ReferenceMode::Midnight;
+    period.start = 123;
     TimeWindow window{1, 2, true};
-    ASSERT_TRUE(referenceWindow(db.get(), window));
+    ASSERT_TRUE(windowOf(db.get(), window));
     EXPECT_EQ(window.start, localTime(2024, 3, 10));
     EXPECT_FALSE(window.hasEnd);
-    EXPECT_EQ(settings().referenceTime, localTime(2024, 3, 10));
+    EXPECT_EQ(period.start, localTime(2024, 3, 10));
 }
 
 TEST_F(BmzDatabaseTest, MidnightWindowWithoutLocalPlaySetsNothing) {
     SqliteConnection db = openScoreDb(chartPlay(1000, "Local", 1) + coursePlay(2000, 1));
-    settings().referenceMode = ReferenceMode::Midnight;
-    settings().referenceTime = 123;
+    period.mode = ReferenceMode::Midnight;
+    period.start = 123;
     TimeWindow window{1, 2, true};
-    EXPECT_FALSE(referenceWindow(db.get(), window));
+    EXPECT_FALSE(windowOf(db.get(), window));
     EXPECT_EQ(window.start, 1);
     EXPECT_EQ(window.end, 2);
-    EXPECT_EQ(settings().referenceTime, 123);
+    EXPECT_EQ(period.start, 123);
 }
 
 TEST_F(BmzDatabaseTest, LastLaunchAndRangeWindowsComeFromTheSettings) {
@@ -259,15 +263,15 @@ TEST_F(BmzDatabaseTest, LastLaunchAndRangeWindowsComeFromTheSettings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings().referenceMode = c.mode;
-        settings().referenceTime = -5;
-        settings().rangeStart = beyond2038;
-        settings().rangeEnd = beyond2038 + 86399;
+        period.mode = c.mode;
+        period.start = -5;
+        period.rangeStart = beyond2038;
+        period.rangeEnd = beyond2038 + 86399;
         TimeWindow window;
-        EXPECT_EQ(referenceWindow(db.get(), window), c.result);
+        EXPECT_EQ(windowOf(db.get(), window), c.result);
         EXPECT_EQ(window.start, c.window.start);
         EXPECT_EQ(window.end, c.window.end);
         EXPECT_EQ(window.hasEnd, c.window.hasEnd);
-        EXPECT_EQ(settings().referenceTime, c.referenceTime);
+        EXPECT_EQ(period.start, c.referenceTime);
     }
 }

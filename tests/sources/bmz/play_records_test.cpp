@@ -17,20 +17,21 @@ const std::string kChartB(64, 'b');
 class BmzPlayRecordsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        settings() = defaultSettings();
         takeWarnings();
         runSql("score.db", kBmzScoreSchema);
     }
-    void TearDown() override { settings() = defaultSettings(); }
 
     void add(const std::string& sql) { runSql("score.db", sql); }
 
     std::vector<UpdateRecord> delta(FetchStatus expected = fetchSuccess()) {
         std::vector<UpdateRecord> records;
-        EXPECT_EQ(readBmzDelta("score.db", records), expected);
+        PeriodStart found;
+        EXPECT_EQ(readBmzDelta("score.db", period, records, found), expected);
+        adoptStart(period, found);
         return records;
     }
 
+    Period period;
     ScopedWorkingFolder folder;
     CapturedLog log;
     const std::int64_t day = localTime(2024, 6, 1);
@@ -59,14 +60,14 @@ TEST_F(BmzPlayRecordsTest, DeltaKeepsImprovingLocalPlaysOfTheLastPlayDay) {
     EXPECT_EQ(records[1].oldBp, kUnknownBp);
     EXPECT_EQ(records[1].oldScore, 0);
     EXPECT_EQ(records[1].oldClear, ClearLamp::NoPlay);
-    EXPECT_EQ(settings().referenceTime, day);
+    EXPECT_EQ(period.start, day);
     EXPECT_TRUE(log.contains("[INFO] BMZ delta rows: 2\n"));
 }
 
 TEST_F(BmzPlayRecordsTest, CoursesCompareAgainstEarlierAttemptsUnderTheSameRules) {
-    settings().referenceMode = ReferenceMode::Range;
-    settings().rangeStart = day;
-    settings().rangeEnd = day + 86399;
+    period.mode = ReferenceMode::Range;
+    period.rangeStart = day;
+    period.rangeEnd = day + 86399;
     // Before the period: a cleared attempt, and an unscored one whose clear still counts.
     add(bmzCoursePlaySql({"dan1", "発狂皆伝", day - 100, "Normal", 3000, 40, 8000}));
     add(bmzCoursePlaySql({"dan1", "発狂皆伝", day - 50, "Hard", 0, 0, 8000}));
@@ -94,7 +95,7 @@ TEST_F(BmzPlayRecordsTest, CoursesCompareAgainstEarlierAttemptsUnderTheSameRules
 }
 
 TEST_F(BmzPlayRecordsTest, UnscoredCoursePlayHasNoScoreAndNoBp) {
-    settings().referenceMode = ReferenceMode::LastLaunch;
+    period.mode = ReferenceMode::LastLaunch;
     add(bmzCoursePlaySql({"dan2", "", day, "Failed", 0, 0, 100}));
     const auto records = delta();
     ASSERT_EQ(records.size(), 1u);
@@ -116,25 +117,26 @@ TEST_F(BmzPlayRecordsTest, OlderSchemaFailsBeforeReadingAnyRow) {
     add(bmzPlaySql({kChartA, day, "Hard", 900, 5}));
     EXPECT_TRUE(delta(fetchFailure()).empty());
     std::vector<UpdateRecord> history;
-    EXPECT_EQ(readBmzHistory("score.db", history), fetchFailure());
+    EXPECT_EQ(readBmzHistory("score.db", period, history), fetchFailure());
     EXPECT_TRUE(log.contains("[ERROR] SQL prepare error: no such column: rule_mode"));
 }
 
 TEST_F(BmzPlayRecordsTest, MissingDatabaseFailsAndCreatesNothing) {
     std::vector<UpdateRecord> records;
-    EXPECT_EQ(readBmzDelta("missing.db", records), fetchFailure());
+    PeriodStart found;
+    EXPECT_EQ(readBmzDelta("missing.db", period, records, found), fetchFailure());
     EXPECT_FALSE(std::filesystem::exists("missing.db"));
 }
 
 TEST_F(BmzPlayRecordsTest, HistoryHasEveryLocalPlayWithoutEarlierValues) {
-    settings().referenceTime = static_cast<std::int32_t>(day);
+    period.start = static_cast<std::int32_t>(day);
     BmzPlay doublePlay{kChartA, day + 5, "Hard", 900, 5, "Max", 2000, 0};
     doublePlay.doubleOption = "Flip";
     add(bmzPlaySql(doublePlay));
     add(bmzPlaySql({kChartB, day - 5, "Hard", 900, 5}));
     add(bmzCoursePlaySql({"dan3", "t", day + 1, "Easy", 0, 0, 10}));
     std::vector<UpdateRecord> history;
-    ASSERT_EQ(readBmzHistory("score.db", history), fetchSuccess());
+    ASSERT_EQ(readBmzHistory("score.db", period, history), fetchSuccess());
     ASSERT_EQ(history.size(), 2u);
     EXPECT_EQ(history[0].chartHash, kChartA);
     EXPECT_EQ(history[0].oldClear, 0);

@@ -15,18 +15,20 @@ namespace {
 class BmzStatisticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        processSettings() = ProcessSettings{};
-        processSettings().backend = Backend::BMZ;
-        settings() = defaultSettings();
         takeWarnings();
         std::filesystem::create_directories("profile");
         runSql("profile/score.db", kBmzScoreSchema);
         runSql("library.db", std::string(kBmzLibrarySchema) + bmzChartSql(kA, "a", "A", "", 1000, 120000));
     }
-    void TearDown() override { processSettings() = ProcessSettings{}; }
+    // The totals of the period, whose start takes over what the reading found.
+    PlayerTotals totals(const std::filesystem::path& scoreDb = "profile/score.db") {
+        PeriodStart found;
+        const PlayerTotals read = readBmzTotals(scoreDb, "library.db", period, known, found);
+        adoptStart(period, found);
+        return read;
+    }
 
-    PlayerTotals totals() { return readBmzTotals("profile/score.db", "library.db", known); }
-
+    Period period;
     ScopedWorkingFolder folder;
     CapturedLog log;
     KnownCharts known;
@@ -46,17 +48,17 @@ TEST_F(BmzStatisticsTest, MidnightEstimatesPlayTimeFromChartLengths) {
     EXPECT_EQ(result.totalPlaytime, 7200);
     EXPECT_EQ(result.periodNotes, 400);
     EXPECT_EQ(result.periodPlaytime, 360);
-    EXPECT_EQ(settings().referenceTime, day);
+    EXPECT_EQ(period.start, day);
 }
 
 TEST_F(BmzStatisticsTest, LastLaunchMeasuresFromTheNewestSnapshot) {
-    settings().referenceMode = ReferenceMode::LastLaunch;
-    settings().referenceTime = 77;
+    period.mode = ReferenceMode::LastLaunch;
+    period.start = 77;
     runSql("profile/score.db", bmzPlayerStatsSql(1000, 100));
     PlayerTotals first = totals();
     EXPECT_EQ(first.periodNotes, 1000);
     EXPECT_EQ(first.periodPlaytime, 100);
-    EXPECT_EQ(settings().referenceTime, 77);
+    EXPECT_EQ(period.start, 77);
 
     saveBmzSnapshot("profile");
     EXPECT_TRUE(log.contains("[INFO] BMZ snapshot saved (notes=1000, playtime=100)\n"));
@@ -64,7 +66,7 @@ TEST_F(BmzStatisticsTest, LastLaunchMeasuresFromTheNewestSnapshot) {
     const PlayerTotals second = totals();
     EXPECT_EQ(second.periodNotes, 500);
     EXPECT_EQ(second.periodPlaytime, 60);
-    EXPECT_NE(settings().referenceTime, 77);
+    EXPECT_NE(period.start, 77);
 
     // Statistics reset in the player: never a negative period.
     runSql("profile/score.db", "DELETE FROM player_stats;" + bmzPlayerStatsSql(10, 1));
@@ -74,7 +76,7 @@ TEST_F(BmzStatisticsTest, LastLaunchMeasuresFromTheNewestSnapshot) {
 }
 
 TEST_F(BmzStatisticsTest, ASnapshotWriteACrashInterruptedIsRolledBackAndAnUnreadableOneIsTold) {
-    settings().referenceMode = ReferenceMode::LastLaunch;
+    period.mode = ReferenceMode::LastLaunch;
     runSql("profile/score.db", bmzPlayerStatsSql(1000, 100));
     saveBmzSnapshot("profile");
     runSql("profile/score.db", "DELETE FROM player_stats;" + bmzPlayerStatsSql(1500, 160));
@@ -93,9 +95,9 @@ TEST_F(BmzStatisticsTest, ASnapshotWriteACrashInterruptedIsRolledBackAndAnUnread
 }
 
 TEST_F(BmzStatisticsTest, MissingStatsRowWarnsButThePeriodIsStillCounted) {
-    settings().referenceMode = ReferenceMode::Range;
-    settings().rangeStart = day;
-    settings().rangeEnd = day + 86399;
+    period.mode = ReferenceMode::Range;
+    period.rangeStart = day;
+    period.rangeEnd = day + 86399;
     runSql("profile/score.db", bmzPlaySql({kA, day + 86399, "Easy", 10, 1}));
     const PlayerTotals result = totals();
     EXPECT_EQ(result.totalNotes, 0);
@@ -127,7 +129,7 @@ TEST_F(BmzStatisticsTest, NumbersNearTheLimitsOf64BitsSaturate) {
     EXPECT_EQ(midnight.periodNotes, 2147483647);
     EXPECT_EQ(midnight.periodPlaytime, 2147483647);
 
-    settings().referenceMode = ReferenceMode::LastLaunch;
+    period.mode = ReferenceMode::LastLaunch;
     std::filesystem::create_directories("bmz");
     runSql("bmz/snapshot.db",
            "CREATE TABLE snapshot (date INTEGER NOT NULL, total_notes INTEGER NOT NULL, playtime INTEGER NOT NULL);"
@@ -147,7 +149,7 @@ TEST_F(BmzStatisticsTest, SnapshotThatCannotBeCreatedWarnsOnce) {
 }
 
 TEST_F(BmzStatisticsTest, MissingScoreDbWarnsAndGivesZeros) {
-    const PlayerTotals result = readBmzTotals("nowhere/score.db", "library.db", known);
+    const PlayerTotals result = totals("nowhere/score.db");
     EXPECT_EQ(result.totalNotes, 0);
     const auto warnings = takeWarnings();
     ASSERT_EQ(warnings.size(), 1u);

@@ -1,4 +1,4 @@
-#include "report/history_timeline.h"
+#include "pipeline/full_history.h"
 
 #include <gtest/gtest.h>
 
@@ -7,23 +7,13 @@
 #include "report/report_page.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
 #include "sources/beatoraja/results_history.h"
+#include "sources/player_backends.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/working_folder.h"
 #include "tables/course_cache.h"
 
 namespace {
-
-// The view's markup as text, without the element around the items.
-std::string buildHistoryTimeline(const std::filesystem::path& resultsPath,
-                                 const std::filesystem::path& songDbPath,
-                                 const std::vector<DifficultyTable>& tables) {
-    TableLevels levels(tables, songDbPath);
-    KnownCharts known;
-    return streamed([&](PageStream& stream) {
-        appendHistoryTimeline(stream, {}, resultsPath, songDbPath, levels, known);
-    });
-}
 
 std::string resultSql(const std::string& sha256, std::int64_t date, int clear, int exscore, int misses,
                       int mode = 0) {
@@ -57,15 +47,36 @@ std::string playLogSql(const std::string& sha256, std::int64_t date, int clear, 
 class HistoryTimelineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetProcessSettings();
         takeWarnings();
-        settings().playerFolder = install.playerFolder.string();
-        settings().report.showMinBp = true;
-        settings().report.showBestScore = true;
+        live.playerFolder = install.playerFolder.string();
+        live.report.showMinBp = true;
+        live.report.showBestScore = true;
     }
-    void TearDown() override { resetProcessSettings(); }
 
-    std::string build() { return buildHistoryTimeline("results.db", install.songData, {}); }
+    // The view of the player in the settings, its charts looked up in `songDbPath`.
+    std::optional<HistoryView> historyView(const std::filesystem::path& songDbPath) {
+        const PlayerBackend& player = playerBackend(backend);
+        TableLevels levels = tableLevelsOf(player, {}, songDbPath);
+        KnownCharts known;
+        return readFullHistory(player, live.playerFolder, songDbPath, reportedPeriod(live), levels, known);
+    }
+
+    // The view's markup as text, without the element around the items.
+    std::string buildHistoryTimeline(const std::filesystem::path& songDbPath) {
+        return streamed([&](PageStream& stream) {
+            if (const std::optional<HistoryView> view = historyView(songDbPath))
+                appendHistoryTimeline(stream, {}, *view, live.report);
+        });
+    }
+    std::string build() { return buildHistoryTimeline(install.songData); }
+
+    void writePage() {
+        std::vector<TimelineItem> noItems;
+        writeReportPage(live, {}, 0, PlayerTotals{}, noItems, [&] { return historyView(install.songData); });
+    }
+
+    Settings live = defaultSettings();
+    Backend backend = Backend::beatoraja;
 
     ScopedWorkingFolder folder;
     BeatorajaInstall install;
@@ -90,9 +101,9 @@ TEST_F(HistoryTimelineTest, MissingResultsDbWarnsWithTheAbsolutePathItWasExpecte
 }
 
 TEST_F(HistoryTimelineTest, RangeListsEveryPlayInsideBothEndsOldestFirst) {
-    settings().referenceMode = ReferenceMode::Range;
-    settings().rangeStart = day;
-    settings().rangeEnd = day + 86399;
+    live.referenceMode = ReferenceMode::Range;
+    live.rangeStart = day;
+    live.rangeEnd = day + 86399;
     runSql(install.songData, songSql(kKnown, "md5known", "曲 <A>", "[SPA]", 1000) +
                                  songSql(kNoNotes, "md5zero", "ゼロ", "", 0));
     runSql("results.db",
@@ -123,21 +134,21 @@ TEST_F(HistoryTimelineTest, SixMissCountsAtThe32BitLimitStopAtIt) {
                "2147483647, 2147483647, 0, 1), ('y', 1, 1, -2147483648, -2147483648, -2147483648, "
                "-2147483648, -2147483648, -2147483648, 0, 2);");
     std::vector<UpdateRecord> history;
-    ASSERT_FALSE(readResultsHistory("results.db", history));
+    ASSERT_FALSE(readResultsHistory("results.db", reportedPeriod(live), history));
     ASSERT_EQ(history.size(), 2u);
     EXPECT_EQ(history[0].bp, 2147483647);
     EXPECT_EQ(history[1].bp, -2147483647 - 1);
 }
 
 TEST_F(HistoryTimelineTest, PlaysOfUnknownChartsOnlyLeaveTheViewOutSilently) {
-    settings().referenceTime = static_cast<std::int32_t>(day);
+    live.referenceTime = static_cast<std::int32_t>(day);
     runSql("results.db", std::string(kResultsSchema) + resultSql(fakeHash(9), day + 5, 5, 900, 1));
     EXPECT_EQ(build(), "");
     EXPECT_TRUE(takeWarnings().empty());
 }
 
 TEST_F(HistoryTimelineTest, UnreadableDatabasesWarnAndLeaveTheViewOut) {
-    settings().referenceTime = static_cast<std::int32_t>(day);
+    live.referenceTime = static_cast<std::int32_t>(day);
     writeFileBytes("results.db", "not a database at all, just text that is long enough to be read");
     EXPECT_EQ(build(), "");
     EXPECT_TRUE(
@@ -147,7 +158,7 @@ TEST_F(HistoryTimelineTest, UnreadableDatabasesWarnAndLeaveTheViewOut) {
 
     std::filesystem::remove("results.db");
     runSql("results.db", std::string(kResultsSchema) + resultSql(kKnown, day + 5, 5, 900, 1));
-    EXPECT_EQ(buildHistoryTimeline("results.db", "nowhere/songdata.db", {}), "");
+    EXPECT_EQ(buildHistoryTimeline("nowhere/songdata.db"), "");
     EXPECT_TRUE(log.contains("[ERROR] Resolving history song info failed.\n"));
     EXPECT_EQ(
         takeWarnings(),
@@ -156,7 +167,7 @@ TEST_F(HistoryTimelineTest, UnreadableDatabasesWarnAndLeaveTheViewOut) {
 }
 
 TEST_F(HistoryTimelineTest, EmptyPeriodIsLoggedOnly) {
-    settings().referenceTime = static_cast<std::int32_t>(day);
+    live.referenceTime = static_cast<std::int32_t>(day);
     runSql("results.db", std::string(kResultsSchema) + resultSql(kKnown, day - 5, 5, 900, 1));
     EXPECT_EQ(build(), "");
     EXPECT_TRUE(log.contains("[WARN] History is empty.\n"));
@@ -164,21 +175,21 @@ TEST_F(HistoryTimelineTest, EmptyPeriodIsLoggedOnly) {
 }
 
 TEST_F(HistoryTimelineTest, BmzListsEveryLocalPlayOfTheProfile) {
-    processSettings().backend = Backend::BMZ;
-    settings().playerFolder = (folder.path() / "profile").string();
-    settings().referenceTime = static_cast<std::int32_t>(day);
+    backend = Backend::BMZ;
+    live.playerFolder = (folder.path() / "profile").string();
+    live.referenceTime = static_cast<std::int32_t>(day);
     std::filesystem::create_directories("profile");
     runSql("profile/score.db", kBmzScoreSchema);
     BmzPlay flip{kKnown, day + 60, "Hard", 1700, 8};
     flip.doubleOption = "Flip";
     runSql("profile/score.db", bmzPlaySql({kKnown, day + 30, "Easy", 1600, 20}) + bmzPlaySql(flip));
     runSql("library.db", std::string(kBmzLibrarySchema) + bmzChartSql(kKnown, "ABC", "BMZ曲", "", 1000, 1));
-    const std::string text = buildHistoryTimeline("results.db", "library.db", {});
+    const std::string text = buildHistoryTimeline("library.db");
     EXPECT_EQ(countOf(text, "BMZ曲"), 2u);
     EXPECT_NE(text.find("BP:8"), std::string::npos);
 
     std::filesystem::remove("library.db");
-    EXPECT_EQ(buildHistoryTimeline("results.db", "library.db", {}), "");
+    EXPECT_EQ(buildHistoryTimeline("library.db"), "");
     EXPECT_EQ(
         takeWarnings(),
         std::vector<std::string>{
@@ -186,12 +197,11 @@ TEST_F(HistoryTimelineTest, BmzListsEveryLocalPlayOfTheProfile) {
 }
 
 TEST_F(HistoryTimelineTest, PageCarriesTheHiddenHistoryViewAfterTheOthers) {
-    settings().referenceTime = static_cast<std::int32_t>(day);
-    settings().resolvedOutputName = "page";
+    live.referenceTime = static_cast<std::int32_t>(day);
+    live.resolvedOutputName = "page";
     runSql(install.songData, songSql(kKnown, "md5known", "曲", "", 1000));
     runSql("results.db", std::string(kResultsSchema) + resultSql(kKnown, day + 5, 5, 900, 1));
-    std::vector<TimelineItem> noItems;
-    writeReportPage({}, 0, PlayerTotals{}, noItems);
+    writePage();
     const std::string page = readFileBytes("page.html");
     const std::size_t view = page.find(
         "<div id=\"historyTimelineView\" class=\"timeline-wrapper\" style=\"display: none;\">\r\n"
@@ -200,15 +210,15 @@ TEST_F(HistoryTimelineTest, PageCarriesTheHiddenHistoryViewAfterTheOthers) {
     EXPECT_LT(page.find("id=\"diffView\""), view);
     EXPECT_LT(view, page.find("id=\"viewToggleBtn\""));
 
-    settings().report.historyTimeline = false;
-    writeReportPage({}, 0, PlayerTotals{}, noItems);
+    live.report.historyTimeline = false;
+    writePage();
     EXPECT_EQ(readFileBytes("page.html").find("historyTimelineView\" class"), std::string::npos);
 }
 
 TEST_F(HistoryTimelineTest, APlainInstallationReadsEveryPlayOfThePeriodFromBeatorajasPlayLog) {
-    settings().referenceMode = ReferenceMode::Range;
-    settings().rangeStart = day;
-    settings().rangeEnd = day + 86399;
+    live.referenceMode = ReferenceMode::Range;
+    live.rangeStart = day;
+    live.rangeEnd = day + 86399;
     const std::string second = fakeHash(4);
     runSql(install.songData, songSql(kKnown, "md5known", "曲", "", 1000) +
                                  songSql(kNoNotes, "md5zero", "ゼロ", "", 0) +
@@ -244,7 +254,7 @@ TEST_F(HistoryTimelineTest, APlainInstallationReadsEveryPlayOfThePeriodFromBeato
 }
 
 TEST_F(HistoryTimelineTest, ResultsDbInTheWorkingFolderWinsOverThePlayLog) {
-    settings().referenceTime = static_cast<std::int32_t>(day);
+    live.referenceTime = static_cast<std::int32_t>(day);
     runSql(install.songData, songSql(kKnown, "md5known", "曲", "", 1000));
     runSql(playLog, std::string(kScoreDataLogSchema) + playLogSql(kKnown, day + 5, 5, 800, 100, 17));
     runSql("results.db", std::string(kResultsSchema) + resultSql(kKnown, day + 5, 5, 900, 23));
@@ -258,7 +268,7 @@ TEST_F(HistoryTimelineTest, ResultsDbInTheWorkingFolderWinsOverThePlayLog) {
 }
 
 TEST_F(HistoryTimelineTest, AnUnreadablePlayLogWarnsUnderItsOwnName) {
-    settings().referenceTime = static_cast<std::int32_t>(day);
+    live.referenceTime = static_cast<std::int32_t>(day);
     struct Case {
         const char* name;
         std::string sql;

@@ -1,0 +1,82 @@
+#include "pipeline/full_history.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "report/report_text.h"
+
+namespace {
+
+// Songs labelled per round of level matching: enough to keep the workers busy, few enough that
+// their label lists stay small.
+constexpr std::size_t kLabelBatch = 8192;
+
+// One item per play whose chart is known, oldest first (plays of the same second in no defined
+// order). The plays are released on the way.
+std::vector<HistoryItem> historyItems(PlayHistory& history) {
+    const SongIndex index = indexSongsBySha256(history.songs);
+    std::vector<HistoryItem> items;
+    items.reserve(history.plays.size());
+    for (const UpdateRecord& play : history.plays) {
+        const SongInfo* song = findSong(index, play);
+        if (song == nullptr) continue;
+        const auto position = static_cast<std::uint32_t>(song - history.songs.data());
+        items.push_back(HistoryItem{position, play.clear, play.bp, play.score, play.date});
+    }
+    std::vector<UpdateRecord>().swap(history.plays);
+    std::sort(items.begin(), items.end(),
+              [](const HistoryItem& a, const HistoryItem& b) { return a.date < b.date; });
+    return items;
+}
+
+// The level key of a song: its MD5, or its sha256 when it has none.
+const std::string& levelKeyOf(const SongInfo& song) {
+    return song.md5.empty() ? song.sha256 : song.md5;
+}
+
+// The escaped, joined level labels of every song some item plays ("" for the others). Each song
+// is matched once, however often it was played.
+std::vector<std::string> songLabels(const std::vector<SongInfo>& songs, const std::vector<HistoryItem>& items,
+                                    TableLevels& levels) {
+    std::cout << "[INFO] Start fetching difficulty from tables\n";
+    std::vector<bool> played(songs.size(), false);
+    for (const HistoryItem& item : items) played[item.song] = true;
+    std::vector<std::string> labels(songs.size());
+    std::vector<std::uint32_t> batch;
+    std::vector<std::vector<LevelLabel>> lists;
+    std::vector<LevelWorkItem> work;
+    const auto labelBatch = [&] {
+        lists.assign(batch.size(), {});
+        work.clear();
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            work.push_back({&levelKeyOf(songs[batch[i]]), &lists[i]});
+        levels.match(work);
+        for (std::size_t i = 0; i < batch.size(); ++i) labels[batch[i]] = escapeHtml(joinLevels(lists[i]));
+        batch.clear();
+    };
+    for (std::uint32_t song = 0; song < songs.size(); ++song) {
+        if (!played[song]) continue;
+        batch.push_back(song);
+        if (batch.size() == kLabelBatch) labelBatch();
+    }
+    if (!batch.empty()) labelBatch();
+    return labels;
+}
+
+}  // namespace
+
+std::optional<HistoryView> readFullHistory(const PlayerBackend& backend, const std::filesystem::path& playerFolder,
+                                           const std::filesystem::path& songDb, const Period& period,
+                                           TableLevels& levels, KnownCharts& known) {
+    std::optional<PlayHistory> history = backend.readHistory(playerFolder, songDb, period, known);
+    if (!history) return std::nullopt;
+    HistoryView view;
+    view.items = historyItems(*history);
+    if (view.items.empty()) return std::nullopt;
+    view.labels = songLabels(history->songs, view.items, levels);
+    view.songs = std::move(history->songs);
+    return view;
+}

@@ -1,0 +1,96 @@
+#include "sources/beatoraja/beatoraja_backend.h"
+
+#include <iostream>
+
+#include "sources/beatoraja/installation_config.h"
+#include "sources/beatoraja/player_activity.h"
+#include "sources/beatoraja/player_snapshot.h"
+#include "sources/beatoraja/results_history.h"
+#include "sources/beatoraja/score_log.h"
+#include "sources/beatoraja/song_lookup.h"
+#include "tables/table_files.h"
+#include "tables/table_search.h"
+
+namespace {
+
+constexpr PlayerTexts kTexts{
+    "beatoraja",
+    "",
+    "songdata.db",
+    "プレイヤーフォルダへのパスが設定されていないか、無効です。\n有効なパスを指定してください。",
+    "プレイヤーフォルダが設定されていないか、見つかりません。\n",
+    "score.db が見つかりません。プレイヤーフォルダの設定を確認してください。\n",
+    "scorelog.db が見つかりません。プレイヤーフォルダの設定を確認してください。\n",
+    "songdata.db が見つかりません。プレイヤーフォルダの設定を確認してください。\n",
+    "scorelog.db の読み込みに失敗しました。beatorajaが起動中の場合は終了してから再実行してください。\n",
+    "songdata.db の読み込みに失敗しました。beatorajaが起動中の場合は終了してから再実行してください。\n",
+};
+
+}  // namespace
+
+const PlayerTexts& BeatorajaBackend::texts() const { return kTexts; }
+
+std::filesystem::path BeatorajaBackend::scoreLogPath(const std::filesystem::path& playerFolder) const {
+    return playerFolder / "scorelog.db";
+}
+
+std::filesystem::path BeatorajaBackend::songDatabasePath(const std::filesystem::path& playerFolder) const {
+    std::filesystem::path songData = readInstallationPaths(playerFolder).songDatabase;
+    std::cout << "[INFO] songdata_path: " << songData.string() << '\n';
+    return songData;
+}
+
+// A table file whose existence cannot even be tested counts as gone.
+std::vector<DifficultyTable> BeatorajaBackend::usableTables(std::vector<DifficultyTable> chosen) const {
+    std::erase_if(chosen, [](const DifficultyTable& table) { return !pathExists(table.path); });
+    return chosen;
+}
+
+PlayerTotals BeatorajaBackend::readTotals(const std::filesystem::path& playerFolder, const std::filesystem::path&,
+                                          const Period& period, KnownCharts&, PeriodStart& found) const {
+    return readPlayerTotals(playerFolder / "score.db", period, found);
+}
+
+FetchStatus BeatorajaBackend::readUpdates(const std::filesystem::path& scoreLog, const Period& period,
+                                          std::vector<UpdateRecord>& records, PeriodStart& found) const {
+    return readScoreLog(scoreLog, period, records, found);
+}
+
+FetchStatus BeatorajaBackend::lookUpCharts(const std::filesystem::path&, const std::filesystem::path& songDb,
+                                           const std::vector<UpdateRecord>& records, KnownCharts& known,
+                                           std::vector<SongInfo>& songs) const {
+    return lookUpSongs(songDb, records, known, songs);
+}
+
+std::optional<PlayHistory> BeatorajaBackend::readHistory(const std::filesystem::path& playerFolder,
+                                                         const std::filesystem::path& songDb, const Period& period,
+                                                         KnownCharts& known) const {
+    return readBeatorajaHistory(playerFolder, songDb, period, known);
+}
+
+void BeatorajaBackend::saveSnapshot(const std::filesystem::path& playerFolder) const {
+    saveBeatorajaSnapshot(playerFolder);
+}
+
+std::optional<std::int32_t> BeatorajaBackend::newestStatisticsDate(const std::filesystem::path& playerFolder) const {
+    return newestPlayerDate(playerFolder);
+}
+
+FetchStatus BeatorajaBackend::readPlaycounts(const std::filesystem::path& scoreDb,
+                                             std::vector<RankingEntry>& ranking) const {
+    return readBeatorajaPlaycounts(scoreDb, ranking);
+}
+
+CalendarDays BeatorajaBackend::readCalendarDays(const std::filesystem::path& scoreDb) const {
+    return readBeatorajaCalendarDays(scoreDb);
+}
+
+void BeatorajaBackend::searchTables(TableSearchPage& page, const std::string& playerFolder, SearchButton button,
+                                    std::vector<DifficultyTable>& found) const {
+    searchTableFolder(page, readInstallationPaths(playerFolder).tableFolder, button, found);
+}
+
+std::vector<LevelMap> BeatorajaBackend::readLevelMaps(const std::vector<DifficultyTable>& tables,
+                                                      const std::filesystem::path&) const {
+    return readTableFileLevelMaps(tables);
+}

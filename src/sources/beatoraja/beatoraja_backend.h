@@ -1,0 +1,35 @@
+#pragma once
+
+#include "sources/player_backend.h"
+
+// beatoraja: a player folder <installation>/player/<id> with score.db and scorelog.db, the song
+// database and table folder its installation's configuration names, and tables as ".bmt" files.
+class BeatorajaBackend final : public PlayerBackend {
+public:
+    const PlayerTexts& texts() const override;
+    std::filesystem::path scoreLogPath(const std::filesystem::path& playerFolder) const override;
+    std::filesystem::path songDatabasePath(const std::filesystem::path& playerFolder) const override;
+    std::vector<DifficultyTable> usableTables(std::vector<DifficultyTable> chosen) const override;
+
+    PlayerTotals readTotals(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
+                            const Period& period, KnownCharts& known, PeriodStart& found) const override;
+    FetchStatus readUpdates(const std::filesystem::path& scoreLog, const Period& period,
+                            std::vector<UpdateRecord>& records, PeriodStart& found) const override;
+    FetchStatus lookUpCharts(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
+                             const std::vector<UpdateRecord>& records, KnownCharts& known,
+                             std::vector<SongInfo>& songs) const override;
+    std::optional<PlayHistory> readHistory(const std::filesystem::path& playerFolder,
+                                           const std::filesystem::path& songDb, const Period& period,
+                                           KnownCharts& known) const override;
+
+    void saveSnapshot(const std::filesystem::path& playerFolder) const override;
+    std::optional<std::int32_t> newestStatisticsDate(const std::filesystem::path& playerFolder) const override;
+
+    FetchStatus readPlaycounts(const std::filesystem::path& scoreDb, std::vector<RankingEntry>& ranking) const override;
+    CalendarDays readCalendarDays(const std::filesystem::path& scoreDb) const override;
+
+    void searchTables(TableSearchPage& page, const std::string& playerFolder, SearchButton button,
+                      std::vector<DifficultyTable>& found) const override;
+    std::vector<LevelMap> readLevelMaps(const std::vector<DifficultyTable>& tables,
+                                        const std::filesystem::path& songDb) const override;
+};

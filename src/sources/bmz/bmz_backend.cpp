@@ -1,0 +1,114 @@
+#include "sources/bmz/bmz_backend.h"
+
+#include <iostream>
+
+#include "base/warnings.h"
+#include "sources/bmz/chart_info.h"
+#include "sources/bmz/difficulty_tables.h"
+#include "sources/bmz/play_records.h"
+#include "sources/bmz/player_activity.h"
+#include "sources/bmz/statistics.h"
+#include "tables/table_files.h"
+
+namespace {
+
+constexpr PlayerTexts kTexts{
+    "BMZ",
+    "_bmz",
+    "library.db",
+    "BMZのプロファイルフォルダ(data/profiles/<プロファイル名>)へのパスが設定されていないか、無効です。\n"
+    "有効なパスを指定してください。",
+    "BMZのプロファイルフォルダが設定されていないか、見つかりません。\n",
+    "score.db が見つかりません。BMZのプロファイルフォルダ(data/profiles/<プロファイル名>)を指定してください。\n",
+    "score.db が見つかりません。BMZのプロファイルフォルダの設定を確認してください。\n",
+    "library.db "
+    "が見つかりません。BMZのプロファイルフォルダ(data/profiles/<プロファイル名>)を指定してください。\n",
+    "score.db "
+    "の読み込みに失敗しました。BMZが古い場合は、最新版に更新して一度起動してから再実行してください。\n",
+    "library.db "
+    "の読み込みに失敗しました。BMZが古い場合は、最新版に更新して一度起動してから再実行してください。\n",
+};
+
+}  // namespace
+
+const PlayerTexts& BmzBackend::texts() const { return kTexts; }
+
+std::filesystem::path BmzBackend::scoreLogPath(const std::filesystem::path& playerFolder) const {
+    return playerFolder / "score.db";
+}
+
+std::filesystem::path BmzBackend::songDatabasePath(const std::filesystem::path& playerFolder) const {
+    return playerFolder.parent_path().parent_path() / "library.db";
+}
+
+// BMZ's tables are rows of library.db and never vanish on their own.
+std::vector<DifficultyTable> BmzBackend::usableTables(std::vector<DifficultyTable> chosen) const { return chosen; }
+
+PlayerTotals BmzBackend::readTotals(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
+                                    const Period& period, KnownCharts& known, PeriodStart& found) const {
+    return readBmzTotals(playerFolder / "score.db", songDb, period, known, found);
+}
+
+FetchStatus BmzBackend::readUpdates(const std::filesystem::path& scoreLog, const Period& period,
+                                    std::vector<UpdateRecord>& records, PeriodStart& found) const {
+    return readBmzDelta(scoreLog, period, records, found);
+}
+
+FetchStatus BmzBackend::lookUpCharts(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
+                                     const std::vector<UpdateRecord>& records, KnownCharts& known,
+                                     std::vector<SongInfo>& songs) const {
+    return lookUpBmzSongs(playerFolder / "score.db", songDb, records, known, songs);
+}
+
+std::optional<PlayHistory> BmzBackend::readHistory(const std::filesystem::path& playerFolder,
+                                                   const std::filesystem::path& songDb, const Period& period,
+                                                   KnownCharts& known) const {
+    const std::filesystem::path scoreDb = playerFolder / "score.db";
+    PlayHistory history;
+    if (readBmzHistory(scoreDb, period, history.plays)) {
+        addWarning("score.db の読み込みに失敗したため、全件タイムラインは生成されません。");
+        return std::nullopt;
+    }
+    if (history.plays.empty()) {
+        std::cerr << "[WARN] History is empty.\n";
+        return std::nullopt;
+    }
+    if (lookUpBmzSongs(scoreDb, songDb, history.plays, known, history.songs)) {
+        addWarning(
+            "全件タイムラインの曲情報(library.db)の取得に失敗したため、全件タイムラインは生成されません。");
+        return std::nullopt;
+    }
+    return history;
+}
+
+void BmzBackend::saveSnapshot(const std::filesystem::path& playerFolder) const { saveBmzSnapshot(playerFolder); }
+
+// A profile keeps running totals only, with no dated rows.
+std::optional<std::int32_t> BmzBackend::newestStatisticsDate(const std::filesystem::path&) const {
+    return std::nullopt;
+}
+
+FetchStatus BmzBackend::readPlaycounts(const std::filesystem::path& scoreDb,
+                                       std::vector<RankingEntry>& ranking) const {
+    return readBmzPlaycounts(scoreDb, ranking);
+}
+
+CalendarDays BmzBackend::readCalendarDays(const std::filesystem::path& scoreDb) const {
+    return readBmzCalendarDays(scoreDb);
+}
+
+void BmzBackend::searchTables(TableSearchPage& page, const std::string& playerFolder, SearchButton,
+                              std::vector<DifficultyTable>& found) const {
+    const std::filesystem::path database = songDatabasePath(playerFolder);
+    if (playerFolder.empty() || !pathExists(database)) {
+        std::cerr << "[ERROR] library.db not found: " << database.string() << '\n';
+        page.setStatusText("library.db が見つかりません");
+        return;
+    }
+    listBmzTables(page, database, found);
+}
+
+std::vector<LevelMap> BmzBackend::readLevelMaps(const std::vector<DifficultyTable>& tables,
+                                                const std::filesystem::path& songDb) const {
+    return readBmzLevelMaps(tables, songDb);
+}

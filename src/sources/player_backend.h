@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/fetch_status.h"
+#include "model/period.h"
+#include "model/player_activity.h"
+#include "model/records.h"
+#include "sources/known_charts.h"
+#include "tables/difficulty_table.h"
+#include "tables/level_matching.h"
+#include "tables/table_search_page.h"
+
+// The texts of one player that the operations put into their messages and file names.
+struct PlayerTexts {
+    const char* name;              // "beatoraja", "BMZ"
+    const char* fileSuffix;        // added to the side pages' names: "", "_bmz"
+    const char* songDatabaseName;  // the song database as the messages name it
+    // The settings name no usable player folder.
+    const char* playerFolderInvalid;
+    // The report's stopping failures; the path in question is appended.
+    const char* playerFolderMissing;
+    const char* statisticsMissing;
+    const char* scoreLogMissing;
+    const char* songDatabaseMissing;
+    const char* scoreLogUnreadable;
+    const char* songDatabaseUnreadable;
+};
+
+// Everything that differs between the players whose records the program reads: where their
+// files lie, how the reported period is found in them, and all SQL against them. An operation
+// chooses one backend where it starts and hands it down; nothing below asks which player it is.
+// The player's files are only ever read. Paths of the working folder's own files are relative.
+// Problems that do not stop a run become warnings; failures that do are returned as a status.
+class PlayerBackend {
+public:
+    virtual ~PlayerBackend() = default;
+
+    virtual const PlayerTexts& texts() const = 0;
+
+    // The database the period's improvements are read from.
+    virtual std::filesystem::path scoreLogPath(const std::filesystem::path& playerFolder) const = 0;
+    // The song database of the installation the player folder belongs to.
+    virtual std::filesystem::path songDatabasePath(const std::filesystem::path& playerFolder) const = 0;
+    // The chosen tables a run can still read: table files that vanished are left out.
+    virtual std::vector<DifficultyTable> usableTables(std::vector<DifficultyTable> chosen) const = 0;
+
+    // The report header's play statistics of the period; `found` receives the period's start
+    // where the statistics fix it. Never fails: problems give zeros and warnings.
+    virtual PlayerTotals readTotals(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
+                                    const Period& period, KnownCharts& known, PeriodStart& found) const = 0;
+    // The plays of the period that improved a clear, a score or a BP, in the database's order;
+    // `found` receives the period's start where the plays fix it.
+    virtual FetchStatus readUpdates(const std::filesystem::path& scoreLog, const Period& period,
+                                    std::vector<UpdateRecord>& records, PeriodStart& found) const = 0;
+    // The chart and course data of `records`, reading only what `known` lacks.
+    virtual FetchStatus lookUpCharts(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
+                                     const std::vector<UpdateRecord>& records, KnownCharts& known,
+                                     std::vector<SongInfo>& songs) const = 0;
+    // Every play of the period with its chart data, for the full-history view; nullopt when there
+    // is none or it cannot be read (told in the log and the warnings). Only a failing existence
+    // test throws (std::filesystem::filesystem_error).
+    virtual std::optional<PlayHistory> readHistory(const std::filesystem::path& playerFolder,
+                                                   const std::filesystem::path& songDb, const Period& period,
+                                                   KnownCharts& known) const = 0;
+
+    // Records the player's statistics in the working folder, so the next "since last time"
+    // period starts now. Problems become warnings.
+    virtual void saveSnapshot(const std::filesystem::path& playerFolder) const = 0;
+    // The date of the newest statistics row the player itself keeps, if it keeps any.
+    virtual std::optional<std::int32_t> newestStatisticsDate(const std::filesystem::path& playerFolder) const = 0;
+
+    // The most played charts from the player's score.db, most played first.
+    virtual FetchStatus readPlaycounts(const std::filesystem::path& scoreDb,
+                                       std::vector<RankingEntry>& ranking) const = 0;
+    // Notes hit per local day from the player's score.db. Throws std::runtime_error with a
+    // message when the database cannot be read.
+    virtual CalendarDays readCalendarDays(const std::filesystem::path& scoreDb) const = 0;
+
+    // Lists the tables found for the player folder on the page and in `found`, with the page's
+    // status line telling the outcome.
+    virtual void searchTables(TableSearchPage& page, const std::string& playerFolder, SearchButton button,
+                              std::vector<DifficultyTable>& found) const = 0;
+    // One level map per table of `tables`, in order; unreadable tables give empty maps and warnings.
+    virtual std::vector<LevelMap> readLevelMaps(const std::vector<DifficultyTable>& tables,
+                                                const std::filesystem::path& songDb) const = 0;
+};
+
+// The levels of `tables` as `backend` reads them, from the song database `songDb` where the
+// backend keeps its tables there. `backend` must outlive the result.
+inline TableLevels tableLevelsOf(const PlayerBackend& backend, std::vector<DifficultyTable> tables,
+                                 std::filesystem::path songDb) {
+    return TableLevels(std::move(tables), [&backend, songDb = std::move(songDb)](
+                                              const std::vector<DifficultyTable>& read) {
+        return backend.readLevelMaps(read, songDb);
+    });
+}

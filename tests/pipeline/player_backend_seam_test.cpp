@@ -1,0 +1,150 @@
+// A player the program has never heard of, kept in memory: the report, the side pages and the
+// table search work through the backend interface alone.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/warnings.h"
+#include "pipeline/report_run.h"
+#include "side_reports/side_report_runs.h"
+#include "sources/player_backend.h"
+#include "support/captured_log.h"
+#include "support/fixtures.h"
+#include "support/recording_platform.h"
+#include "support/working_folder.h"
+#include "tables/fake_search_page.h"
+#include "tables/table_search.h"
+
+namespace {
+
+const std::string kChart(64, 'c');
+const std::string kOther(64, 'd');
+
+class MemoryBackend final : public PlayerBackend {
+public:
+    const PlayerTexts& texts() const override {
+        static constexpr PlayerTexts kTexts{"Memory", "_memory", "songs.db", "invalid folder", "no folder\n", "no statistics\n",
+                                            "no log\n", "no songs\n", "unreadable log\n", "unreadable songs\n"};
+        return kTexts;
+    }
+    std::filesystem::path scoreLogPath(const std::filesystem::path& folder) const override {
+        return folder / "log.db";
+    }
+    std::filesystem::path songDatabasePath(const std::filesystem::path& folder) const override {
+        return folder / "songs.db";
+    }
+    std::vector<DifficultyTable> usableTables(std::vector<DifficultyTable> chosen) const override { return chosen; }
+
+    PlayerTotals readTotals(const std::filesystem::path&, const std::filesystem::path&, const Period&, KnownCharts&,
+                            PeriodStart&) const override {
+        return {1234, 99999, 0, 0};
+    }
+    FetchStatus readUpdates(const std::filesystem::path&, const Period&, std::vector<UpdateRecord>& records,
+                            PeriodStart& found) const override {
+        found = static_cast<std::int32_t>(periodStart);
+        records.push_back({kChart, 6, 4, 10, 30, 1500, 1200, 0, static_cast<std::int32_t>(periodStart + 60)});
+        return fetchSuccess();
+    }
+    FetchStatus lookUpCharts(const std::filesystem::path&, const std::filesystem::path&,
+                             const std::vector<UpdateRecord>&, KnownCharts&,
+                             std::vector<SongInfo>& songs) const override {
+        songs = {{kChart, "md5c", "記憶の曲", "[MEM]", 1000}, {kOther, "md5d", "Other", "", 800}};
+        return fetchSuccess();
+    }
+    std::optional<PlayHistory> readHistory(const std::filesystem::path&, const std::filesystem::path&,
+                                           const Period& period, KnownCharts&) const override {
+        historyStart = period.start;
+        PlayHistory history;
+        history.plays.push_back({kOther, 5, -1, 20, kUnknownBp, 700, -1, 0, period.start + 30});
+        history.songs = {{kOther, "md5d", "Other", "", 800}};
+        return history;
+    }
+    void saveSnapshot(const std::filesystem::path& folder) const override { snapshots.push_back(folder); }
+    std::optional<std::int32_t> newestStatisticsDate(const std::filesystem::path&) const override {
+        return std::nullopt;
+    }
+    FetchStatus readPlaycounts(const std::filesystem::path&, std::vector<RankingEntry>& ranking) const override {
+        ranking = {{kChart, 42}};
+        return fetchSuccess();
+    }
+    CalendarDays readCalendarDays(const std::filesystem::path&) const override { return {{"2026-12-01", 777}}; }
+    void searchTables(TableSearchPage& page, const std::string&, SearchButton,
+                      std::vector<DifficultyTable>& found) const override {
+        addFoundTable(page, found, "記憶表", "memory://table");
+        page.setStatusText(kSearchDone);
+    }
+    std::vector<LevelMap> readLevelMaps(const std::vector<DifficultyTable>& tables,
+                                        const std::filesystem::path&) const override {
+        std::vector<LevelMap> maps(tables.size());
+        for (LevelMap& levels : maps) levels = {{"md5c", "m7"}, {"md5d", "m2"}};
+        return maps;
+    }
+
+    std::int64_t periodStart = localTime(2026, 12, 1);
+    mutable std::int32_t historyStart = 0;
+    mutable std::vector<std::filesystem::path> snapshots;
+};
+
+class PlayerBackendSeamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        takeWarnings();
+        // The operations check that the player's files are there before anything is read.
+        for (const char* file : {"player/score.db", "player/log.db", "player/songs.db"}) writeFileBytes(file, "");
+        live.playerFolder = "player";
+        live.tables = {{"記憶表", "memory://table"}};
+        live.resolvedOutputName = "page";
+        live.openOutput = false;
+    }
+
+    ScopedWorkingFolder folder;
+    CapturedLog log;
+    RecordingPlatform platform;
+    MemoryBackend backend;
+    Settings live = defaultSettings();
+};
+
+}  // namespace
+
+TEST_F(PlayerBackendSeamTest, AReportRunReadsEverythingThroughTheBackend) {
+    runReport(live, backend);
+    savePlayerSnapshot(live, backend);
+
+    const std::string page = readFileBytes("page.html");
+    EXPECT_NE(page.find("2026/12/01の記録"), std::string::npos);
+    EXPECT_NE(page.find("叩いたノーツ数: 1,234"), std::string::npos);
+    EXPECT_NE(page.find("記憶の曲 [MEM]"), std::string::npos);
+    EXPECT_NE(page.find("m7"), std::string::npos);
+    EXPECT_NE(page.find("historyTimelineView"), std::string::npos);
+    EXPECT_NE(page.find("Other"), std::string::npos);
+    // The start the delta found is the run's: written back, and the full history's.
+    EXPECT_EQ(live.referenceTime, backend.periodStart);
+    EXPECT_EQ(backend.historyStart, backend.periodStart);
+    EXPECT_EQ(backend.snapshots, (std::vector<std::filesystem::path>{"player"}));
+    EXPECT_TRUE(takeWarnings().empty());
+}
+
+TEST_F(PlayerBackendSeamTest, TheSidePagesAreNamedAfterTheBackendAndFilledFromIt) {
+    const std::vector<std::filesystem::path> pages = runInstantSidePages(live, backend, true, true);
+
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].filename(), "calendar_memory.html");
+    EXPECT_EQ(pages[1].filename(), "playcount_memory.html");
+    EXPECT_NE(readFileBytes("calendar_memory.html").find("2026-12-01&#10;ノーツ数: 777"), std::string::npos);
+    const std::string ranking = readFileBytes("playcount_memory.html");
+    EXPECT_NE(ranking.find("記憶の曲 [MEM]"), std::string::npos);
+    EXPECT_NE(ranking.find("<td>m7</td>"), std::string::npos);
+    EXPECT_NE(ranking.find("<td>42</td>"), std::string::npos);
+}
+
+TEST_F(PlayerBackendSeamTest, TheTableSearchListsWhatTheBackendFinds) {
+    FakeSearchPage page;
+    std::vector<DifficultyTable> found{{"stale", "stale"}};
+    searchTables(page, backend, "player", SearchButton::Reload, found);
+
+    EXPECT_EQ(found, (std::vector<DifficultyTable>{{"記憶表", "memory://table"}}));
+    EXPECT_EQ(page.lines, (std::vector<std::string>{"記憶表"}));
+    EXPECT_EQ(page.status(), kSearchDone);
+}
