@@ -8,27 +8,21 @@
 
 namespace {
 
-ItemLayout bpRowLayout() {
-    ItemLayout layout;
+ListRowLayout bpRowLayout() {
+    ListRowLayout layout;
     addListRowStart(layout);
     layout.text("</span><span class=\"change\"><span style=width:40px;display:inline-block;>　")
-        .value()
+        .value([](PageStream& value, const ReportEntry& entry) { value.appendNumber(entry.oldBp); })
         .text("</span>→<span style=\"color:#8888ff;font-weight:bold;\"> ")
-        .value()
+        .value([](PageStream& value, const ReportEntry& entry) { value.appendNumber(entry.bp); })
         .text("</span></span><span class=\"delta\">(<b>-")
-        .value()
+        .value([](PageStream& value, const ReportEntry& entry) {
+            value.appendNumber(std::int64_t{entry.oldBp} - entry.bp);
+        })
         .text("</b>)</span><span class=\"title\">　")
-        .value()
+        .value(appendListRowTitle)
         .text("</span></li>\n");
     return layout;
-}
-
-void appendBpRow(ItemSink& row, const ReportEntry& entry) {
-    appendListRowLevels(row, entry);
-    row.nextValue().appendNumber(entry.oldBp);
-    row.nextValue().appendNumber(entry.bp);
-    row.nextValue().appendNumber(std::int64_t{entry.oldBp} - entry.bp);
-    appendEscaped(row.nextValue(), entry.title);
 }
 
 // A chart without notes has no rank; its row shows the EX score itself instead.
@@ -47,45 +41,43 @@ bool sameScoreRowRank(const ReportEntry& entry) {
 }
 
 // The old rank, with the arrow, is left out when it reads as the new one.
-ItemLayout scoreRowLayout() {
-    ItemLayout layout;
+void appendOldScoreRank(PageStream& value, const ReportEntry& entry) {
+    if (sameScoreRowRank(entry)) {
+        value.append("</span>　");
+    } else {
+        appendScoreRowRank(value, entry.oldScore, entry.notes);
+        value.append("</span>→");
+    }
+}
+
+ListRowLayout scoreRowLayout() {
+    ListRowLayout layout;
     addListRowStart(layout);
     layout.text("</span><span class=\"change\">　")
-        .value()
+        .value(appendOldScoreRank)
         .text(
             "<span style=width:70px;display:inline-block;><span style=\"color:#ffbb66;font-weight:bold;\"> ")
-        .value()
+        .value([](PageStream& value, const ReportEntry& entry) {
+            appendScoreRowRank(value, entry.score, entry.notes);
+        })
         .text("</span></span><span class=\"delta\">(<b>+")
-        .value()
+        .value([](PageStream& value, const ReportEntry& entry) {
+            value.appendNumber(std::int64_t{entry.score} - entry.oldScore);
+        })
         .text("</b>)</span><span class=\"title\">　")
-        .value()
+        .value(appendListRowTitle)
         .text("</span></li>\n");
     return layout;
 }
 
-void appendScoreRow(ItemSink& row, const ReportEntry& entry) {
-    appendListRowLevels(row, entry);
-    PageStream& oldRank = row.nextValue();
-    if (sameScoreRowRank(entry)) {
-        oldRank.append("</span>　");
-    } else {
-        appendScoreRowRank(oldRank, entry.oldScore, entry.notes);
-        oldRank.append("</span>→");
-    }
-    appendScoreRowRank(row.nextValue(), entry.score, entry.notes);
-    row.nextValue().appendNumber(std::int64_t{entry.score} - entry.oldScore);
-    appendEscaped(row.nextValue(), entry.title);
-}
-
-template <typename Qualifies, typename AppendRow>
+template <typename Qualifies>
 std::size_t appendSection(PageStream& page, const std::vector<ReportRow>& rows, ItemForm form,
-                          std::string_view opening, const ItemLayout& layout, Qualifies qualifies,
-                          AppendRow appendRow) {
+                          std::string_view opening, const ListRowLayout& layout, Qualifies qualifies) {
     std::vector<const ReportEntry*> listed;
     for (const ReportRow& row : rows) {
         if (qualifies(row.entry)) listed.push_back(&row.entry);
     }
-    if (!listed.empty()) appendListSection(page, opening, layout, form, listed, appendRow);
+    if (!listed.empty()) appendListSection(page, opening, layout, form, listed);
     return listed.size();
 }
 
@@ -105,7 +97,7 @@ std::size_t appendBpSection(PageStream& page, const std::vector<ReportRow>& rows
     return appendSection(
         page, rows, form,
         "<div class=\"section bp\">\n<h3 style=\"background-color: #dddddd;\">BP更新</h3>\n<ul>\n",
-        bpRowLayout(), lowersKnownBp, appendBpRow);
+        bpRowLayout(), lowersKnownBp);
 }
 
 std::size_t appendScoreSection(PageStream& page, const std::vector<ReportRow>& rows,
@@ -114,5 +106,5 @@ std::size_t appendScoreSection(PageStream& page, const std::vector<ReportRow>& r
     return appendSection(
         page, rows, form,
         "<div class=\"section score\">\n<h3 style=\"background-color: #dddddd;\">スコア更新</h3>\n<ul>\n",
-        scoreRowLayout(), raisesEarlierScore, appendScoreRow);
+        scoreRowLayout(), raisesEarlierScore);
 }

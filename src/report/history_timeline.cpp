@@ -2,40 +2,55 @@
 
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "report/report_text.h"
 
 namespace {
 
-ItemLayout historyItemLayout(const ReportOptions& options) {
-    ItemLayout layout;
-    addTimelineItemStart(layout);
+// One play, as the values of its item read it: `timeLabel` and `clear` for the start every
+// timeline item shares (addTimelineItemStart), `levels` the song's escaped level labels.
+struct HistoryRow {
+    std::string_view timeLabel;
+    std::int32_t clear;
+    const HistoryItem& play;
+    const SongInfo& song;
+    std::string_view levels;
+};
+
+void appendHistoryBp(PageStream& value, const HistoryRow& row) {
+    if (row.play.bp != kUnknownBp) value.append("BP:").appendNumber(row.play.bp);
+}
+
+void appendHistoryScore(PageStream& value, const HistoryRow& row) {
+    if (row.song.notes < 1) {
+        value.append("Score:").appendNumber(row.play.score);
+    } else {
+        appendScoreSummary(value, row.play.score, row.song.notes);
+    }
+}
+
+ItemLayout<HistoryRow> historyItemLayout(const ReportOptions& options) {
+    ItemLayout<HistoryRow> layout;
+    addTimelineItemStart(
+        layout, [](PageStream& value, const HistoryRow& row) { value.append(row.levels); },
+        [](PageStream& value, const HistoryRow& row) {
+            appendTimelineTitle(value, row.song.title, row.song.subtitle);
+        });
     if (options.showMinBp || options.showBestScore) {
         layout.text("                        <span class=\"stat-group\">\n");
         if (options.showMinBp)
-            layout.text("                            <span class=\"lamp-bp\">").value().text("</span>\n");
+            layout.text("                            <span class=\"lamp-bp\">")
+                .value(appendHistoryBp)
+                .text("</span>\n");
         if (options.showBestScore)
-            layout.text("                            <span class=\"lamp-score\">").value().text("</span>\n");
+            layout.text("                            <span class=\"lamp-score\">")
+                .value(appendHistoryScore)
+                .text("</span>\n");
         layout.text("                        </span>\n");
     }
     addTimelineItemEnd(layout);
     return layout;
-}
-
-void appendHistoryStatistics(ItemSink& sink, const HistoryItem& item, std::int32_t notes,
-                             const ReportOptions& options) {
-    if (options.showMinBp) {
-        PageStream& bp = sink.nextValue();
-        if (item.bp != kUnknownBp) bp.append("BP:").appendNumber(item.bp);
-    }
-    if (options.showBestScore) {
-        PageStream& score = sink.nextValue();
-        if (notes < 1) {
-            score.append("Score:").appendNumber(item.score);
-        } else {
-            appendScoreSummary(score, item.score, notes);
-        }
-    }
 }
 
 }  // namespace
@@ -46,15 +61,12 @@ bool appendHistoryTimeline(PageStream& page, const ViewFrame& frame, const Histo
     const std::vector<std::string>& labels = history.labels;
     const std::vector<HistoryItem>& items = history.items;
     std::cout << "[INFO] Assembling full history timeline...\n";
-    return appendTimelineView(page, frame, historyItemLayout(options), items.size(), [&](ItemSink& sink) {
+    const ItemLayout<HistoryRow> layout = historyItemLayout(options);
+    return appendTimelineView(page, frame, layout.parts(), items.size(), [&](ItemSink& sink) {
         TimeLabels timeLabels;
         for (const HistoryItem& item : items) {
-            const SongInfo& song = songs[item.song];
-            appendTimelineItemStart(sink, item.clear, timeLabels.next(item.date));
-            sink.nextValue().append(labels[item.song]);
-            appendTimelineTitle(sink.nextValue(), song.title, song.subtitle);
-            appendHistoryStatistics(sink, item, song.notes, options);
-            sink.endItem();
+            layout.write(sink, HistoryRow{timeLabels.next(item.date), item.clear, item, songs[item.song],
+                                          labels[item.song]});
         }
     });
 }

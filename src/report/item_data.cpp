@@ -79,10 +79,10 @@ void appendJsonString(PageStream& page, std::string_view text) {
 }
 
 ItemData::ItemData(PageStream& page, const std::vector<std::string>& parts)
-    : m_page(page),
-      m_valueCount(parts.size() - 1),
+    : ItemSink(parts.size() - 1),
+      m_page(page),
       m_valueStream([this](std::string_view bytes) { m_value.append(bytes); }, kValueCapacity),
-      m_tables(m_valueCount) {
+      m_tables(parts.size() - 1) {
     m_page.append("<script type=\"application/json\" class=\"item-data\">{\"parts\":[");
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) m_page.append(",");
@@ -93,20 +93,18 @@ ItemData::ItemData(PageStream& page, const std::vector<std::string>& parts)
     m_page.append(",\n\"items\":\"");
 }
 
-PageStream& ItemData::nextValue() {
-    if (m_next > 0) keepValue();
-    ++m_next;
+PageStream& ItemData::valueStream(std::size_t slot) {
+    if (slot > 0) keepValue(slot - 1);
     return m_valueStream;
 }
 
-void ItemData::endItem() {
-    keepValue();
-    m_next = 0;
+void ItemData::closeItem() {
+    keepValue(m_tables.size() - 1);
 }
 
-void ItemData::keepValue() {
+void ItemData::keepValue(std::size_t slot) {
     m_valueStream.flush();
-    const std::uint32_t index = m_tables[m_next - 1].indexOf(m_value);
+    const std::uint32_t index = m_tables[slot].indexOf(m_value);
     m_value.clear();
     appendIndex(m_page, index);
 }

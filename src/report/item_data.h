@@ -22,8 +22,6 @@ class ItemData final : public ItemSink {
 public:
     ItemData(PageStream& page, const std::vector<std::string>& parts);
 
-    PageStream& nextValue() override;
-    void endItem() override;
     // Writes the value tables and closes the data.
     void finish();
 
@@ -46,12 +44,13 @@ private:
         std::vector<std::uint64_t> m_slots;  // high half of the text's hash, position + 1; 0 is free
     };
 
-    // Files the value just written under its index in its table and writes the index.
-    void keepValue();
+    PageStream& valueStream(std::size_t slot) override;
+    void closeItem() override;
+
+    // Files the value just written for `slot` under its index in the slot's table and writes the index.
+    void keepValue(std::size_t slot);
 
     PageStream& m_page;
-    std::size_t m_valueCount;
-    std::size_t m_next = 0;
     std::string m_value;
     PageStream m_valueStream;
     std::vector<DistinctTexts> m_tables;

@@ -1,5 +1,8 @@
 #include "report/item_view.h"
 
+#include <cassert>
+#include <stdexcept>
+
 #include "report/item_data.h"
 
 namespace {
@@ -7,42 +10,35 @@ namespace {
 // Writes each value straight into the page between the layout's fixed parts.
 class ItemMarkup final : public ItemSink {
 public:
-    ItemMarkup(PageStream& page, const std::vector<std::string>& parts) : m_page(page), m_parts(parts) {}
-
-    PageStream& nextValue() override { return m_page.append(m_parts[m_next++]); }
-    void endItem() override {
-        m_page.append(m_parts[m_next]);
-        m_next = 0;
-    }
+    ItemMarkup(PageStream& page, const std::vector<std::string>& parts)
+        : ItemSink(parts.size() - 1), m_page(page), m_parts(parts) {}
 
 private:
+    PageStream& valueStream(std::size_t slot) override { return m_page.append(m_parts[slot]); }
+    void closeItem() override { m_page.append(m_parts.back()); }
+
     PageStream& m_page;
     const std::vector<std::string>& m_parts;
-    std::size_t m_next = 0;
 };
 
 }  // namespace
 
-ItemLayout& ItemLayout::text(std::string_view fixed) {
-    m_parts.back().append(fixed);
-    return *this;
+void ItemSink::refuseValueCount(std::size_t count) const {
+    assert(count == m_valueCount && "an item's values must fill its layout's slots");
+    throw std::logic_error("an item of " + std::to_string(count) + " values in a layout of " +
+                           std::to_string(m_valueCount) + " slots");
 }
 
-ItemLayout& ItemLayout::value() {
-    m_parts.emplace_back();
-    return *this;
-}
-
-void appendItemView(PageStream& page, const ViewFrame& frame, const ItemLayout& layout, ItemForm form,
-                    const std::function<void(ItemSink&)>& writeItems) {
+void appendItemView(PageStream& page, const ViewFrame& frame, const std::vector<std::string>& parts,
+                    ItemForm form, const std::function<void(ItemSink&)>& writeItems) {
     page.append(frame.opening);
     if (form == ItemForm::Data) {
-        ItemData data(page, layout.parts());
+        ItemData data(page, parts);
         writeItems(data);
         data.finish();
         page.append(frame.more);
     } else {
-        ItemMarkup markup(page, layout.parts());
+        ItemMarkup markup(page, parts);
         writeItems(markup);
     }
     page.append(frame.closing);

@@ -31,28 +31,77 @@ inline ItemForm itemFormFor(std::size_t itemCount) {
     return itemCount > kLargestMarkupView ? ItemForm::Data : ItemForm::Markup;
 }
 
-// The markup all items of one view share: fixed parts around each item's own values, in the order
-// parts[0], value 0, parts[1], ..., value n-1, parts[n].
+// Where a view's items go, value by value: straight into the page as markup, or gathered as data.
+// An item must get exactly one value per slot of the view's layout: one more or one fewer would
+// shift every later value into the wrong place of the markup. The sink counts them and refuses
+// an item that does not fit: an assert stops debug builds on the spot, and every build throws
+// std::logic_error rather than write on.
+class ItemSink {
+public:
+    ItemSink(const ItemSink&) = delete;
+    ItemSink& operator=(const ItemSink&) = delete;
+    virtual ~ItemSink() = default;
+
+    // The stream that takes the item's next value: everything appended up to the next call, or
+    // to endItem(), is that value.
+    PageStream& nextValue() {
+        if (m_written == m_valueCount) refuseValueCount(m_written + 1);
+        return valueStream(m_written++);
+    }
+    void endItem() {
+        if (m_written != m_valueCount) refuseValueCount(m_written);
+        closeItem();
+        m_written = 0;
+    }
+
+protected:
+    explicit ItemSink(std::size_t valueCount) : m_valueCount(valueCount) {}
+
+    // The stream for the item's value in `slot`; the values before it are complete.
+    virtual PageStream& valueStream(std::size_t slot) = 0;
+    // Ends an item whose values are all written.
+    virtual void closeItem() = 0;
+
+private:
+    [[noreturn]] void refuseValueCount(std::size_t count) const;
+
+    const std::size_t m_valueCount;
+    std::size_t m_written = 0;
+};
+
+// One kind of item, defined once: the markup all items of a view share, fixed parts around value
+// slots in the order parts[0], value 0, parts[1], ..., value n-1, parts[n], and with each slot
+// the function that writes its value. A slot and its writer are added by one call, and options
+// that leave a value out leave out both, so the markup and the values cannot fall out of step.
+template <typename Item>
 class ItemLayout {
 public:
-    ItemLayout& text(std::string_view fixed);
-    ItemLayout& value();
+    // Writes the value of one slot for `item`. A plain function: long views write millions.
+    using WriteValue = void (*)(PageStream& value, const Item& item);
+
+    ItemLayout& text(std::string_view fixed) {
+        m_parts.back().append(fixed);
+        return *this;
+    }
+    ItemLayout& value(WriteValue writeValue) {
+        m_parts.emplace_back();
+        m_writers.push_back(writeValue);
+        return *this;
+    }
     const std::vector<std::string>& parts() const { return m_parts; }
+
+    // The values of `item`, slot after slot, and its end.
+    void write(ItemSink& sink, const Item& item) const {
+        for (const WriteValue writeValue : m_writers) writeValue(sink.nextValue(), item);
+        sink.endItem();
+    }
 
 private:
     std::vector<std::string> m_parts{std::string()};
-};
-
-// Where a view's items go, value by value: straight into the page as markup, or gathered as data.
-class ItemSink {
-public:
-    virtual ~ItemSink() = default;
-    // The stream that takes the item's next value: everything appended up to the next call, or
-    // to endItem(), is that value.
-    virtual PageStream& nextValue() = 0;
-    virtual void endItem() = 0;
+    std::vector<WriteValue> m_writers;
 };
 
 // One view inside `frame`, its items in `form`; `writeItems` writes them into the sink it is given.
-void appendItemView(PageStream& page, const ViewFrame& frame, const ItemLayout& layout, ItemForm form,
-                    const std::function<void(ItemSink&)>& writeItems);
+// `parts` are the fixed parts of the items' layout (ItemLayout::parts).
+void appendItemView(PageStream& page, const ViewFrame& frame, const std::vector<std::string>& parts,
+                    ItemForm form, const std::function<void(ItemSink&)>& writeItems);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,57 +73,57 @@ std::optional<std::size_t> rankSectionOf(const ReportEntry& entry, const ReportO
     return kRankSections.size() - static_cast<std::size_t>(reached);
 }
 
-void appendBestScoreBox(PageStream& value, const ReportEntry& entry, const ReportOptions& options) {
-    if (!options.showBestScore || entry.notes <= 0) return;
+// A box the options turn off keeps its value, left empty.
+void leaveEmpty(PageStream&, const ReportEntry&) {}
+
+void appendBestScoreBox(PageStream& value, const ReportEntry& entry) {
+    if (entry.notes <= 0) return;
     value.append("<span class=\"lamp-score\">");
     appendScoreSummary(value, entry.score, entry.notes);
     value.append("</span>");
 }
 
-// Level labels, title and the right-info span, holding the row's last `infoValues` values: each
-// of the boxes a row may show is a value of its own, so that a long list repeats few texts.
-ItemLayout titleAndInfoLayout(std::string_view titleEnd, std::size_t infoValues) {
-    ItemLayout layout;
+void appendLampChangeBox(PageStream& value, const ReportEntry& entry) {
+    if (isFirstFailure(entry.oldClear, entry.clear)) return;
+    value.append("<span class=\"lamp-change\">");
+    appendLampBoxes(value, entry.oldClear, entry.clear);
+    value.append("</span>");
+}
+
+void appendBpBox(PageStream& value, const ReportEntry& entry) {
+    if (entry.bp != kUnknownBp)
+        value.append("<span class=\"lamp-bp\">BP:").appendNumber(entry.bp).append("</span>");
+}
+
+// Level labels, title and the right-info span, holding the row's `boxes`: each of the boxes a row
+// may show is a value of its own, so that a long list repeats few texts.
+ListRowLayout titleAndInfoLayout(std::string_view titleEnd,
+                                 std::initializer_list<ListRowLayout::WriteValue> boxes) {
+    ListRowLayout layout;
     addListRowStart(layout);
-    layout.text("</span><span class=\"title\">　").value().text(titleEnd).text("<span class=\"right-info\">");
-    for (std::size_t i = 0; i < infoValues; ++i) layout.value();
+    layout.text("</span><span class=\"title\">　")
+        .value(appendListRowTitle)
+        .text(titleEnd)
+        .text("<span class=\"right-info\">");
+    for (const ListRowLayout::WriteValue box : boxes) layout.value(box);
     layout.text("</span></li>\n");
     return layout;
 }
 
-void appendLevelsAndTitle(ItemSink& row, const ReportEntry& entry) {
-    appendListRowLevels(row, entry);
-    appendEscaped(row.nextValue(), entry.title);
+ListRowLayout lampRowLayout(const ReportOptions& options) {
+    return titleAndInfoLayout("</span>", {options.showLampTransition ? appendLampChangeBox : leaveEmpty,
+                                          options.showMinBp ? appendBpBox : leaveEmpty,
+                                          options.showBestScore ? appendBestScoreBox : leaveEmpty});
 }
 
-constexpr std::size_t kLampRowInfoValues = 3;
-
-void appendLampRow(ItemSink& row, const ReportEntry& entry, const ReportOptions& options) {
-    appendLevelsAndTitle(row, entry);
-    PageStream& lampChange = row.nextValue();
-    if (options.showLampTransition && !isFirstFailure(entry.oldClear, entry.clear)) {
-        lampChange.append("<span class=\"lamp-change\">");
-        appendLampBoxes(lampChange, entry.oldClear, entry.clear);
-        lampChange.append("</span>");
-    }
-    PageStream& bp = row.nextValue();
-    if (options.showMinBp && entry.bp != kUnknownBp) {
-        bp.append("<span class=\"lamp-bp\">BP:").appendNumber(entry.bp).append("</span>");
-    }
-    appendBestScoreBox(row.nextValue(), entry, options);
+ListRowLayout rankRowLayout(const ReportOptions& options) {
+    return titleAndInfoLayout("</span>\n", {options.showBestScore ? appendBestScoreBox : leaveEmpty});
 }
 
-constexpr std::size_t kRankRowInfoValues = 1;
-
-void appendRankRow(ItemSink& row, const ReportEntry& entry, const ReportOptions& options) {
-    appendLevelsAndTitle(row, entry);
-    appendBestScoreBox(row.nextValue(), entry, options);
-}
-
-template <std::size_t N, typename SectionOf, typename AppendRow>
+template <std::size_t N, typename SectionOf>
 std::size_t appendSections(PageStream& page, const std::vector<ReportRow>& rows, const ReportOptions& options,
                            ItemForm form, const std::array<SectionLook, N>& looks, SectionOf sectionOf,
-                           std::string_view titleEnd, std::size_t infoValues, AppendRow appendRow) {
+                           const ListRowLayout& layout) {
     std::array<std::vector<const ReportEntry*>, N> sections;
     std::size_t listed = 0;
     for (const ReportRow& row : rows) {
@@ -131,7 +132,6 @@ std::size_t appendSections(PageStream& page, const std::vector<ReportRow>& rows,
             ++listed;
         }
     }
-    const ItemLayout layout = titleAndInfoLayout(titleEnd, infoValues);
     for (std::size_t index = 0; index < N; ++index) {
         if (sections[index].empty()) continue;
         const SectionLook& look = looks[index];
@@ -143,8 +143,7 @@ std::size_t appendSections(PageStream& page, const std::vector<ReportRow>& rows,
             .append("; \">新規 ")
             .append(look.name)
             .append("</h3>\n<ul>\n");
-        appendListSection(page, opening, layout, form, sections[index],
-                          [&](ItemSink& row, const ReportEntry& entry) { appendRow(row, entry, options); });
+        appendListSection(page, opening, layout, form, sections[index]);
     }
     return listed;
 }
@@ -163,12 +162,10 @@ std::size_t rankRowCount(const std::vector<ReportRow>& rows, const ReportOptions
 
 std::size_t appendLampSections(PageStream& page, const std::vector<ReportRow>& rows,
                                const ReportOptions& options, ItemForm form) {
-    return appendSections(page, rows, options, form, kLampSections, lampSectionOf, "</span>",
-                          kLampRowInfoValues, appendLampRow);
+    return appendSections(page, rows, options, form, kLampSections, lampSectionOf, lampRowLayout(options));
 }
 
 std::size_t appendRankSections(PageStream& page, const std::vector<ReportRow>& rows,
                                const ReportOptions& options, ItemForm form) {
-    return appendSections(page, rows, options, form, kRankSections, rankSectionOf, "</span>\n",
-                          kRankRowInfoValues, appendRankRow);
+    return appendSections(page, rows, options, form, kRankSections, rankSectionOf, rankRowLayout(options));
 }

@@ -35,29 +35,27 @@ void appendLampBoxes(PageStream& text, std::int32_t oldClear, std::int32_t clear
         .append("\"></span>");
 }
 
-void addListRowStart(ItemLayout& layout) {
+void addListRowStart(ListRowLayout& layout) {
     layout
         .text(
             "<li onclick=\"toggleRowSelection(this, event)\" oncontextmenu=\"toggleHighlight(this, event)\">")
         .text(kRowCheckbox)
         .text("<span class=\"levels\">")
-        .value();
+        .value(
+            [](PageStream& levels, const ReportEntry& entry) { appendJoinedLevels(levels, entry.levels); });
 }
 
-void appendListRowLevels(ItemSink& row, const ReportEntry& entry) {
-    appendJoinedLevels(row.nextValue(), entry.levels);
+void appendListRowTitle(PageStream& value, const ReportEntry& entry) {
+    appendEscaped(value, entry.title);
 }
 
-void appendListSection(PageStream& page, std::string_view opening, const ItemLayout& layout, ItemForm form,
-                       const std::vector<const ReportEntry*>& entries,
-                       const std::function<void(ItemSink&, const ReportEntry&)>& writeRow) {
+void appendListSection(PageStream& page, std::string_view opening, const ListRowLayout& layout, ItemForm form,
+                       const std::vector<const ReportEntry*>& entries) {
     // The rows drawn later go before this row, which must not look like one.
     constexpr std::string_view kMoreRows =
         "<li class=\"items-more\" style=\"margin: 0; padding: 0; box-shadow: none;\"></li>\n";
-    appendItemView(page, ViewFrame{opening, kSectionEnd, kMoreRows}, layout, form, [&](ItemSink& sink) {
-        for (const ReportEntry* entry : entries) {
-            writeRow(sink, *entry);
-            sink.endItem();
-        }
-    });
+    appendItemView(page, ViewFrame{opening, kSectionEnd, kMoreRows}, layout.parts(), form,
+                   [&](ItemSink& sink) {
+                       for (const ReportEntry* entry : entries) layout.write(sink, *entry);
+                   });
 }

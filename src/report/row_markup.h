@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -41,15 +40,16 @@ inline bool isFirstFailure(std::int32_t oldClear, std::int32_t clear) {
 // The two lamp squares with the arrow between them.
 void appendLampBoxes(PageStream& text, std::int32_t oldClear, std::int32_t clear);
 
-// The fixed start of every list row and its first value: the li with its handlers, the check box
-// and "<span class=\"levels\">" before the level labels.
-void addListRowStart(ItemLayout& layout);
+// The layout of the rows of the difference view's lists, each written from its entry.
+using ListRowLayout = ItemLayout<ReportEntry>;
 
-// The row's first value: its escaped level labels.
-void appendListRowLevels(ItemSink& row, const ReportEntry& entry);
+// The start of every list row: the li with its handlers, the check box and the level labels.
+void addListRowStart(ListRowLayout& layout);
+
+// The row's escaped title.
+void appendListRowTitle(PageStream& value, const ReportEntry& entry);
 
 // One section of the difference view: `opening` (up to its "<ul>"), the rows of `entries` in `form`
-// as `writeRow` writes them into the sink, and the section's end.
-void appendListSection(PageStream& page, std::string_view opening, const ItemLayout& layout, ItemForm form,
-                       const std::vector<const ReportEntry*>& entries,
-                       const std::function<void(ItemSink&, const ReportEntry&)>& writeRow);
+// and the section's end.
+void appendListSection(PageStream& page, std::string_view opening, const ListRowLayout& layout, ItemForm form,
+                       const std::vector<const ReportEntry*>& entries);

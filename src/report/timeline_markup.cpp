@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "report/row_markup.h"
-
 namespace {
 
 // formatDateTime gives "YYYY/MM/DD HH:MM:SS" for every real date, a shorter word otherwise.
@@ -13,7 +11,8 @@ constexpr std::size_t kHourMinuteStart = 11;
 constexpr std::size_t kHourMinuteLength = 5;
 constexpr std::string_view kBreak = "<br>";
 
-// The dot's class and style, coloured by the lamp.
+}  // namespace
+
 void appendDotAttributes(PageStream& value, std::int32_t clear) {
     // Full combo and better are told apart by the lamp boxes, not the dot: one gradient for all.
     if (clear >= FullCombo) {
@@ -22,8 +21,6 @@ void appendDotAttributes(PageStream& value, std::int32_t clear) {
     }
     value.append("class=\"timeline-dot\" style=\"background: ").append(lampDotColour(clear)).append(";\"");
 }
-
-}  // namespace
 
 std::string_view TimeLabels::next(std::int32_t date) {
     const std::string_view dateTime = formatDateTimeInto(date, m_dateTime);
@@ -45,35 +42,6 @@ void sortByDate(std::vector<TimelineItem>& items) {
               [](const TimelineItem& a, const TimelineItem& b) { return a.entry.date < b.entry.date; });
 }
 
-void addTimelineItemStart(ItemLayout& layout) {
-    layout
-        .text(
-            "        <div class=\"timeline-item\" onclick=\"toggleRowSelection(this, event)\" "
-            "oncontextmenu=\"toggleHighlight(this, event)\">\n            ")
-        .text(kRowCheckbox)
-        .text("\n            <div class=\"time-label\">")
-        .value()
-        .text("</div>\n            <div ")
-        .value()
-        .text(
-            "></div>\n            <div class=\"timeline-content\">\n                <div "
-            "class=\"song-info-row\">\n"
-            "                    <span class=\"levels\">")
-        .value()
-        .text("</span>\n                    <span class=\"title\"> ")
-        .value()
-        .text("</span>\n                    <span class=\"right-info\">\n");
-}
-
-void addTimelineItemEnd(ItemLayout& layout) {
-    layout.text("                    </span>\n                </div>\n            </div>\n        </div>\n");
-}
-
-void appendTimelineItemStart(ItemSink& item, std::int32_t clear, std::string_view label) {
-    item.nextValue().append(label);
-    appendDotAttributes(item.nextValue(), clear);
-}
-
 void appendTimelineTitle(PageStream& value, std::string_view title, std::string_view subtitle) {
     appendEscaped(value, title);
     if (!subtitle.empty()) {
@@ -82,9 +50,9 @@ void appendTimelineTitle(PageStream& value, std::string_view title, std::string_
     }
 }
 
-bool appendTimelineView(PageStream& page, const ViewFrame& frame, const ItemLayout& layout,
+bool appendTimelineView(PageStream& page, const ViewFrame& frame, const std::vector<std::string>& parts,
                         std::size_t itemCount, const std::function<void(ItemSink&)>& writeItems) {
     const ItemForm form = itemFormFor(itemCount);
-    appendItemView(page, frame, layout, form, writeItems);
+    appendItemView(page, frame, parts, form, writeItems);
     return form == ItemForm::Data;
 }

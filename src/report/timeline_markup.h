@@ -12,6 +12,7 @@
 #include "report/item_view.h"
 #include "report/page_stream.h"
 #include "report/report_text.h"
+#include "report/row_markup.h"
 
 // The frame of one timeline item, shared by every timeline view; each view fills the statistics
 // between the start and the end.
@@ -35,20 +36,45 @@ private:
 // Oldest first; plays of the same second stand in no defined order.
 void sortByDate(std::vector<TimelineItem>& items);
 
-// The values every timeline item starts with: time label, dot, level labels and title. The
-// layout's part adds their fixed text and ends after the opening of the right-info span.
-void addTimelineItemStart(ItemLayout& layout);
-// The fixed end of every item: the right-info span and the item closed.
-void addTimelineItemEnd(ItemLayout& layout);
+// The dot's class and style, coloured by the lamp.
+void appendDotAttributes(PageStream& value, std::int32_t clear);
 
-// The time label and the dot coloured by the lamp; the caller gives the level labels and the title next.
-void appendTimelineItemStart(ItemSink& item, std::int32_t clear, std::string_view label);
+// The start every timeline item shares: its time label and its dot, from the Item's `timeLabel`
+// and `clear`, then the level labels and the title as `levels` and `title` write them. Ends after
+// the opening of the right-info span, where each view's statistics follow.
+template <typename Item>
+void addTimelineItemStart(ItemLayout<Item>& layout, typename ItemLayout<Item>::WriteValue levels,
+                          typename ItemLayout<Item>::WriteValue title) {
+    layout
+        .text(
+            "        <div class=\"timeline-item\" onclick=\"toggleRowSelection(this, event)\" "
+            "oncontextmenu=\"toggleHighlight(this, event)\">\n            ")
+        .text(kRowCheckbox)
+        .text("\n            <div class=\"time-label\">")
+        .value([](PageStream& value, const Item& item) { value.append(item.timeLabel); })
+        .text("</div>\n            <div ")
+        .value([](PageStream& value, const Item& item) { appendDotAttributes(value, item.clear); })
+        .text(
+            "></div>\n            <div class=\"timeline-content\">\n                <div "
+            "class=\"song-info-row\">\n"
+            "                    <span class=\"levels\">")
+        .value(levels)
+        .text("</span>\n                    <span class=\"title\"> ")
+        .value(title)
+        .text("</span>\n                    <span class=\"right-info\">\n");
+}
+
+// The fixed end of every item: the right-info span and the item closed.
+template <typename Item>
+void addTimelineItemEnd(ItemLayout<Item>& layout) {
+    layout.text("                    </span>\n                </div>\n            </div>\n        </div>\n");
+}
 
 // The escaped title, followed by a blank and the escaped subtitle when there is one.
 void appendTimelineTitle(PageStream& value, std::string_view title, std::string_view subtitle = {});
 
-// One view inside `frame`: as markup up to kLargestMarkupView items, as data above; `writeItems`
-// writes the `itemCount` items into the sink it is given. Returns true for data, which needs the
-// page's timeline drawing script.
-bool appendTimelineView(PageStream& page, const ViewFrame& frame, const ItemLayout& layout,
+// One view inside `frame`, its items of the layout with `parts`: as markup up to
+// kLargestMarkupView items, as data above; `writeItems` writes the `itemCount` items into the sink
+// it is given. Returns true for data, which needs the page's timeline drawing script.
+bool appendTimelineView(PageStream& page, const ViewFrame& frame, const std::vector<std::string>& parts,
                         std::size_t itemCount, const std::function<void(ItemSink&)>& writeItems);

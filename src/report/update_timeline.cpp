@@ -35,58 +35,74 @@ bool listed(const Updates& updates) {
     return updates.lamp || updates.bp || updates.score;
 }
 
-ItemLayout updateItemLayout(const ReportOptions& options) {
-    ItemLayout layout;
-    addTimelineItemStart(layout);
+// One listed play, as the values of its item read it; `timeLabel` and `clear` are the ones every
+// timeline item starts with (addTimelineItemStart).
+struct UpdateItem {
+    const ReportEntry& entry;
+    Updates updates;
+    std::string_view timeLabel;
+    std::int32_t clear;
+    const std::vector<std::string>& levels;
+};
+
+void appendLampChange(PageStream& value, const UpdateItem& item) {
+    if (item.updates.lamp && !isFirstFailure(item.entry.oldClear, item.entry.clear))
+        appendLampBoxes(value, item.entry.oldClear, item.entry.clear);
+}
+
+void appendBp(PageStream& value, const UpdateItem& item) {
+    if (item.entry.bp != kUnknownBp) value.append("BP:").appendNumber(item.entry.bp);
+}
+
+// A lamp update speaks for itself; the differences are shown only for plays without one.
+void appendBpDifference(PageStream& value, const UpdateItem& item) {
+    const ReportEntry& entry = item.entry;
+    if (entry.bp != kUnknownBp && item.updates.bp && !item.updates.lamp) {
+        value.append("<span class=\"diff-minus\">(-")
+            .appendNumber(std::int64_t{entry.oldBp} - entry.bp)
+            .append(")</span>");
+    }
+}
+
+void appendScore(PageStream& value, const UpdateItem& item) {
+    if (item.entry.notes > 0) appendScoreSummary(value, item.entry.score, item.entry.notes);
+}
+
+void appendScoreDifference(PageStream& value, const UpdateItem& item) {
+    const ReportEntry& entry = item.entry;
+    if (entry.notes > 0 && item.updates.score && !item.updates.lamp) {
+        value.append("<span class=\"diff-plus\">(+")
+            .appendNumber(std::int64_t{entry.score} - entry.oldScore)
+            .append(")</span>");
+    }
+}
+
+ItemLayout<UpdateItem> updateItemLayout(const ReportOptions& options) {
+    ItemLayout<UpdateItem> layout;
+    addTimelineItemStart(
+        layout, [](PageStream& value, const UpdateItem& item) { appendJoinedLevels(value, item.levels); },
+        [](PageStream& value, const UpdateItem& item) { appendTimelineTitle(value, item.entry.title); });
     if (options.showLampTransition)
-        layout.text("                        <span class=\"lamp-change\">").value().text("</span>\n");
+        layout.text("                        <span class=\"lamp-change\">")
+            .value(appendLampChange)
+            .text("</span>\n");
     if (options.showMinBp || options.showBestScore) {
         layout.text("                        <span class=\"stat-group\">\n");
         // The difference beside a BP or a score is a value of its own: long views repeat few texts.
         if (options.showMinBp)
             layout.text("                            <span class=\"stat-text bp-text\">")
-                .value()
-                .value()
+                .value(appendBp)
+                .value(appendBpDifference)
                 .text("</span>\n");
         if (options.showBestScore)
             layout.text("                            <span class=\"stat-text sc-text\">")
-                .value()
-                .value()
+                .value(appendScore)
+                .value(appendScoreDifference)
                 .text("</span>\n");
         layout.text("                        </span>\n");
     }
     addTimelineItemEnd(layout);
     return layout;
-}
-
-// A lamp update speaks for itself; the differences are shown only for plays without one.
-void appendStatistics(ItemSink& item, const ReportEntry& entry, const Updates& updates,
-                      const ReportOptions& options) {
-    if (options.showLampTransition) {
-        PageStream& lampChange = item.nextValue();
-        if (updates.lamp && !isFirstFailure(entry.oldClear, entry.clear))
-            appendLampBoxes(lampChange, entry.oldClear, entry.clear);
-    }
-    if (options.showMinBp) {
-        PageStream& bp = item.nextValue();
-        if (entry.bp != kUnknownBp) bp.append("BP:").appendNumber(entry.bp);
-        PageStream& difference = item.nextValue();
-        if (entry.bp != kUnknownBp && updates.bp && !updates.lamp) {
-            difference.append("<span class=\"diff-minus\">(-")
-                .appendNumber(std::int64_t{entry.oldBp} - entry.bp)
-                .append(")</span>");
-        }
-    }
-    if (options.showBestScore) {
-        PageStream& score = item.nextValue();
-        if (entry.notes > 0) appendScoreSummary(score, entry.score, entry.notes);
-        PageStream& difference = item.nextValue();
-        if (entry.notes > 0 && updates.score && !updates.lamp) {
-            difference.append("<span class=\"diff-plus\">(+")
-                .appendNumber(std::int64_t{entry.score} - entry.oldScore)
-                .append(")</span>");
-        }
-    }
 }
 
 }  // namespace
@@ -101,17 +117,15 @@ bool appendUpdateTimeline(PageStream& page, const ViewFrame& frame, std::vector<
             return listed(updatesOf(item.entry, options));
         }));
     if (listedCount == 0) return false;
-    return appendTimelineView(page, frame, updateItemLayout(options), listedCount, [&](ItemSink& sink) {
+    const ItemLayout<UpdateItem> layout = updateItemLayout(options);
+    return appendTimelineView(page, frame, layout.parts(), listedCount, [&](ItemSink& sink) {
         TimeLabels labels;
         for (const TimelineItem& item : items) {
             const ReportEntry& entry = item.entry;
             const Updates updates = updatesOf(entry, options);
             if (!listed(updates)) continue;
-            appendTimelineItemStart(sink, entry.clear, labels.next(entry.date));
-            appendJoinedLevels(sink.nextValue(), levelsOf(item, entries));
-            appendTimelineTitle(sink.nextValue(), entry.title);
-            appendStatistics(sink, entry, updates, options);
-            sink.endItem();
+            layout.write(sink, UpdateItem{entry, updates, labels.next(entry.date), entry.clear,
+                                          levelsOf(item, entries)});
         }
     });
 }
