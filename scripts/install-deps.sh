@@ -26,15 +26,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The browser tests' own packages (a headless-browser driver and the page's image library). A copy
-# of the package list and lock file they were installed from is kept beside them: npm runs again
-# only when they are missing or either file changed.
-browser="$here/tests/browser"
-if [ -f "$browser/package.json" ]; then
-  stamp="$browser/node_modules/.lampwright-installed-from"
-  installedFrom() { cat "$browser/package.json" "$browser/package-lock.json" 2>/dev/null || true; }
+# The npm packages of the browser tests (a headless-browser driver and the page's image library)
+# and of the script lint. A copy of the package list and lock file each folder was installed from
+# is kept beside its packages: npm runs again only when they are missing or either file changed.
+for folder in "$here/tests/browser" "$here/tools/lint"; do
+  [ -f "$folder/package.json" ] || continue
+  stamp="$folder/node_modules/.lampwright-installed-from"
+  installedFrom() { cat "$folder/package.json" "$folder/package-lock.json" 2>/dev/null || true; }
   if ! installedFrom | cmp -s - "$stamp"; then
-    (cd "$browser" && if [ -f package-lock.json ]; then npm ci --no-audit --no-fund; else npm install --no-audit --no-fund; fi)
+    (cd "$folder" && if [ -f package-lock.json ]; then npm ci --no-audit --no-fund; else npm install --no-audit --no-fund; fi)
     installedFrom >"$stamp"
   fi
-fi
+done

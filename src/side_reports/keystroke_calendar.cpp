@@ -7,29 +7,15 @@
 #include <string_view>
 
 #include "report/page_file.h"
+#include "side_reports/assets/keystroke_calendar.css.h"
 #include "sources/player_backend.h"
 
 namespace {
 
-constexpr std::string_view kPageHead =
-    "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>打鍵カレンダー</title><style>"
-    "body{font-family:-apple-system,BlinkMacSystemFont,\"Segoe UI\",Helvetica,Arial,sans-serif;padding:1em}"
-    ".year-section{margin-bottom:50px;border-top:2px solid #ccc;padding-top:20px}"
-    "h2{text-align:center;margin-bottom:12px}"
-    ".calendar-wrapper{display:flex;justify-content:center;align-items:flex-start}"
-    ".week-labels{display:grid;grid-template-rows:repeat(7,16px);gap:4px;font-size:12px;margin-right:4px;"
-    "padding-top:24px}"
-    ".calendar-container{display:flex;flex-wrap:wrap;gap:8px;max-width:900px}.month-wrapper{flex-shrink:0}"
-    ".month-name{font-size:14px;text-align:center;margin-bottom:4px}"
-    ".calendar-grid{display:grid;grid-template-rows:repeat(7,16px);grid-auto-flow:column;gap:4px}"
-    ".day{width:16px;height:16px;background-color:#ebedf0;border-radius:3px}.day:hover{border:1px solid #555}"
-    ".day.level-1{background-color:#a0c4ff}.day.level-2{background-color:#6ea8fe}"
-    ".day.level-3{background-color:#3b82f6}.day.level-4{background-color:#1d4ed8}"
-    ".day.placeholder{background-color:transparent}.legend-wrapper{display:flex;justify-content:center;"
-    "margin-top:10px}"
-    ".legend{display:flex;align-items:center;gap:4px;font-size:12px;color:#555}"
-    ".legend .day{border:1px solid rgba(0,0,0,.1)}.legend-text{min-width:250px;text-align:right}"
-    "</style></head><body>";
+// The style sheet (kKeystrokeCalendarCss) goes between these two.
+constexpr std::string_view kPageHeadBeforeStyle =
+    "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>打鍵カレンダー</title><style>";
+constexpr std::string_view kPageHeadAfterStyle = "</style></head><body>";
 
 int dayLevel(std::int32_t value, std::int32_t maxNotes) {
     if (value <= 0) return 0;
@@ -142,7 +128,8 @@ CalendarYears groupCalendarYears(const CalendarDays& days) {
 }
 
 std::string renderCalendar(const CalendarYears& years) {
-    std::string page(kPageHead);
+    std::string page(kPageHeadBeforeStyle);
+    page.append(kKeystrokeCalendarCss).append(kPageHeadAfterStyle);
     for (auto year = years.rbegin(); year != years.rend(); ++year)
         appendYear(page, year->first, year->second);
     page.append("</body></html>");

@@ -9,6 +9,7 @@
 #include "model/records.h"
 #include "report/page_file.h"
 #include "report/report_text.h"
+#include "side_reports/assets/playcount_ranking.css.h"
 #include "sources/player_backend.h"
 #include "tables/level_matching.h"
 
@@ -19,73 +20,17 @@ constexpr std::size_t kPageReserve = 65536;
 constexpr std::size_t kChartHashLength = 64;
 constexpr std::int32_t kCourseMode = 10000;
 
-constexpr std::string_view kPageHead =
+// The style sheet (kPlaycountRankingCss) goes between these two, on lines of its own.
+constexpr std::string_view kPageHeadBeforeStyle =
     "<!DOCTYPE html>\n"
     "<html lang=\"ja\">\n"
     "<head>\n"
     "    <meta charset=\"UTF-8\">\n"
     "    <title>プレイ回数ランキング</title>\n"
     "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n"
-    "    <style type=\"text/css\">\n"
-    "        * { box-sizing: border-box; }\n"
-    "        body {\n"
-    "            background-color: #f9f9f9;\n"
-    "            color: #333333;\n"
-    "            font-family: Arial, sans-serif;\n"
-    "            font-size: 13px;\n"
-    "            margin: 0;\n"
-    "            padding: 20px;\n"
-    "            display: flex;\n"
-    "            justify-content: center;\n"
-    "        }\n"
-    "        .container {\n"
-    "            width: max-content;\n"
-    "            max-width: 100%;\n"
-    "            display: flex;\n"
-    "            flex-direction: column;\n"
-    "        }\n"
-    "        h1 {\n"
-    "            font-size: 1.2em;\n"
-    "            color: #555555;\n"
-    "            margin-top: 0;\n"
-    "            margin-bottom: 15px;\n"
-    "            text-align: center;\n"
-    "        }\n"
-    "        table {\n"
-    "            width: max-content;\n"
-    "            min-width: 400px;\n"
-    "            border-collapse: collapse;\n"
-    "            background: #ffffff;\n"
-    "            border: 1px solid #eeeeee;\n"
-    "            border-radius: 4px;\n"
-    "            overflow: hidden;\n"
-    "            box-shadow: 0 1px 2px rgba(0, 0, 0, 0.05);\n"
-    "        }\n"
-    "        th {\n"
-    "            background-color: #dddddd;\n"
-    "            color: #333333;\n"
-    "            font-weight: bold;\n"
-    "            padding: 6px 12px;\n"
-    "            text-align: left;\n"
-    "            font-size: 0.9em;\n"
-    "            border-bottom: 1px solid #cccccc;\n"
-    "            white-space: nowrap;\n"
-    "        }\n"
-    "        td {\n"
-    "            padding: 6px 12px;\n"
-    "            border-bottom: 1px solid #eeeeee;\n"
-    "            color: #333333;\n"
-    "            white-space: nowrap;\n"
-    "        }\n"
-    "        tr:nth-child(even) { background-color: #fcfcfc; }\n"
-    "        tr:hover td { background-color: #f5f5f5; }\n"
-    "        th:nth-child(1), td:nth-child(1) { text-align: center; width: 45px; color: #666666; "
-    "font-weight: bold; }\n"
-    "        th:nth-child(2), td:nth-child(2) { text-align: left; font-weight: bold; color: #333333; "
-    "padding-right: 15px; }\n"
-    "        th:nth-child(3), td:nth-child(3) { text-align: left; }\n"
-    "        th:nth-child(4), td:nth-child(4) { text-align: right; width: 90px; "
-    "font-variant-numeric: tabular-nums; font-weight: bold; color: #444444; }\n"
+    "    <style type=\"text/css\">\n";
+constexpr std::string_view kPageHeadAfterStyle =
+    "\n"
     "    </style>\n"
     "</head>\n"
     "<body>\n"
@@ -137,7 +82,7 @@ std::string renderRanking(const std::vector<RankingEntry>& ranking, const SongIn
                           const ReportMap& levels) {
     std::string page;
     page.reserve(kPageReserve);
-    page.append(kPageHead);
+    page.append(kPageHeadBeforeStyle).append(kPlaycountRankingCss).append(kPageHeadAfterStyle);
     int rank = 0;
     for (const RankingEntry& entry : ranking) {
         std::string title = "Unknown Song";

@@ -647,7 +647,7 @@ describe('a difference view too long to be written as markup', () => {
         const first = await rowCount(page);
         assert.ok(first > 0 && first <= 400, `${first} rows drawn at load`);
         assert.match(await sectionNamed(page, '新規 MAX').locator('li').first().locator('.title').textContent(),
-            /^　天空の夜明け -MAX- #\d+$/);
+            /^\u3000天空の夜明け -MAX- #\d+$/);
         // The end of each list is no row: no box, no height.
         const end = await page.locator('#diffView li.items-more').first().evaluate((element) => {
             const style = getComputedStyle(element);
