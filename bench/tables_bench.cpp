@@ -117,7 +117,7 @@ void BM_MatchLevelRangeOneThread(benchmark::State& state) {
     const LevelFixture fixture;
     std::vector<LevelMap> maps;
     for (const DifficultyTable& table : fixture.tables) {
-        maps.push_back(*readLevelMap(*readTableFile(table.path)));
+        maps.push_back(*readLevelMap(readTableFile(table.path).bytes));
     }
     std::vector<std::vector<LevelLabel>> levels(fixture.keys.size());
     std::vector<LevelWorkItem> work;

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,26 +62,27 @@ private:
     int m_descriptor;
 };
 
-[[noreturn]] void throwReadFailure(int error) {
-    throw std::runtime_error(std::string("ファイルを読み込めませんでした: ") + std::strerror(error));
+TableFile refused(std::string reason) { return {TableFile::Refused, {}, std::move(reason)}; }
+
+TableFile readFailure(int error) {
+    return refused(std::string("ファイルを読み込めませんでした: ") + std::strerror(error));
 }
 
 // Reads until the end of the file, refusing more than kMaxTableBytes even when the file grows
 // while it is read.
-std::string readAll(int descriptor, std::size_t expectedSize) {
-    std::string bytes;
-    bytes.reserve(expectedSize);
+TableFile readAll(int descriptor, std::size_t expectedSize) {
+    TableFile file{TableFile::Read, {}, {}};
+    file.bytes.reserve(expectedSize);
     std::array<char, 65536> chunk;
     while (true) {
         const ssize_t count = ::read(descriptor, chunk.data(), chunk.size());
-        if (count == 0) return bytes;
+        if (count == 0) return file;
         if (count < 0) {
             if (errno == EINTR) continue;
-            throwReadFailure(errno);
+            return readFailure(errno);
         }
-        if (bytes.size() + static_cast<std::size_t>(count) > kMaxTableBytes)
-            throw std::runtime_error(kTooLarge);
-        bytes.append(chunk.data(), static_cast<std::size_t>(count));
+        if (file.bytes.size() + static_cast<std::size_t>(count) > kMaxTableBytes) return refused(kTooLarge);
+        file.bytes.append(chunk.data(), static_cast<std::size_t>(count));
     }
 }
 
@@ -197,15 +199,15 @@ std::string inflateGzip(std::string_view compressed, std::size_t limit) {
     }
 }
 
-std::optional<std::string> readTableFile(const std::filesystem::path& path) {
+TableFile readTableFile(const std::filesystem::path& path) {
     // Without O_NONBLOCK, opening a FIFO for reading waits for a writer that never comes.
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0) return std::nullopt;
+    if (file.get() < 0) return {TableFile::NotOpened, {}, {}};
     // Checked on the opened file, so the path cannot be swapped between check and read.
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0) throwReadFailure(errno);
-    if (!S_ISREG(status.st_mode)) throw std::runtime_error("通常のファイルではないため読み込めません");
-    if (static_cast<std::uint64_t>(status.st_size) > kMaxTableBytes) throw std::runtime_error(kTooLarge);
+    if (::fstat(file.get(), &status) != 0) return readFailure(errno);
+    if (!S_ISREG(status.st_mode)) return refused("通常のファイルではないため読み込めません");
+    if (static_cast<std::uint64_t>(status.st_size) > kMaxTableBytes) return refused(kTooLarge);
     return readAll(file.get(), static_cast<std::size_t>(status.st_size));
 }
 

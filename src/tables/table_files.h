@@ -22,11 +22,19 @@ inline constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
 // or empty), after logging zlib's code, and when the output would grow beyond `limit` bytes.
 std::string inflateGzip(std::string_view compressed, std::size_t limit = kMaxTableBytes);
 
-// The whole content of a table file; nullopt when it cannot be opened. Opening never waits, and
-// the opened file must be a regular file not larger than kMaxTableBytes, so that a FIFO, a
-// device or a directory behind the path is refused instead of hanging or exhausting the run.
-// Throws std::runtime_error with a readable text when the file is refused or cannot be read.
-std::optional<std::string> readTableFile(const std::filesystem::path& path);
+// A table file read whole, or what kept it from being read.
+struct TableFile {
+    enum Outcome { Read, NotOpened, Refused };
+    Outcome outcome;
+    std::string bytes;   // when Read
+    std::string reason;  // when Refused: a readable text
+};
+
+// Reads a table file. Opening never waits, and the opened file must be a regular file not larger
+// than kMaxTableBytes, so that a FIFO, a device or a directory behind the path is refused (with
+// the reason) instead of hanging or exhausting the run; a file that cannot be opened is
+// NotOpened. Never throws.
+TableFile readTableFile(const std::filesystem::path& path);
 
 // Reads a beatoraja ".bmt" table file for the table search: appends the courses it defines to
 // `courses` and returns its name (UTF-8). Throws std::runtime_error when the file cannot be

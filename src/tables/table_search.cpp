@@ -28,12 +28,16 @@ void reportUnreadableTable(const std::filesystem::path& file, const char* messag
 void addTableFile(TableSearchPage& page, const std::filesystem::path& file, std::vector<DifficultyTable>& found,
                   std::vector<CourseEntry>& courses, SearchButton button) {
     try {
-        const std::optional<std::string> bytes = readTableFile(file);
-        if (!bytes) {
+        const TableFile table = readTableFile(file);
+        if (table.outcome == TableFile::NotOpened) {
             std::cout << "[INFO] Failed to open file: " << file.string() << '\n';
             return;
         }
-        const std::string name = readTableNameAndCourses(*bytes, courses);
+        if (table.outcome == TableFile::Refused) {
+            reportUnreadableTable(file, table.reason.c_str(), button);
+            return;
+        }
+        const std::string name = readTableNameAndCourses(table.bytes, courses);
         addFoundTable(page, found, name, file.string());
     } catch (const std::exception& failure) {
         reportUnreadableTable(file, failure.what(), button);

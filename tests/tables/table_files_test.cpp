@@ -71,19 +71,23 @@ TEST(InflateGzip, StopsAtTheSizeLimit) {
 TEST(ReadTableFile, ReadsRegularFilesOnlyAndNeverWaits) {
     ScopedWorkingFolder folder;
     writeFileBytes("table.bmt", "bytes");
-    EXPECT_EQ(readTableFile("table.bmt"), "bytes");
-    EXPECT_EQ(readTableFile("missing.bmt"), std::nullopt);
+    const TableFile read = readTableFile("table.bmt");
+    EXPECT_EQ(read.outcome, TableFile::Read);
+    EXPECT_EQ(read.bytes, "bytes");
+    EXPECT_EQ(readTableFile("missing.bmt").outcome, TableFile::NotOpened);
 
     ASSERT_EQ(mkfifo("fifo.bmt", 0600), 0);
     std::filesystem::create_directory("folder.bmt");
     for (const char* path : {"fifo.bmt", "folder.bmt", "/dev/zero"}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(failureText([&] { readTableFile(path); }), "通常のファイルではないため読み込めません");
+        const TableFile refused = readTableFile(path);
+        EXPECT_EQ(refused.outcome, TableFile::Refused);
+        EXPECT_EQ(refused.reason, "通常のファイルではないため読み込めません");
     }
     // A sparse file: large on disk without writing its bytes.
     writeFileBytes("huge.bmt", "");
     std::filesystem::resize_file("huge.bmt", kMaxTableBytes + 1);
-    EXPECT_EQ(failureText([] { readTableFile("huge.bmt"); }), "大きすぎるため読み込みません(上限 64 MB)");
+    EXPECT_EQ(readTableFile("huge.bmt").reason, "大きすぎるため読み込みません(上限 64 MB)");
 }
 
 TEST(SongDatabasePath, TwoFoldersAboveThePlayerFolderByBackend) {
