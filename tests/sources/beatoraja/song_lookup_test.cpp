@@ -36,10 +36,7 @@ std::string describe(const SongInfo& song) {
 
 class SongLookupTest : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override {
-        resetProcessSettings();
-        takeWarnings();
-    }
+    void SetUp() override { takeWarnings(); }
 
     std::vector<std::string> lookUp(const std::vector<UpdateRecord>& records, FetchStatus* status = nullptr,
                                     KnownCharts* known = nullptr) {
@@ -149,8 +146,6 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutSha256Index, SongLookupTest, ::testing::B
 
 class SongLookupFailureTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetProcessSettings(); }
-
     FetchStatus lookUp(const std::filesystem::path& database) {
         std::vector<SongInfo> songs;
         return lookUpSongs(database, {recordOf(fakeHash(1)), recordOf(fakeHash(2) + fakeHash(3), 10000)},
