@@ -13,7 +13,6 @@
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "pipeline/delta_assembly.h"
-#include "pipeline/large_page_heap.h"
 #include "report/report_page.h"
 #include "sources/beatoraja/player_snapshot.h"
 #include "sources/bmz/statistics.h"
@@ -46,7 +45,6 @@ void openPage(const std::string& fileName) {
 }  // namespace
 
 void runReport() {
-    const LargePageHeap heap;
     Settings& current = settings();
     const bool bmz = currentBackend() == Backend::BMZ;
     const std::filesystem::path playerFolder(current.playerFolder);
