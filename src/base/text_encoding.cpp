@@ -37,24 +37,6 @@ std::optional<std::string> convert(const char* to, const char* from, std::string
     return output;
 }
 
-std::u16string toU16(const std::string& bytes) {
-    std::u16string text(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                        (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-    }
-    return text;
-}
-
-std::string fromU16(std::u16string_view text) {
-    std::string bytes(text.size() * 2, '\0');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
-    }
-    return bytes;
-}
-
 }  // namespace
 
 std::size_t validSequenceLength(std::string_view text) {
@@ -115,27 +97,6 @@ bool isValidUtf8(std::string_view text) {
         text.remove_prefix(length);
     }
     return true;
-}
-
-std::optional<std::u16string> utf8ToUtf16(std::string_view utf8) {
-    if (!isValidUtf8(utf8)) return std::nullopt;
-    auto bytes = convert("UTF-16LE", "UTF-8", utf8);
-    if (!bytes) return std::nullopt;
-    return toU16(*bytes);
-}
-
-std::optional<std::string> utf16ToUtf8(std::u16string_view utf16) {
-    return convert("UTF-8", "UTF-16LE", fromU16(utf16));
-}
-
-std::optional<std::u16string> cp932ToUtf16(std::string_view cp932) {
-    auto bytes = convert("UTF-16LE", "CP932", cp932);
-    if (!bytes) return std::nullopt;
-    return toU16(*bytes);
-}
-
-std::optional<std::string> utf16ToCp932(std::u16string_view utf16) {
-    return convert("CP932", "UTF-16LE", fromU16(utf16));
 }
 
 std::optional<std::string> cp932ToUtf8(std::string_view cp932) {

@@ -4,20 +4,15 @@
 #include <string>
 #include <string_view>
 
-// Conversions between the program's UTF-8 text, UTF-16 (what the Windows side of the settings
-// format calls wide text) and CP932, the ANSI code page of the Japanese systems whose settings
-// files we read back. Every function reports failure with nullopt.
+// Checks of the program's UTF-8 text and its conversions to and from CP932, the ANSI code page of
+// the Japanese systems whose settings files we read back. Every conversion reports failure with
+// nullopt.
 
 bool isValidUtf8(std::string_view text);
 
 // Length of the valid UTF-8 sequence at the start of `text`, or 0 when it is invalid (overlong
 // forms, surrogates and code points above U+10FFFF included) or empty.
 std::size_t validSequenceLength(std::string_view text);
-
-std::optional<std::u16string> utf8ToUtf16(std::string_view utf8);
-std::optional<std::string> utf16ToUtf8(std::u16string_view utf16);
-std::optional<std::u16string> cp932ToUtf16(std::string_view cp932);
-std::optional<std::string> utf16ToCp932(std::u16string_view utf16);
 
 std::optional<std::string> cp932ToUtf8(std::string_view cp932);
 std::optional<std::string> utf8ToCp932(std::string_view utf8);

@@ -12,7 +12,6 @@
 #include "base/warnings.h"
 #include "pipeline/delta_assembly.h"
 #include "pipeline/full_history.h"
-#include "pipeline/large_page_heap.h"
 #include "report/report_page.h"
 #include "sources/known_charts.h"
 
@@ -28,7 +27,6 @@ void openPage(const std::string& fileName) {
 }  // namespace
 
 void runReport(Settings& current, const PlayerBackend& backend) {
-    const LargePageHeap heap;
     const PlayerTexts& texts = backend.texts();
     PlayerFiles files{current.playerFolder, backend.scoreLogPath(current.playerFolder), {}};
     const std::filesystem::path statisticsPath = files.folder / "score.db";

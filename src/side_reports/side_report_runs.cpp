@@ -19,7 +19,7 @@
 
 namespace {
 
-// The framework's own boxes carry the application's name as their caption.
+// The side pages' boxes carry the program's name as their caption, as all its boxes do.
 constexpr const char* kApplicationTitle = "Lampwright";
 constexpr const char* kStatusWritten = "出力成功";
 constexpr const char* kStatusFailed = "出力失敗";

@@ -20,8 +20,9 @@ void showDialogBox(const std::string& text, MessageIcon icon) {
     platform().showMessage(request);
 }
 
-// The framework showed at most 1024 characters of its own error messages.
-std::string frameworkMessage(const std::exception& error) {
+// Boxes of settings.cfg's date errors show at most 1024 characters of the error's text, UTF-16
+// units as Qt counts them; other errors show theirs in full.
+std::string truncatedErrorText(const std::exception& error) {
     return fromQString(toQString(toDisplayText(error.what())).left(1024));
 }
 
@@ -41,7 +42,7 @@ void reportSaveFailure(const std::exception_ptr& failure) {
     } catch (const SettingsDateError& error) {
         std::cerr << "[ERROR] MFC exception while saving settings\n";
         showDialogError("設定の読み取り・保存中にMFC内部エラーが発生しました。\n\n" +
-                        frameworkMessage(error));
+                        truncatedErrorText(error));
     } catch (const std::exception& error) {
         std::cerr << "[ERROR] Exception while saving settings: " << error.what() << "\n";
         showDialogError("設定の読み取り・保存中にエラーが発生しました。\n\n" + toDisplayText(error.what()));
@@ -55,7 +56,7 @@ void reportHtmlOutputFailure(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const SettingsDateError& error) {
-        showDialogError("MFC内部処理でエラーが発生しました。\n【エラー詳細】\n" + frameworkMessage(error));
+        showDialogError("MFC内部処理でエラーが発生しました。\n【エラー詳細】\n" + truncatedErrorText(error));
     } catch (const std::exception& error) {
         std::cerr << "[ERROR] " << error.what() << "\n";
         showDialogError("処理中に以下のエラーが発生しました。\n【エラー詳細】\n" +

@@ -6,8 +6,9 @@
 class QWidget;
 
 // A failure that no handler reports must not unwind through Qt's event loop. It ends the dialog
-// instead, as it would end a framework dialog's modal run: the window of `widget` closes, and
-// whoever ran the dialog rethrows the failure after the run (the first one kept wins).
+// instead, to be reported as an unexpected error once the dialog's run is over: the window of
+// `widget` closes, and whoever ran the dialog rethrows the failure after the run (the first one
+// kept wins).
 void keepEscapedFailure(std::exception_ptr failure, QWidget* widget);
 // Rethrows the kept failure, if any, and forgets it.
 void rethrowEscapedFailure();

@@ -227,8 +227,8 @@ void CLampwrightDlg::reloadBackendSettings() {
     try {
         reloadSettings();
     } catch (const SettingsDateError& error) {
-        // A settings.cfg whose dates cannot be taken: the dialog goes on with what was read, as
-        // the framework went on after showing its own errors that no handler took.
+        // A settings.cfg whose dates cannot be taken is no reason to end the dialog: the box
+        // names the problem and the dialog goes on with what was read.
         std::cerr << "[ERROR] Failed to read settings: " << error.what() << "\n";
         showDialogError(toDisplayText(error.what()));
     }

@@ -11,19 +11,24 @@ const std::string kCp932Table = "\x93\xEF\x88\xD5\x93\x78\x95\x5C";
 
 }  // namespace
 
-TEST(TextEncoding, Cp932RoundTripsThroughUtf8AndUtf16) {
+TEST(TextEncoding, Cp932RoundTripsThroughUtf8) {
     EXPECT_EQ(cp932ToUtf8(kCp932Table).value(), "難易度表");
     EXPECT_EQ(utf8ToCp932("難易度表").value(), kCp932Table);
-    EXPECT_EQ(utf16ToUtf8(cp932ToUtf16(kCp932Table).value()).value(), "難易度表");
-    EXPECT_EQ(utf16ToCp932(utf8ToUtf16("★12 表").value()).value(), utf8ToCp932("★12 表").value());
+    EXPECT_EQ(cp932ToUtf8(utf8ToCp932("★12 表").value()).value(), "★12 表");
 }
 
 TEST(TextEncoding, InvalidInputIsReportedNotGuessed) {
-    EXPECT_FALSE(utf8ToUtf16("\xC3\x28"));
-    EXPECT_FALSE(utf8ToUtf16("\xED\xA0\x80"));  // a surrogate encoded in UTF-8
-    EXPECT_FALSE(utf8ToUtf16("\xC0\xAF"));      // overlong "/"
-    EXPECT_FALSE(cp932ToUtf8("\x81"));          // lead byte cut off
-    EXPECT_FALSE(utf8ToCp932("🎵"));             // no CP932 form
+    const std::string_view invalidUtf8[] = {
+        "\xC3\x28",
+        "\xED\xA0\x80",  // a surrogate encoded in UTF-8
+        "\xC0\xAF",      // overlong "/"
+    };
+    for (const std::string_view invalid : invalidUtf8) {
+        EXPECT_FALSE(isValidUtf8(invalid));
+        EXPECT_FALSE(utf8ToCp932(invalid));
+    }
+    EXPECT_FALSE(cp932ToUtf8("\x81"));  // lead byte cut off
+    EXPECT_FALSE(utf8ToCp932("🎵"));     // no CP932 form
     EXPECT_TRUE(isValidUtf8("日本語 ascii 🎵"));
 }
 

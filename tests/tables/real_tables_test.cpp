@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -33,6 +34,11 @@ struct Song {
     std::string md5;
     std::string sha256;
 };
+
+// The public tables live beside the checkout, not in it; a checkout without them skips these tests.
+bool realDataPresent() {
+    return std::filesystem::is_directory(LAMPWRIGHT_REALDATA_DIR);
+}
 
 std::string realData(const std::string& file) {
     return readFileBytes(std::filesystem::path(LAMPWRIGHT_REALDATA_DIR) / file);
@@ -217,11 +223,16 @@ const std::string kTableFolder = "beatoraja/table/";
 class RealTablesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        if (!realDataPresent()) return;
         for (const RealTable& table : {kSatellite, kNgInsane, kInsane, kOverjoy}) {
             s_files[table.fileName] = gzipBytes(beatorajaTableJson(table.header, table.data));
         }
     }
     void SetUp() override {
+        if (!realDataPresent()) {
+            GTEST_SKIP() << "the public tables are not beside the checkout: " << LAMPWRIGHT_REALDATA_DIR
+                         << " is missing";
+        }
         takeWarnings();
         for (const auto& [fileName, bytes] : s_files) writeFileBytes(kTableFolder + fileName, bytes);
     }

@@ -307,7 +307,7 @@ TEST_F(MainDialogTest, EachFailureKindHasItsLogLineAndBox) {
     }
 }
 
-TEST_F(MainDialogTest, AFrameworkMessageIsCutAt1024Characters) {
+TEST_F(MainDialogTest, ASettingsDateErrorTextIsCutAt1024Characters) {
     const std::string longMessage(1000, 'a');
     reportSaveFailure(std::make_exception_ptr(
         SettingsDateError(SettingsDateError::kInvalidDate, longMessage + std::string(30, 'b') + "日付")));
