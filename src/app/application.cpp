@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/crash_handlers.h"
+#include "app/large_page_heap.h"
 #include "app/usage.h"
 #include "base/console_platform.h"
 #include "base/log.h"
@@ -77,6 +78,8 @@ std::optional<std::vector<std::filesystem::path>> runInstantReport(const Command
     }
     live.resolvedOutputName = resolveOutputName(live.outputName, live, backend);
     std::cout << "[INFO] Output file name: " << live.resolvedOutputName << ".html\n";
+    // The process ends with this report, so the heap's tuning need not be undone.
+    useLargePageHeap();
     runReport(live, backend);
     savePlayerSnapshot(live, backend);
     showWarnings(kReportWarningsHeading);
