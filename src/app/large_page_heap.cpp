@@ -1,11 +1,12 @@
 #include "app/large_page_heap.h"
 
-#if defined(__GLIBC__)
-
+// The standard headers first: they are what tells whether the C library is glibc.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+
+#if defined(__GLIBC__)
 
 #include <malloc.h>
 #include <sys/mman.h>

@@ -24,16 +24,18 @@ bool getsItsOwnMapping(std::size_t bytes) {
     return mallinfo2().hblkhd > before;
 }
 
-// In a fresh process of its own: the tuning lasts for the rest of the process, and the C library's
-// self-adjusting threshold must not have been raised by blocks other tests freed.
+constexpr std::size_t kBlock = std::size_t{8} << 20;
+
+// Each case runs in a fresh process of its own: the tuning lasts for the rest of the process, and
+// the C library's self-adjusting threshold must not have been raised by blocks freed before.
 TEST(LargePageHeapDeathTest, LargeBlocksComeFromTheHeapForTheRestOfTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    constexpr std::size_t kBlock = std::size_t{8} << 20;
+    EXPECT_EXIT(std::exit(getsItsOwnMapping(kBlock) ? 0 : 1), ::testing::ExitedWithCode(0), "")
+        << "without the tuning a block this large gets a mapping of its own";
     EXPECT_EXIT(
         {
-            const bool mappedBefore = getsItsOwnMapping(kBlock);
             useLargePageHeap();
-            std::exit(mappedBefore && !getsItsOwnMapping(kBlock) ? 0 : 1);
+            std::exit(getsItsOwnMapping(kBlock) ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }
