@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/clear_status.h"
 #include "model/fetch_status.h"
 #include "model/period.h"
 #include "model/player_activity.h"
@@ -88,6 +89,17 @@ public:
     // One level map per table of `tables`, in order; unreadable tables give empty maps and warnings.
     virtual std::vector<LevelMap> readLevelMaps(const std::vector<DifficultyTable>& tables,
                                                 const std::filesystem::path& songDb) const = 0;
+
+    // Every level, chart and course of each table of `tables`, in order, for the clear status. A
+    // table that cannot be read is listed unreadable, with a warning as the level maps give one.
+    virtual std::vector<TableListing> readTableListings(const std::vector<DifficultyTable>& tables,
+                                                        const std::filesystem::path& songDb) const = 0;
+    // Fills in the player's best of every chart and course `listings` name, with the hashes and
+    // titles the player's song data knows; charts the player lacks stay NoPlay. A failure that
+    // leaves the standings unknown is logged and returned (2: a database is missing, 5: it
+    // cannot be read).
+    virtual FetchStatus readStandings(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
+                                      std::vector<TableListing>& listings) const = 0;
 };
 
 // The levels of `tables` as `backend` reads them, from the song database `songDb` where the

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "sources/beatoraja/clear_standings.h"
 #include "sources/beatoraja/installation_config.h"
 #include "sources/beatoraja/player_activity.h"
 #include "sources/beatoraja/player_snapshot.h"
@@ -93,4 +94,15 @@ void BeatorajaBackend::searchTables(TableSearchPage& page, const std::string& pl
 std::vector<LevelMap> BeatorajaBackend::readLevelMaps(const std::vector<DifficultyTable>& tables,
                                                       const std::filesystem::path&) const {
     return readTableFileLevelMaps(tables);
+}
+
+std::vector<TableListing> BeatorajaBackend::readTableListings(const std::vector<DifficultyTable>& tables,
+                                                              const std::filesystem::path&) const {
+    return readBeatorajaTableListings(tables);
+}
+
+FetchStatus BeatorajaBackend::readStandings(const std::filesystem::path& playerFolder,
+                                            const std::filesystem::path& songDb,
+                                            std::vector<TableListing>& listings) const {
+    return readBeatorajaStandings(playerFolder / "score.db", songDb, listings);
 }

@@ -32,4 +32,8 @@ public:
                       std::vector<DifficultyTable>& found) const override;
     std::vector<LevelMap> readLevelMaps(const std::vector<DifficultyTable>& tables,
                                         const std::filesystem::path& songDb) const override;
+    std::vector<TableListing> readTableListings(const std::vector<DifficultyTable>& tables,
+                                                const std::filesystem::path& songDb) const override;
+    FetchStatus readStandings(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
+                              std::vector<TableListing>& listings) const override;
 };

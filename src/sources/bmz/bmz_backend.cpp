@@ -4,6 +4,7 @@
 
 #include "base/warnings.h"
 #include "sources/bmz/chart_info.h"
+#include "sources/bmz/clear_standings.h"
 #include "sources/bmz/difficulty_tables.h"
 #include "sources/bmz/play_records.h"
 #include "sources/bmz/player_activity.h"
@@ -111,4 +112,14 @@ void BmzBackend::searchTables(TableSearchPage& page, const std::string& playerFo
 std::vector<LevelMap> BmzBackend::readLevelMaps(const std::vector<DifficultyTable>& tables,
                                                 const std::filesystem::path& songDb) const {
     return readBmzLevelMaps(tables, songDb);
+}
+
+std::vector<TableListing> BmzBackend::readTableListings(const std::vector<DifficultyTable>& tables,
+                                                        const std::filesystem::path& songDb) const {
+    return readBmzTableListings(tables, songDb);
+}
+
+FetchStatus BmzBackend::readStandings(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
+                                      std::vector<TableListing>& listings) const {
+    return readBmzStandings(playerFolder / "score.db", songDb, listings);
 }
