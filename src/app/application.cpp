@@ -73,8 +73,8 @@ std::optional<std::vector<std::filesystem::path>> runInstantReport(const Command
         return std::nullopt;
     }
     Settings& live = settings();
-    if (commandLine.calendar || commandLine.ranking) {
-        return runInstantSidePages(live, backend, commandLine.calendar, commandLine.ranking);
+    if (commandLine.calendar || commandLine.ranking || commandLine.clearStatus) {
+        return runInstantSidePages(live, backend, {commandLine.calendar, commandLine.ranking, commandLine.clearStatus});
     }
     live.resolvedOutputName = resolveOutputName(live.outputName, live, backend);
     std::cout << "[INFO] Output file name: " << live.resolvedOutputName << ".html\n";

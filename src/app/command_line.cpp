@@ -13,6 +13,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             result.calendar = true;
         } else if (option == "ranking") {
             result.ranking = true;
+        } else if (option == "clear") {
+            result.clearStatus = true;
         } else if (option == "bmz") {
             result.backendOverride = 1;
         } else if (option == "beatoraja" || option == "oraja") {

@@ -10,6 +10,7 @@ struct CommandLine {
     // With instant: the keystroke calendar and/or the playcount ranking instead of the update record.
     bool calendar = false;
     bool ranking = false;
+    bool clearStatus = false;
     bool instant = false;
     int backendOverride = -1;  // -1 none, 0 beatoraja, 1 BMZ; the last backend option wins
     bool help = false;

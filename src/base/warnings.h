@@ -24,5 +24,7 @@ inline constexpr const char* kSaveWarningsHeading = "以下の警告がありま
 inline constexpr const char* kBackendSwitchWarningsHeading = "本体の切り替えで以下の警告があります。\n\n";
 inline constexpr const char* kRankingWarningsHeading =
     "プレイ回数ランキングは生成しましたが、以下の警告があります。\n\n";
+inline constexpr const char* kClearStatusWarningsHeading =
+    "クリア状況の生成は完了しましたが、以下の警告があります。\n\n";
 inline constexpr const char* kTableSearchWarningsHeading = "難易度表の検索で以下の問題がありました。\n\n";
 inline constexpr const char* kCourseCacheWarningsHeading = "段位キャッシュの保存で問題がありました。\n\n";

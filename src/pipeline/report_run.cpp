@@ -26,7 +26,7 @@ void openPage(const std::string& fileName) {
 
 }  // namespace
 
-void runReport(Settings& current, const PlayerBackend& backend) {
+PlayerFiles checkedPlayerFiles(Settings& current, const PlayerBackend& backend) {
     const PlayerTexts& texts = backend.texts();
     PlayerFiles files{current.playerFolder, backend.scoreLogPath(current.playerFolder), {}};
     const std::filesystem::path statisticsPath = files.folder / "score.db";
@@ -35,10 +35,15 @@ void runReport(Settings& current, const PlayerBackend& backend) {
         throw UserError(texts.playerFolderMissing + current.playerFolder);
     if (!existsOrThrow(statisticsPath)) throw UserError(texts.statisticsMissing + statisticsPath.string());
     current.tables = backend.usableTables(std::move(current.tables));
-    const std::vector<DifficultyTable>& tables = current.tables;
 
     // The installation's configuration is read only once the player folder is known to be there.
     files.songDb = backend.songDatabasePath(files.folder);
+    return files;
+}
+
+void runReport(Settings& current, const PlayerBackend& backend) {
+    const PlayerFiles files = checkedPlayerFiles(current, backend);
+    const std::vector<DifficultyTable>& tables = current.tables;
     Period period = reportedPeriod(current);
     // The play time, the delta and the full history look up largely the same charts, each once.
     KnownCharts known;
@@ -58,6 +63,22 @@ void runReport(Settings& current, const PlayerBackend& backend) {
         return readFullHistory(backend, files.folder, backend.songDatabasePath(files.folder), period, levels, known);
     });
     if (current.openOutput) openPage(current.resolvedOutputName + ".html");
+}
+
+ReportMap readPeriodImprovements(Settings& current, const PlayerBackend& backend) {
+    const PlayerFiles files = checkedPlayerFiles(current, backend);
+    Period period = reportedPeriod(current);
+    KnownCharts known;
+    PeriodStart found;
+    // The statistics fix the start of a "since last time" period.
+    backend.readTotals(files.folder, files.songDb, period, known, found);
+    adoptStart(period, found);
+    ReportMap entries;
+    std::vector<TimelineItem> noTimeline;
+    TableLevels noLevels({}, [](const std::vector<DifficultyTable>&) { return std::vector<LevelMap>(); });
+    fetchDelta(backend, files, false, period, noLevels, known, entries, noTimeline);
+    current.referenceTime = period.start;
+    return entries;
 }
 
 void savePlayerSnapshot(const Settings& current, const PlayerBackend& backend) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "config/settings.h"
+#include "model/records.h"
+#include "pipeline/delta_assembly.h"
 #include "sources/player_backend.h"
 
 // One complete update report for `current`, read through `backend`: checks the player's folder
@@ -10,6 +12,16 @@
 // that stops the run is raised as UserError before the page is written; problems that do not
 // stop it become warnings.
 void runReport(Settings& current, const PlayerBackend& backend);
+
+// The player's files `current` names, once the player folder and its statistics are known to be
+// there (else UserError with the update record's message); drops the chosen table files that
+// vanished from `current`.
+PlayerFiles checkedPlayerFiles(Settings& current, const PlayerBackend& backend);
+
+// The improvements of the period the update record of `current` would report, found as it finds
+// them, without level labels; the period's start is written into `current.referenceTime`. Raises
+// the update record's messages as UserError; reads nothing it would not read.
+ReportMap readPeriodImprovements(Settings& current, const PlayerBackend& backend);
 
 // Takes the snapshot of the player's statistics the next "since last time" period starts from.
 // Problems become warnings.

@@ -3,6 +3,7 @@
 #include "report/assets/item_data.js.h"
 #include "report/assets/page.css.h"
 #include "report/assets/page.js.h"
+#include "report/assets/picture.js.h"
 
 namespace {
 
@@ -21,9 +22,13 @@ constexpr std::string_view kHeadBeforeStyle = R"html(<!DOCTYPE html>
     <meta charset="UTF-8">
     <meta name="viewport" content="width=device-width, initial-scale=1.0">
     <title>更新記録</title>
-    <script defer src="https://cdnjs.cloudflare.com/ajax/libs/html2canvas/1.4.1/html2canvas.min.js" integrity="sha512-BNaRQnYJYiPSqHHDb58B0yaPfCu+Wgds8Gp/gU33kqBtgNS4tSPHuGibyoeqMV/TJlSKda6FXzoEyYGjTe+vXA==" crossorigin="anonymous" referrerpolicy="no-referrer"></script>
-    <style>
 )html";
+
+constexpr std::string_view kPictureLibrary =
+    R"html(    <script defer src="https://cdnjs.cloudflare.com/ajax/libs/html2canvas/1.4.1/html2canvas.min.js" integrity="sha512-BNaRQnYJYiPSqHHDb58B0yaPfCu+Wgds8Gp/gU33kqBtgNS4tSPHuGibyoeqMV/TJlSKda6FXzoEyYGjTe+vXA==" crossorigin="anonymous" referrerpolicy="no-referrer"></script>
+)html";
+
+constexpr std::string_view kStyleStart = "    <style>\n";
 
 constexpr std::string_view kHeadAfterStyle = R"html(
     </style>
@@ -34,12 +39,12 @@ constexpr std::string_view kHeadAfterStyle = R"html(
 
 constexpr std::string_view kPageEnd = "</body>\n</html>\n";
 
-// The page script leaves the picture's name to the writer: this text, inside a string literal.
+// The picture script leaves the picture's name to the writer: this text, inside a string literal.
 constexpr std::string_view kPictureNamePlaceholder = "@pictureName@";
-constexpr std::size_t kPictureNameAt = kPageJs.find(kPictureNamePlaceholder);
+constexpr std::size_t kPictureNameAt = kPictureJs.find(kPictureNamePlaceholder);
 static_assert(kPictureNameAt != std::string_view::npos &&
-                  kPageJs.rfind(kPictureNamePlaceholder) == kPictureNameAt,
-              "the page script names the picture in exactly one place");
+                  kPictureJs.rfind(kPictureNamePlaceholder) == kPictureNameAt,
+              "the picture script names the picture in exactly one place");
 
 // The text as the content of a double-quoted script string: no quote, backslash or line break
 // can end it early and no "</script>" can close the element.
@@ -71,15 +76,28 @@ std::string scriptStringContent(std::string_view text) {
     return content;
 }
 
-// A script element on lines of its own.
+}  // namespace
+
 std::string scriptElement(std::string_view script) {
     return std::string("<script>\n").append(script).append("\n</script>\n");
 }
 
-}  // namespace
+std::string_view pictureLibraryTag() {
+    return kPictureLibrary;
+}
+
+std::string pictureScript(std::string_view pictureName) {
+    return std::string(kPictureJs.substr(0, kPictureNameAt))
+        .append(scriptStringContent(pictureName))
+        .append(kPictureJs.substr(kPictureNameAt + kPictureNamePlaceholder.size()));
+}
 
 std::string pageHead() {
-    return std::string(kHeadBeforeStyle).append(kPageCss).append(kHeadAfterStyle);
+    return std::string(kHeadBeforeStyle)
+        .append(kPictureLibrary)
+        .append(kStyleStart)
+        .append(kPageCss)
+        .append(kHeadAfterStyle);
 }
 
 std::string itemDataScript() {
@@ -106,7 +124,5 @@ std::string buildControlPanel(const ReportOptions& options) {
 }
 
 std::string pageScript(std::string_view pictureName) {
-    return scriptElement(std::string(kPageJs.substr(0, kPictureNameAt))
-                             .append(scriptStringContent(pictureName))
-                             .append(kPageJs.substr(kPictureNameAt + kPictureNamePlaceholder.size())));
+    return scriptElement(std::string(kPageJs).append("\n\n").append(pictureScript(pictureName)));
 }

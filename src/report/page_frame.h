@@ -22,5 +22,17 @@ std::string pageScript(std::string_view pictureName);
 // page script, whose picture saving it extends to the items not drawn yet.
 std::string itemDataScript();
 
+// The html2canvas script tag with its integrity hash, on a line of its own, for any page that saves
+// itself as a picture.
+std::string_view pictureLibraryTag();
+
+// The picture saving script: savePicture(container) draws the element with html2canvas and offers
+// it as a PNG download named `pictureName`, refusing with an alert when the picture would be too
+// large for the browser or the library is missing.
+std::string pictureScript(std::string_view pictureName);
+
+// A script element on lines of its own.
+std::string scriptElement(std::string_view script);
+
 // The end of the document.
 std::string_view pageEnd();

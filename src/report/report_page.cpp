@@ -28,25 +28,10 @@ struct SectionCounts {
     bool asData = false;
 };
 
-// The reported period as the title names it; an open-ended period ends in " ~ ".
-std::string periodText(const Settings& current) {
-    switch (current.referenceMode) {
-        case ReferenceMode::Range: {
-            const std::string first = formatDate(current.rangeStart);
-            const std::string last = formatDate(current.rangeEndPicked);
-            return first == last ? first : first + " ~ " + last;
-        }
-        case ReferenceMode::LastLaunch:
-            return formatDate(current.referenceTime) + " ~ ";
-        default:
-            return formatDate(current.referenceTime);
-    }
-}
-
 void appendHeader(PageStream& page, const Settings& current, const PlayerTotals& totals) {
     const ReportOptions& options = current.report;
     page.append("<h1 style=\"font-size: 2em; margin-top: 0;\">")
-        .append(periodText(current))
+        .append(reportedPeriodText(current))
         .append("の記録</h1>\n");
     page.append("    <h2 style=\"font-size: 1.5em; margin-bottom: 5px;\">叩いたノーツ数: ")
         .append(formatThousands(totals.periodNotes));
@@ -156,4 +141,18 @@ void writeReportPage(const Settings& current, const ReportMap& entries, std::siz
 
     commitPageFile(file, fileName);
     logSummary(counts);
+}
+
+std::string reportedPeriodText(const Settings& current) {
+    switch (current.referenceMode) {
+        case ReferenceMode::Range: {
+            const std::string first = formatDate(current.rangeStart);
+            const std::string last = formatDate(current.rangeEndPicked);
+            return first == last ? first : first + " ~ " + last;
+        }
+        case ReferenceMode::LastLaunch:
+            return formatDate(current.referenceTime) + " ~ ";
+        default:
+            return formatDate(current.referenceTime);
+    }
 }

@@ -9,6 +9,10 @@
 #include "model/records.h"
 #include "report/history_timeline.h"
 
+// The reported period of `current` as the page's title names it, from its start found by the run:
+// "2026/12/15", "2026/12/10 ~" (open-ended), "2026/12/01 ~ 2026/12/15".
+std::string reportedPeriodText(const Settings& current);
+
 // Reads the full-history view when the page reaches it, so that the update timeline's memory is
 // given back first; nullopt when the view is left out.
 using HistorySource = std::function<std::optional<HistoryView>()>;

@@ -12,6 +12,7 @@
 #include "base/warnings.h"
 #include "config/output_name.h"
 #include "config/settings.h"
+#include "side_reports/clear_status.h"
 #include "side_reports/keystroke_calendar.h"
 #include "side_reports/playcount_ranking.h"
 #include "sources/player_backend.h"
@@ -32,6 +33,7 @@ constexpr const char* kCalendarCrashed =
     "カレンダーの生成中に予期せぬエラーが発生しました。\n詳細は ravelmark.log を確認してください。";
 constexpr const char* kRankingFolderInvalid = "プレイヤーフォルダへのパスが設定されていないか、無効です。";
 constexpr const char* kRankingWritten = "プレイ回数ランキングの生成に成功しました。";
+constexpr const char* kClearStatusWritten = "クリア状況の生成に成功しました。";
 
 void showBox(const std::string& text, MessageIcon icon) {
     MessageBoxRequest request;
@@ -74,6 +76,16 @@ std::optional<std::string> produceRanking(const PlayerBackend& backend, const st
                                                      backend.usableTables(chosen));
     if (!status) return std::nullopt;
     return "プレイ回数ランキングの生成に失敗しました。\nエラー内容: " + status.message();
+}
+
+// The clear status of `current`; the user message of a failure, nullopt when it was written.
+std::optional<std::string> produceClearStatus(const PlayerBackend& backend, const Settings& current) {
+    try {
+        writeClearStatus(current, backend);
+    } catch (const UserError& failure) {
+        return failure.what();
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -122,8 +134,30 @@ void runRankingButton(SideReportPage& page, const Settings& current, const std::
     }
 }
 
+void runClearStatusButton(SideReportPage& page, const Settings& current, const PlayerBackend& backend) {
+    try {
+        takeWarnings();
+        if (const std::optional<std::string> failure = produceClearStatus(backend, current)) {
+            page.setSideReportStatus(kStatusFailed);
+            showBox(*failure, MessageIcon::Error);
+            return;
+        }
+    } catch (const std::exception& failure) {
+        page.setSideReportStatus(kStatusFailed);
+        showBox("予期せぬエラーが発生しました:\n" + toDisplayText(failure.what()), MessageIcon::Error);
+        return;
+    }
+    page.setSideReportStatus(kStatusWritten);
+    showWarnings(kClearStatusWarningsHeading);
+    if (current.openOutput) {
+        openSidePage(clearStatusFileName(backend));
+    } else {
+        showBox(kClearStatusWritten, MessageIcon::Information);
+    }
+}
+
 std::vector<std::filesystem::path> runInstantSidePages(const Settings& current, const PlayerBackend& backend,
-                                                       bool calendar, bool ranking) {
+                                                       SidePages requested) {
     std::vector<std::string> failures;
     std::vector<std::filesystem::path> pages;
     const auto keepPage = [&](const std::string& fileName) {
@@ -131,14 +165,14 @@ std::vector<std::filesystem::path> runInstantSidePages(const Settings& current, 
         pages.push_back(std::filesystem::absolute(fileName));
         if (current.openOutput) platform().openWithAssociatedProgram(fileName);
     };
-    if (calendar) {
+    if (requested.calendar) {
         if (const std::optional<std::string> failure = produceCalendar(backend, current.playerFolder)) {
             failures.push_back(*failure);
         } else {
             keepPage(calendarFileName(backend));
         }
     }
-    if (ranking) {
+    if (requested.ranking) {
         if (!isPlayerFolder(current.playerFolder)) {
             failures.emplace_back(kRankingFolderInvalid);
         } else if (const std::optional<std::string> failure =
@@ -148,6 +182,13 @@ std::vector<std::filesystem::path> runInstantSidePages(const Settings& current, 
             keepPage(rankingFileName(backend));
         }
     }
+    if (requested.clearStatus) {
+        if (const std::optional<std::string> failure = produceClearStatus(backend, current)) {
+            failures.push_back(*failure);
+        } else {
+            keepPage(clearStatusFileName(backend));
+        }
+    }
     if (!failures.empty()) {
         std::string message = failures.front();
         for (auto failure = failures.begin() + 1; failure != failures.end(); ++failure) {
@@ -155,6 +196,8 @@ std::vector<std::filesystem::path> runInstantSidePages(const Settings& current, 
         }
         throw UserError(message);
     }
-    showWarnings(ranking ? kRankingWarningsHeading : kReportWarningsHeading);
+    showWarnings(requested.ranking       ? kRankingWarningsHeading
+                 : requested.clearStatus ? kClearStatusWarningsHeading
+                                         : kReportWarningsHeading);
     return pages;
 }

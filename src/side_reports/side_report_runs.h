@@ -33,10 +33,22 @@ void runCalendarButton(SideReportPage& page, Settings& current, const PlayerBack
 void runRankingButton(SideReportPage& page, const Settings& current, const std::vector<DifficultyTable>& chosen,
                       const PlayerBackend& backend);
 
+// Button "クリア状況出力": writes the clear status of `current` (the dialog's saved settings), shows
+// the outcome on the status label, failures and warnings in boxes, then opens the page when the
+// settings ask for it or says that it was written.
+void runClearStatusButton(SideReportPage& page, const Settings& current, const PlayerBackend& backend);
+
+// The side pages one instant run writes instead of the update record.
+struct SidePages {
+    bool calendar = false;
+    bool ranking = false;
+    bool clearStatus = false;
+};
+
 // Without a window: writes the requested side pages for the player folder and tables of `current` and
 // opens each written page when the settings ask for it. Failures are raised together as one
-// UserError once both pages were tried; on success the collected warnings are shown and the
+// UserError once every page was tried; on success the collected warnings are shown and the
 // absolute paths of the requested pages that now exist are returned (an empty calendar or ranking
 // writes none). Never shows a success box.
 std::vector<std::filesystem::path> runInstantSidePages(const Settings& current, const PlayerBackend& backend,
-                                                       bool calendar, bool ranking);
+                                                       SidePages requested);

@@ -14,38 +14,11 @@ namespace {
 
 constexpr const char* kEmptyLabelsNote = "\n  (この表の難易度は空欄として処理します)";
 
-// A table whose file was refused or failed to decode: the labels of its column stay empty.
-void reportTableFailure(const DifficultyTable& table, const std::string& reason) {
-    std::cerr << "[ERROR] Exception while processing " << table.path << ": " << reason << '\n';
-    addWarning("難易度表の処理中にエラーが発生しました: " + table.name + "\n  " + table.path + "\n  " + reason +
-               kEmptyLabelsNote);
-}
-
-// The levels of one ".bmt" file; an unreadable file gives an empty map, with a warning when the
-// file exists but cannot be opened, is refused or does not decode. A gzip stream that cannot be
-// decoded is thrown to the caller.
+// The levels of one ".bmt" file; an unreadable file gives an empty map (with a warning where
+// readDecodedTable gives one). A gzip stream that cannot be decoded is thrown to the caller.
 LevelMap readBeatorajaLevelMap(const DifficultyTable& table) {
-    const std::filesystem::path path(table.path);
-    const TableFile file = readTableFile(path);
-    if (file.outcome == TableFile::Refused) {
-        reportTableFailure(table, file.reason);
-        return {};
-    }
-    if (file.outcome == TableFile::NotOpened) {
-        std::cerr << "[WARN] Failed to open table file: " << table.path << '\n';
-        if (pathExists(path)) {
-            addWarning("難易度表ファイルを開けませんでした: " + table.name + "\n  " + table.path +
-                       kEmptyLabelsNote);
-        }
-        return {};
-    }
-    std::optional<LevelMap> levels = readLevelMap(file.bytes);
-    if (!levels) {
-        std::cerr << "[ERROR] JSON parse error in " << table.path << '\n';
-        addWarning("難易度表の解析に失敗しました: " + table.name + "\n  " + table.path + kEmptyLabelsNote);
-        return {};
-    }
-    return std::move(*levels);
+    std::optional<LevelMap> levels = readDecodedTable<LevelMap>(table, readLevelMap, kEmptyLabelsNote);
+    return levels ? std::move(*levels) : LevelMap();
 }
 
 std::vector<LevelWorkItem> buildWorkList(ReportMap& entries) {
@@ -125,7 +98,7 @@ std::vector<LevelMap> readTableFileLevelMaps(const std::vector<DifficultyTable>&
         try {
             maps.push_back(readBeatorajaLevelMap(table));
         } catch (const std::exception& failure) {
-            reportTableFailure(table, failure.what());
+            warnTableFailure(table, failure.what(), kEmptyLabelsNote);
             maps.emplace_back();
         }
     }

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include <fcntl.h>
@@ -17,6 +18,9 @@
 
 #include <simdjson.h>
 #include <zlib.h>
+
+#include "base/text_encoding.h"
+#include "base/warnings.h"
 
 
 namespace {
@@ -160,6 +164,67 @@ void addFolderLevels(simdjson::dom::element folder, LevelMap& levels) {
     }
 }
 
+// A member's text; "" when it is missing or not a string.
+std::string_view memberText(simdjson::dom::element element, const char* key) {
+    std::string_view text;
+    return element[key].get(text) == simdjson::SUCCESS ? text : std::string_view();
+}
+
+// A chart as a table names it: its hashes lower-cased, title and subtitle joined as the song
+// data joins them. nullopt for an element with neither hash.
+std::optional<ListedChart> listedChartOf(simdjson::dom::element song) {
+    const std::string_view md5 = memberText(song, "md5");
+    const std::string_view sha256 = memberText(song, "sha256");
+    if (md5.empty() && sha256.empty()) return std::nullopt;
+    ListedChart chart;
+    chart.md5 = asciiLower(std::string(md5));
+    chart.sha256 = asciiLower(std::string(sha256));
+    chart.title = entryTitle({{}, {}, std::string(memberText(song, "title")), std::string(memberText(song, "subtitle")), -1});
+    return chart;
+}
+
+// The charts of a folder's "songs" or a course's "hash" array; a chart repeated in it once.
+std::vector<ListedChart> listedCharts(simdjson::dom::element list) {
+    std::vector<ListedChart> charts;
+    simdjson::dom::array songs;
+    if (list.get(songs) != simdjson::SUCCESS) return charts;
+    std::unordered_set<std::string> seen;
+    for (simdjson::dom::element song : songs) {
+        std::optional<ListedChart> chart = listedChartOf(song);
+        if (chart && seen.insert(chart->md5 + '/' + chart->sha256).second) charts.push_back(std::move(*chart));
+    }
+    return charts;
+}
+
+void addListedLevels(simdjson::dom::element root, TableListing& listing) {
+    simdjson::dom::array folders;
+    if (root["folder"].get(folders) != simdjson::SUCCESS) return;
+    for (simdjson::dom::element folder : folders) {
+        std::string_view label;
+        if (folder["name"].get(label) != simdjson::SUCCESS) continue;
+        listing.levels.push_back({std::string(label), listedCharts(folder["songs"])});
+    }
+}
+
+void addListedCourses(simdjson::dom::element root, TableListing& listing) {
+    simdjson::dom::array courses;
+    if (root["course"].get(courses) != simdjson::SUCCESS) return;
+    for (simdjson::dom::element course : courses) {
+        std::string_view name;
+        if (course["name"].get(name) != simdjson::SUCCESS) continue;
+        ListedCourse listed;
+        listed.name = std::string(name);
+        // A course keeps its members as listed: the same chart twice is played twice.
+        simdjson::dom::array members;
+        if (course["hash"].get(members) == simdjson::SUCCESS) {
+            for (simdjson::dom::element member : members) {
+                if (std::optional<ListedChart> chart = listedChartOf(member)) listed.charts.push_back(std::move(*chart));
+            }
+        }
+        if (!listed.charts.empty()) listing.courses.push_back(std::move(listed));
+    }
+}
+
 }  // namespace
 
 bool pathExists(const std::filesystem::path& path) {
@@ -234,4 +299,33 @@ std::optional<LevelMap> readLevelMap(std::string_view fileBytes) {
     if (root["folder"].get(folders) != simdjson::SUCCESS) return levels;
     for (simdjson::dom::element folder : folders) addFolderLevels(folder, levels);
     return levels;
+}
+
+std::optional<TableListing> readTableListing(std::string_view fileBytes) {
+    const std::string text = decodeTableText(fileBytes);
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parseTableText(parser, text, root) != simdjson::SUCCESS) return std::nullopt;
+    TableListing listing;
+    addListedLevels(root, listing);
+    addListedCourses(root, listing);
+    return listing;
+}
+
+void warnTableFailure(const DifficultyTable& table, const std::string& reason, std::string_view note) {
+    std::cerr << "[ERROR] Exception while processing " << table.path << ": " << reason << '\n';
+    addWarning("難易度表の処理中にエラーが発生しました: " + table.name + "\n  " + table.path + "\n  " + reason +
+               std::string(note));
+}
+
+void warnTableNotOpened(const DifficultyTable& table, std::string_view note) {
+    std::cerr << "[WARN] Failed to open table file: " << table.path << '\n';
+    if (pathExists(table.path)) {
+        addWarning("難易度表ファイルを開けませんでした: " + table.name + "\n  " + table.path + std::string(note));
+    }
+}
+
+void warnTableUnparsable(const DifficultyTable& table, std::string_view note) {
+    std::cerr << "[ERROR] JSON parse error in " << table.path << '\n';
+    addWarning("難易度表の解析に失敗しました: " + table.name + "\n  " + table.path + std::string(note));
 }

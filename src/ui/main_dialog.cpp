@@ -15,6 +15,7 @@
 #include "base/warnings.h"
 #include "config/output_name.h"
 #include "pipeline/report_run.h"
+#include "side_reports/side_report_runs.h"
 #include "sources/player_backends.h"
 #include "ui/controls.h"
 #include "ui/dialog_messages.h"
@@ -88,6 +89,8 @@ void CLampwrightDlg::buildControls() {
 
 void CLampwrightDlg::connectHandlers() {
     connect(m_htmlOutputButton, &QPushButton::clicked, this, guardedHandler(this, [this] { outputHtml(); }));
+    connect(m_playerPage, &CTab1Page1Dlg::clearStatusRequested, this,
+            guardedHandler(this, [this] { outputClearStatus(); }));
     connect(m_saveButton, &QPushButton::clicked, this,
             guardedHandler(this, [this] { saveSettingsAndSnapshot(); }));
     // Only the user's choice switches; putting the combo back from code does not.
@@ -175,6 +178,12 @@ void CLampwrightDlg::outputHtml() {
     } else {
         showDialogInformation("HTMLの生成に成功しました。");
     }
+}
+
+void CLampwrightDlg::outputClearStatus() {
+    if (!saveFromControls()) return;
+    const WaitCursor wait;
+    runClearStatusButton(*m_playerPage, settings(), playerBackend(currentBackend()));
 }
 
 void CLampwrightDlg::saveSettingsAndSnapshot() {

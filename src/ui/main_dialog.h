@@ -36,6 +36,8 @@ public:
 
     // Button "html出力": save, then one report run and the player snapshot.
     void outputHtml();
+    // "クリア状況出力" on the first page: saves the controls, then writes the clear status.
+    void outputClearStatus();
     // Button "設定を保存": save, then the player snapshot.
     void saveSettingsAndSnapshot();
     // The "本体" combo's choice: asks about unsaved changes, then loads the other backend's

@@ -165,16 +165,18 @@ void CTab1Page1Dlg::buildControls() {
 
     m_calendarButton = createButton("打鍵ｶﾚﾝﾀﾞｰ出力", "calendarButton", this);
     m_rankingButton = createButton("ﾌﾟﾚｲ回数ﾗﾝｷﾝｸﾞ出力", "rankingButton", this);
+    m_clearStatusButton = createButton("クリア状況出力", "clearStatusButton", this);
     m_sideReportStatus = createStatusLabel("sideReportStatusLabel", this);
 
     auto* referenceRows = new QGridLayout;
     referenceRows->addWidget(createLabel("差分を取るときの基準時刻", "referenceCaptionLabel", this), 0, 0);
     referenceRows->addWidget(radioButtons[0], 1, 0);
     referenceRows->addWidget(radioButtons[1], 2, 0);
-    referenceRows->addLayout(rangeRow, 3, 0, 1, 3);
+    referenceRows->addLayout(rangeRow, 3, 0, 1, 2);
     referenceRows->addWidget(m_calendarButton, 0, 2, Qt::AlignRight);
     referenceRows->addWidget(m_rankingButton, 1, 2, Qt::AlignRight);
-    referenceRows->addWidget(m_sideReportStatus, 2, 2, Qt::AlignRight);
+    referenceRows->addWidget(m_clearStatusButton, 2, 2, Qt::AlignRight);
+    referenceRows->addWidget(m_sideReportStatus, 3, 2, Qt::AlignRight);
     referenceRows->setColumnStretch(1, 1);
 
     auto* page = new QVBoxLayout(this);
@@ -196,6 +198,7 @@ void CTab1Page1Dlg::connectHandlers() {
     connectButton(m_removeButton, &CTab1Page1Dlg::removeChosenTable);
     connectButton(m_calendarButton, &CTab1Page1Dlg::outputCalendar);
     connectButton(m_rankingButton, &CTab1Page1Dlg::outputRanking);
+    connect(m_clearStatusButton, &QPushButton::clicked, this, &CTab1Page1Dlg::clearStatusRequested);
 }
 
 std::string CTab1Page1Dlg::folderEditText() const {

@@ -47,6 +47,13 @@ public:
     // The side reports' status line.
     void setSideReportStatus(const std::string& text) override;
 
+signals:
+    // "クリア状況出力": the clear status reads every setting of the dialog, which the dialog saves
+    // and runs it with, as it does for the update record.
+    void clearStatusRequested();
+
+public:
+
     // Shows the live settings again after a backend switch: folder, radios, an empty found
     // list, the chosen tables, dates, empty status lines and the backend's folder caption.
     void refillFromSettings();
@@ -88,6 +95,7 @@ private:
     QPushButton* m_removeButton = nullptr;
     QPushButton* m_calendarButton = nullptr;
     QPushButton* m_rankingButton = nullptr;
+    QPushButton* m_clearStatusButton = nullptr;
     QButtonGroup* m_referenceGroup = nullptr;
     QDateEdit* m_startPicker = nullptr;
     QDateEdit* m_endPicker = nullptr;

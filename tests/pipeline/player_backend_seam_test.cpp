@@ -144,7 +144,7 @@ TEST_F(PlayerBackendSeamTest, AReportRunReadsEverythingThroughTheBackend) {
 }
 
 TEST_F(PlayerBackendSeamTest, TheSidePagesAreNamedAfterTheBackendAndFilledFromIt) {
-    const std::vector<std::filesystem::path> pages = runInstantSidePages(live, backend, true, true);
+    const std::vector<std::filesystem::path> pages = runInstantSidePages(live, backend, {true, true, false});
 
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].filename(), "calendar_memory.html");

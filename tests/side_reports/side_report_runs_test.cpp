@@ -43,7 +43,7 @@ protected:
     void runCalendarButton() { ::runCalendarButton(page, live, playerBackend(backend)); }
     void runRankingButton() { ::runRankingButton(page, live, chosen, playerBackend(backend)); }
     std::vector<std::filesystem::path> runInstantSidePages(bool calendar, bool ranking) {
-        return ::runInstantSidePages(live, playerBackend(backend), calendar, ranking);
+        return ::runInstantSidePages(live, playerBackend(backend), {calendar, ranking, false});
     }
 
     void expectOneBox(const std::string& text, MessageIcon icon) {

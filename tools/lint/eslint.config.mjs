@@ -3,7 +3,7 @@
 import js from '@eslint/js';
 import globals from 'globals';
 
-// Names the update record page's script (page.js) declares at the top level, which the item-data
+// Names the update record page's scripts (page.js and picture.js) declare at the top level, which the item-data
 // script and the browser tests' code running in the page use. The item-data script wraps the view
 // toggle and the picture saving.
 const pageScriptNames = {
@@ -30,6 +30,10 @@ export default [
     },
     {
         files: ['src/report/assets/page.js'],
+        languageOptions: { globals: { savePicture: 'readonly' } },
+    },
+    {
+        files: ['src/report/assets/page.js', 'src/report/assets/picture.js'],
         rules: {
             // Its top-level functions are called from the markup's onclick attributes and from the
             // item-data script; a catch that only falls back names its error all the same.
