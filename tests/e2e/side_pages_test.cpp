@@ -33,6 +33,8 @@ TEST_F(SidePagesRun, EachOptionWritesItsPageInsteadOfTheUpdateRecord) {
          "[INFO] Successfully generated calendar. Output path: calendar_bmz.html\n"},
         {"-instant -RANKING -bmz", "playcount_bmz.html",
          "[INFO] Successfully generated playcount_bmz.html\n"},
+        {"-instant -clear", "clear.html", "[INFO] Successfully generated clear.html\n"},
+        {"-CLEAR -instant -bmz", "clear_bmz.html", "[INFO] Successfully generated clear_bmz.html\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -45,6 +47,12 @@ TEST_F(SidePagesRun, EachOptionWritesItsPageInsteadOfTheUpdateRecord) {
     }
     EXPECT_TRUE(contains(readFileBytes("calendar.html"), "<div class=\"calendar-grid\"><div class=\"day"));
     EXPECT_TRUE(contains(readFileBytes("playcount_bmz.html"), "                <td>50</td>\n"));
+    for (const char* page : {"clear.html", "clear_bmz.html"}) {
+        SCOPED_TRACE(page);
+        const std::string clear = readFileBytes(page);
+        EXPECT_TRUE(contains(clear, "<span class=\"segment lamp-"));
+        EXPECT_TRUE(contains(clear, "<tr class=\"improved\">"));
+    }
     // The update record, and the snapshot its run takes, stay untouched.
     EXPECT_FALSE(std::filesystem::exists("latest.html"));
     EXPECT_FALSE(std::filesystem::exists("latest_bmz.html"));
@@ -52,13 +60,14 @@ TEST_F(SidePagesRun, EachOptionWritesItsPageInsteadOfTheUpdateRecord) {
     EXPECT_FALSE(std::filesystem::exists("bmz/snapshot.db"));
 }
 
-TEST_F(SidePagesRun, BothOptionsTogetherWriteBothPagesAndTouchNoneOfThePlayersFiles) {
+TEST_F(SidePagesRun, TheOptionsTogetherWriteEveryPageAndTouchNoneOfThePlayersFiles) {
     const auto beatorajaBefore = filesUnder("beatoraja");
-    const RunResult run = runLampwright("-instant -calendar -ranking");
+    const RunResult run = runLampwright("-instant -calendar -ranking -clear");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.terminal, "") << run.log;
     EXPECT_TRUE(std::filesystem::exists("calendar.html"));
     EXPECT_TRUE(std::filesystem::exists("playcount.html"));
+    EXPECT_TRUE(std::filesystem::exists("clear.html"));
     EXPECT_EQ(filesUnder("beatoraja"), beatorajaBefore);
 }
 

@@ -534,6 +534,29 @@ TEST_F(HtmlOutputTest, WithoutWarningsTheSuccessBoxShows) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// The clear status reads the whole dialog, so it saves the controls first, as html出力 does, and
+// reports on the side reports' status line; it takes no snapshot and never closes the window.
+TEST_F(HtmlOutputTest, TheClearStatusButtonSavesTheControlsAndWritesItsPage) {
+    settings().autoClose = true;
+    auto dialog = openDialog();
+    auto* status = child<QLabel>(*dialog, "sideReportStatusLabel");
+    click(*dialog, "clearStatusButton");
+    EXPECT_TRUE(std::filesystem::exists("settings.cfg"));
+    EXPECT_NE(readFileBytes("clear.html").find("<h1>クリア状況</h1>"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("score.db"));
+    EXPECT_EQ(status->text(), "出力成功");
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"クリア状況の生成に成功しました。"});
+    processPendingEvents();
+    EXPECT_TRUE(dialog->isVisible());
+
+    std::filesystem::remove(install.scoreLog);
+    click(*dialog, "clearStatusButton");
+    EXPECT_EQ(status->text(), "出力失敗");
+    ASSERT_EQ(boxTexts().size(), 2u);
+    EXPECT_EQ(boxTexts()[1].rfind("scorelog.db が見つかりません。", 0), 0u) << boxTexts()[1];
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(HtmlOutputTest, WithoutWarningsAndAutoCloseTheWindowClosesWithoutABox) {
     settings().autoClose = true;
     auto dialog = openDialog();
