@@ -141,14 +141,15 @@ floor_ms() {
   echo $(($(now_ms) - begin))
 }
 
-# One instant-mode run of backend $2 in folder $1: "milliseconds maxRSS-KiB page-bytes"; fails
-# when it wrote no page $3.
+# One instant-mode run of backend $2 in folder $1, with the further options $4...: "milliseconds
+# maxRSS-KiB page-bytes"; fails when it wrote no page $3.
 program_run() {
   local folder="$1" backend="$2" page="$3" begin end rss
+  shift 3
   rm -f "$folder/$page"
   begin=$(now_ms)
   rss=$(cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/time -f '%M' \
-    "$program" -instant "-$backend" 2>&1 >/dev/null | tail -n 1)
+    "$program" -instant "-$backend" "$@" 2>&1 >/dev/null | tail -n 1)
   end=$(now_ms)
   [ -f "$folder/$page" ] || return 1
   echo "$((end - begin)) $rss $(stat -c %s "$folder/$page")"
@@ -235,3 +236,32 @@ measure_side_page "midnight ranking" "$data/midnight" playcount.html -beatoraja 
 measure_side_page "midnight ranking (BMZ)" "$data/midnight" playcount_bmz.html -bmz -ranking
 measure_side_page "midnight calendar" "$data/midnight" calendar.html -beatoraja -calendar
 measure_side_page "midnight calendar (BMZ)" "$data/midnight" calendar_bmz.html -bmz -calendar
+
+# The clear status (every level of the 20 tables with the player's lamps) beside the same player's
+# Midnight update record, run in turns in the same rounds. Targets: at most 1.5 x the update
+# record's time, and under 100 MB resident.
+measure_clear_status() {
+  local label="$1" folder="$2" backend="$3" report="$4" page="$5"
+  local reports=() clears=() rss=() run time memory bytes
+  for _ in $(seq "$runs"); do
+    for kind in report clear; do
+      if [ "$kind" = report ]; then
+        run=$(program_run "$folder" "$backend" "$report") || { echo "$label: no $report; see $folder/ravelmark.log" >&2; return; }
+      else
+        run=$(program_run "$folder" "$backend" "$page" -clear) || { echo "$label: no $page; see $folder/ravelmark.log" >&2; return; }
+      fi
+      read -r time memory bytes <<<"$run"
+      if [ "$kind" = report ]; then reports+=("$time"); else clears+=("$time") rss+=("$memory"); fi
+    done
+  done
+  local report_median clear_median
+  report_median=$(printf '%s\n' "${reports[@]}" | median)
+  clear_median=$(printf '%s\n' "${clears[@]}" | median)
+  printf '%-32s %6d ms  update record %6d ms  ratio %5.2f  max RSS %5d MiB  page %6.1f MB  (runs: %s)\n' \
+    "$label" "$clear_median" "$report_median" \
+    "$(awk -v c="$clear_median" -v r="$report_median" 'BEGIN { print (r > 0 ? c / r : 0) }')" \
+    "$(($(printf '%s\n' "${rss[@]}" | median) / 1024))" "$(awk -v b="$bytes" 'BEGIN { print b / 1000000 }')" \
+    "${clears[*]}"
+}
+measure_clear_status "midnight clear status" "$data/midnight" beatoraja latest.html clear.html
+measure_clear_status "midnight clear status (BMZ)" "$data/midnight" bmz latest_bmz.html clear_bmz.html
