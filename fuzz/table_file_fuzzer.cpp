@@ -1,4 +1,5 @@
-// The ".bmt" table reader: the table search's name and courses, and level matching's folders.
+// The ".bmt" table reader: the table search's name and courses, level matching's folders and the
+// clear status's levels, charts and courses.
 // The first byte chooses the input's form: even, the file's bytes as they are (exercising the
 // gzip decoder); odd, JSON text that is compressed first, so that mutations reach the parser.
 #include <cstddef>
@@ -23,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         readLevelMap(fileBytes);
+    } catch (const std::runtime_error&) {
+    }
+    try {
+        readTableListing(fileBytes);
     } catch (const std::runtime_error&) {
     }
     return 0;
