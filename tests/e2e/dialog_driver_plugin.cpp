@@ -2,8 +2,8 @@
 // plugin into any Qt program that names it in QT_QPA_GENERIC_PLUGINS (QT_PLUGIN_PATH pointing at
 // the folder above "generic"). It waits for the main dialog, clicks "再読込" to fill the found
 // tables, saves a screenshot of each tab as the X server shows it into the folder
-// LAMPWRIGHT_DRIVER_OUTPUT, clicks "html出力", answers the box that follows and closes the
-// dialog. What it did goes line by line into "dialog_driver.txt" in the working folder.
+// LAMPWRIGHT_DRIVER_OUTPUT, clicks "html出力" and then "クリア状況出力", answers the box that follows
+// each and closes the dialog. What it did goes line by line into "dialog_driver.txt" in the working folder.
 
 #include <cstdlib>
 #include <fstream>
@@ -43,6 +43,7 @@ private:
         ShootBasicTab,
         ShootOptionsTab,
         ClickHtmlOutput,
+        ClickClearStatus,
         AnswerBox,
         CloseDialog,
         Done
@@ -72,7 +73,10 @@ private:
                 m_stage = Stage::ClickHtmlOutput;
                 break;
             case Stage::ClickHtmlOutput:
-                clickHtmlOutput();
+                clickAndAnswer("htmlOutputButton", "html出力", Stage::ClickClearStatus);
+                break;
+            case Stage::ClickClearStatus:
+                clickAndAnswer("clearStatusButton", "クリア状況出力", Stage::CloseDialog);
                 break;
             case Stage::AnswerBox:
                 answerBox();
@@ -122,17 +126,19 @@ private:
         note(std::string(picture.save(path) ? "screenshot " : "screenshot failed ") + path.toStdString());
     }
 
-    void clickHtmlOutput() {
+    // Clicks the button `name` (labelled `label`), then goes on at `next` once its box is answered.
+    void clickAndAnswer(const char* name, const std::string& label, Stage next) {
         // The click returns only when the run and its box are over. It runs outside this tick,
         // so that the ticks can go on meanwhile (a timer never fires inside its own handler) and
         // answer the box.
         m_stage = Stage::AnswerBox;
-        QTimer::singleShot(0, this, [this] {
-            note("click html出力");
-            QTest::mouseClick(m_dialog->findChild<QPushButton*>("htmlOutputButton"), Qt::LeftButton);
+        m_afterBox = next;
+        QTimer::singleShot(0, this, [this, name, label] {
+            note("click " + label);
+            QTest::mouseClick(m_dialog->findChild<QPushButton*>(name), Qt::LeftButton);
             if (m_stage == Stage::AnswerBox) {
                 note("no box");
-                m_stage = Stage::CloseDialog;
+                m_stage = m_afterBox;
             }
         });
     }
@@ -141,7 +147,7 @@ private:
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
         note("box " + box->windowTitle().toStdString() + ": " + box->text().toStdString());
-        m_stage = Stage::CloseDialog;
+        m_stage = m_afterBox;
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     }
 
@@ -156,6 +162,7 @@ private:
     QTimer m_timer;
     QElapsedTimer m_running;
     Stage m_stage = Stage::FindDialog;
+    Stage m_afterBox = Stage::CloseDialog;
     int m_settle = 0;
     QWidget* m_dialog = nullptr;
 };

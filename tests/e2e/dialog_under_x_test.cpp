@@ -28,7 +28,8 @@ std::pair<int, int> pngSize(const std::filesystem::path& file) {
 
 // The real program on a virtual X server, driven from inside by a Qt plugin that clicks as a
 // user would: it opens the dialog on a demo installation, shows both tabs (screenshots land in
-// the build folder for people to look at), and "html出力" writes the page.
+// the build folder for people to look at), "html出力" writes the page and "クリア状況出力" the clear
+// status.
 TEST(DialogUnderX, HtmlOutputWritesThePageOfADemoInstallation) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     ScopedWorkingFolder folder;
@@ -56,8 +57,10 @@ TEST(DialogUnderX, HtmlOutputWritesThePageOfADemoInstallation) {
     EXPECT_TRUE(contains(driver, "tab 1: 詳細設定\n")) << driver;
     EXPECT_TRUE(contains(driver, "tab 0: 基本設定\n")) << driver;
     EXPECT_TRUE(contains(driver, "box Lampwright: HTMLの生成に成功しました。\n")) << driver;
+    EXPECT_TRUE(contains(driver, "click クリア状況出力\nbox Lampwright: クリア状況の生成に成功しました。\n")) << driver;
     EXPECT_TRUE(contains(driver, "close the dialog\n")) << driver;
     EXPECT_TRUE(contains(readFileBytes("latest.html"), "の記録</h1>"));
+    EXPECT_TRUE(contains(readFileBytes("clear.html"), "<h1>クリア状況</h1>"));
     EXPECT_TRUE(contains(readFileBytes("ravelmark.log"), "[INFO] Process completed successfully\n"));
     for (const char* name : {"dialog_tab1_basic.png", "dialog_tab2_options.png"}) {
         const auto [width, height] = pngSize(screenshots / name);
