@@ -44,17 +44,20 @@ TEST(CommandLine, RecognisesTheSidePageOptionsLikeTheOthers) {
         std::vector<std::string> arguments;
         bool calendar;
         bool ranking;
+        bool clearStatus;
     } cases[] = {
-        {"neither", {"-instant"}, false, false},
-        {"calendar", {"-instant", "-calendar"}, true, false},
-        {"ranking with slash in capitals", {"/RANKING", "/instant"}, false, true},
-        {"both", {"-Ranking", "-instant", "-CALENDAR", "-bmz"}, true, true},
-        {"bare words are no options", {"calendar", "ranking"}, false, false},
+        {"none", {"-instant"}, false, false, false},
+        {"calendar", {"-instant", "-calendar"}, true, false, false},
+        {"ranking with slash in capitals", {"/RANKING", "/instant"}, false, true, false},
+        {"clear status", {"-instant", "-Clear"}, false, false, true},
+        {"all", {"-Ranking", "-instant", "-CALENDAR", "-bmz", "/clear"}, true, true, true},
+        {"bare words are no options", {"calendar", "ranking", "clear"}, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CommandLine result = parseCommandLine(c.arguments);
         EXPECT_EQ(result.calendar, c.calendar);
         EXPECT_EQ(result.ranking, c.ranking);
+        EXPECT_EQ(result.clearStatus, c.clearStatus);
     }
 }
