@@ -44,7 +44,7 @@ const char* const kBmzScoreSchema =
 const char* const kBmzDifficultyTablesSchema =
     "CREATE TABLE difficulty_tables (id INTEGER PRIMARY KEY, name TEXT, symbol TEXT, source_url TEXT);"
     "CREATE TABLE difficulty_table_entries (id INTEGER PRIMARY KEY, table_id INTEGER, md5 TEXT, "
-    "sha256 TEXT, level TEXT);";
+    "sha256 TEXT, level TEXT, title TEXT, artist TEXT);";
 
 const std::string kBmzLibrarySchema =
     std::string("CREATE TABLE charts (sha256 TEXT PRIMARY KEY, md5 TEXT, title TEXT, subtitle TEXT, "

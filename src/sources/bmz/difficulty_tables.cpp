@@ -12,10 +12,9 @@
 namespace {
 
 constexpr const char* kTableListQuery = "SELECT name, source_url FROM difficulty_tables ORDER BY id;";
-constexpr const char* kLevelQuery =
-    "SELECT dt.symbol, dte.level, LOWER(CASE WHEN dte.md5 <> '' THEN dte.md5 ELSE COALESCE(("
-    "SELECT c.md5 FROM charts c WHERE dte.sha256 <> '' AND c.sha256 = LOWER(dte.sha256) LIMIT 1), '') END) "
-    "FROM difficulty_table_entries dte JOIN difficulty_tables dt ON dt.id = dte.table_id "
+const std::string kLevelQuery =
+    std::string("SELECT dt.symbol, dte.level, ") + kBmzEntryMd5Expression +
+    " FROM difficulty_table_entries dte JOIN difficulty_tables dt ON dt.id = dte.table_id "
     "WHERE dt.source_url = ?1;";
 
 // Reads one table's labels with the prepared level query; the statement is reset afterwards.
@@ -37,12 +36,21 @@ LevelMap readBmzTableLevels(sqlite3_stmt* query, const std::string& url) {
 
 }  // namespace
 
+std::string unreadableBmzTablesWarning(const std::filesystem::path& libraryDb) {
+    return "BMZの難易度表(library.db)を読み込めませんでした。難易度は空欄として処理します。\n  " +
+           libraryDb.string();
+}
+
+std::string emptyBmzTableWarning(const std::string& url) {
+    return "BMZの難易度表が library.db に見つからないか、空でした(この表の難易度は空欄になります)。\n  " +
+           url;
+}
+
 std::vector<LevelMap> readBmzLevelMaps(const std::vector<DifficultyTable>& tables,
                                        const std::filesystem::path& libraryDb) {
     std::vector<LevelMap> maps;
     if (loadBmzLevelMaps(libraryDb, tables, maps)) {
-        addWarning("BMZの難易度表(library.db)を読み込めませんでした。難易度は空欄として処理します。\n  " +
-                   libraryDb.string());
+        addWarning(unreadableBmzTablesWarning(libraryDb));
     }
     maps.resize(tables.size());
     return maps;
@@ -58,8 +66,7 @@ FetchStatus loadBmzLevelMaps(const std::filesystem::path& libraryDb,
     for (const DifficultyTable& table : tables) {
         LevelMap levels = readBmzTableLevels(query.get(), table.path);
         if (levels.empty()) {
-            addWarning(std::string("BMZの難易度表が library.db に見つからないか、") +
-                       "空でした(この表の難易度は空欄になります)。\n  " + table.path);
+            addWarning(emptyBmzTableWarning(table.path));
         }
         maps.push_back(std::move(levels));
     }

@@ -11,6 +11,17 @@
 
 // BMZ keeps its difficulty tables in library.db, each named by its source URL.
 
+// The lower-cased MD5 of a difficulty_table_entries row `dte`: its own, or for an entry with only a
+// SHA-256 that of the chart in library.db's charts; '' when neither gives one.
+inline constexpr const char* kBmzEntryMd5Expression =
+    "LOWER(CASE WHEN dte.md5 <> '' THEN dte.md5 ELSE COALESCE(("
+    "SELECT c.md5 FROM charts c WHERE dte.sha256 <> '' AND c.sha256 = LOWER(dte.sha256) LIMIT 1), '') END)";
+
+// The warnings that a library.db's tables cannot be read at all, and that one table is missing
+// from it or empty; the level maps and the clear status give the same.
+std::string unreadableBmzTablesWarning(const std::filesystem::path& libraryDb);
+std::string emptyBmzTableWarning(const std::string& url);
+
 // One map per table of `tables` (their paths are source URLs) from `libraryDb`. A database that
 // cannot be read gives empty maps and one warning; a table without entries an empty map and a
 // warning.

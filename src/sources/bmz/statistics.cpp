@@ -96,12 +96,6 @@ struct PeriodPlays {
     std::vector<std::pair<std::string, std::int64_t>> playsByChart;  // one entry per chart
 };
 
-// Hashes std::string keys and looks them up by std::string_view alike.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-};
-
 PeriodPlays readPeriodPlays(sqlite3* db, const TimeWindow& window) {
     // The plays are counted per chart here rather than by GROUP BY, which sorts every play of the
     // period first: about 270 ms on 100,000 plays, where a hash table takes a few.
