@@ -26,9 +26,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The npm packages of the browser tests (a headless-browser driver and the page's image library)
-# and of the script lint. A copy of the package list and lock file each folder was installed from
-# is kept beside its packages: npm runs again only when they are missing or either file changed.
+# The npm packages of the browser tests (a headless-browser driver, the page's image library and an
+# accessibility checker) and of the script lint. A copy of the package list and lock file each
+# folder was installed from is kept beside its packages: npm runs again only when they are missing
+# or either file changed.
 for folder in "$here/tests/browser" "$here/tools/lint"; do
   [ -f "$folder/package.json" ] || continue
   stamp="$folder/node_modules/.lampwright-installed-from"

@@ -22,9 +22,12 @@ std::string clearStatusFileName(const PlayerBackend& backend) {
 
 void writeClearStatus(Settings current, const PlayerBackend& backend) {
     std::cout << "[INFO] Start generating clear status HTML\n";
+    // The update record drops the chosen tables whose files are gone; the page lists them all, one
+    // it cannot read as unreadable.
+    const std::vector<DifficultyTable> chosen = current.tables;
     const ReportMap improvements = readPeriodImprovements(current, backend);
     const std::filesystem::path songDb = backend.songDatabasePath(current.playerFolder);
-    std::vector<TableListing> listings = backend.readTableListings(current.tables, songDb);
+    std::vector<TableListing> listings = backend.readTableListings(chosen, songDb);
     if (const FetchStatus status = backend.readStandings(current.playerFolder, songDb, listings)) {
         throw UserError(kFailed + status.message());
     }

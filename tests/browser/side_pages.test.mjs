@@ -1,25 +1,38 @@
-// The keystroke calendar and the playcount ranking in headless Chromium. Both pages come from the
-// real page writers (SAMPLE_SIDE_PAGES), run on a small made-up player; they load nothing from the
-// network, so every request but the page's own is refused.
+// The keystroke calendar, the playcount ranking and the clear status in headless Chromium. The
+// pages come from the real page writers (SAMPLE_SIDE_PAGES), run on a small made-up player. The
+// clear status's html2canvas request is answered with the npm package's file; every other request
+// but the page's own is refused.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import axe from 'axe-core';
 import { launchChromium } from './chromium.mjs';
 
+const here = path.dirname(fileURLToPath(import.meta.url));
 const sidePagesWriter = process.env.SAMPLE_SIDE_PAGES;
+const html2canvasSource = readFileSync(path.join(here, 'node_modules/html2canvas/dist/html2canvas.min.js'));
+const html2canvasUrl = 'https://cdnjs.cloudflare.com/ajax/libs/html2canvas/1.4.1/html2canvas.min.js';
 
 assert.ok(sidePagesWriter, 'SAMPLE_SIDE_PAGES must name the side page writer (run through ctest)');
 
 const workFolder = mkdtempSync(path.join(tmpdir(), 'lampwright-side-pages-'));
 let browser;
 
-async function openPage(fileName) {
-    const context = await browser.newContext({ viewport: { width: 1100, height: 900 } });
-    await context.route('**/*', (route) => (route.request().url().startsWith('file:') ? route.continue() : route.abort()));
+async function openPage(fileName, device = { viewport: { width: 1100, height: 900 } }) {
+    const context = await browser.newContext({ acceptDownloads: true, ...device });
+    await context.route('**/*', (route) => {
+        const url = route.request().url();
+        if (url.startsWith('file:')) return route.continue();
+        if (url === html2canvasUrl) {
+            return route.fulfill({ status: 200, contentType: 'application/javascript',
+                headers: { 'Access-Control-Allow-Origin': '*' }, body: html2canvasSource });
+        }
+        return route.abort();
+    });
     const page = await context.newPage();
     await page.goto(pathToFileURL(path.join(workFolder, fileName)).href, { waitUntil: 'load' });
     return page;
@@ -111,7 +124,8 @@ describe('playcount ranking', () => {
         assert.equal(await page.title(), 'プレイ回数ランキング');
         assert.equal(await page.locator('h1').textContent(), 'プレイ回数ランキング');
         assert.deepEqual(await page.locator('thead th').allTextContents(), ['', '難易度', 'タイトル', 'プレイ回数']);
-        assert.equal(await page.locator('tbody tr').count(), 12);
+        // The twelve charts and the clear status's course, which score.db counts alike.
+        assert.equal(await page.locator('tbody tr').count(), 13);
         assert.ok(await page.locator('table').isVisible());
         await page.context().close();
     });
@@ -125,4 +139,117 @@ describe('playcount ranking', () => {
         assert.equal(await page.locator('tbody td b').count(), 0);
         await page.context().close();
     });
+});
+
+// The clear status as a desktop and as a phone show it.
+const clearSizes = [
+    { name: 'desktop', device: { viewport: { width: 1366, height: 768 } } },
+    { name: 'phone', device: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 } },
+];
+
+// The clear status with every level's chart list opened: the widest and longest the page gets.
+async function openClearStatus(device) {
+    const page = await openPage('clear.html', device);
+    await page.locator('details').evaluateAll((lists) => lists.forEach((list) => { list.open = true; }));
+    return page;
+}
+
+// Each level's shown chart count, its bar's inner width, its segments' counts and widths, and the
+// rows of its chart list.
+const levelBars = (page) => page.locator('.level').evaluateAll((levels) => levels.map((level) => {
+    const bar = level.querySelector('.bar');
+    const segments = [...bar.querySelectorAll('.segment')];
+    return {
+        label: level.querySelector('.level-label').textContent,
+        shown: Number.parseInt(level.querySelector('.level-count').textContent, 10),
+        inner: bar.clientWidth,
+        counts: segments.map((segment) => Number(segment.dataset.count)),
+        widths: segments.map((segment) => segment.getBoundingClientRect().width),
+        rows: level.querySelectorAll('table.charts tbody tr').length,
+    };
+}));
+
+const pngWidth = (png) => png.readUInt32BE(16);
+
+describe('clear status', () => {
+    for (const { name, device } of clearSizes) {
+        test(`${name}: every level's bar adds up to its charts in proportion, and nothing scrolls sideways`, async () => {
+            const page = await openClearStatus(device);
+            assert.equal(await page.title(), 'クリア状況');
+            // Measured against the screen's width, not innerWidth: a phone zooms out to fit content
+            // that overflows, and innerWidth grows along with it.
+            const scrollWidth = await page.evaluate(() => document.documentElement.scrollWidth);
+            assert.ok(scrollWidth <= device.viewport.width, `${scrollWidth} px of content on a ${device.viewport.width} px screen`);
+
+            const levels = await levelBars(page);
+            // The Insane table's two levels; the missing table adds none.
+            assert.deepEqual(levels.map((level) => level.label), ['★12', '★13']);
+            for (const level of levels) {
+                const total = level.counts.reduce((sum, count) => sum + count, 0);
+                assert.equal(total, level.shown, level.label);
+                assert.equal(level.rows, level.shown, level.label);
+                const drawn = level.widths.reduce((sum, width) => sum + width, 0);
+                assert.ok(Math.abs(drawn - level.inner) <= 1, `${level.label}: ${drawn} px drawn in ${level.inner} px`);
+                // Each segment but the first carries a 1-pixel dividing line on top of its share.
+                level.counts.forEach((count, index) => {
+                    const share = (level.inner * count) / total;
+                    assert.ok(Math.abs(level.widths[index] - share) <= 2,
+                        `${level.label} segment ${index}: ${level.widths[index]} px for ${share} px`);
+                });
+            }
+            await page.context().close();
+        });
+
+        test(`${name}: shows escaped titles, the course, the missing table and the day's change`, async () => {
+            const page = await openClearStatus(device);
+            for (const title of ['Rock & <Roll> "Live"', 'Don\'t <b>stop</b> & "go"']) {
+                assert.ok(await page.getByRole('cell', { name: title, exact: true }).isVisible(), title);
+            }
+            assert.equal(await page.locator('td.title b').count(), 0);
+            const course = page.locator('.courses tbody tr');
+            assert.deepEqual((await course.locator('td').allTextContents()).slice(0, 2), ['Insane 段位 <1>', 'HARD']);
+
+            const missing = page.locator('section.table', { has: page.getByRole('heading', { name: 'Missing' }) });
+            assert.equal(await missing.locator('p.unreadable').textContent(), 'この難易度表を読み込めませんでした。');
+            assert.ok(await missing.locator('p.unreadable').isVisible());
+
+            // Chart 2 rose from EASY to HARD on the day of the newest play.
+            const changed = page.locator('.level.changed');
+            assert.deepEqual(await changed.locator('.level-label').allTextContents(), ['★12']);
+            assert.ok(await changed.locator('.counts li', { hasText: /^HARD 1 \(\+1\)$/ }).isVisible());
+            assert.ok(await changed.locator('.counts li', { hasText: /^EASY 0 \(-1\)$/ }).isVisible());
+            assert.deepEqual(await changed.locator('tr.improved td.title').allTextContents(), ['譜面 2']);
+            await page.context().close();
+        });
+
+        test(`${name}: axe finds no accessibility violations`, async () => {
+            const page = await openClearStatus(device);
+            await page.addScriptTag({ content: axe.source });
+            const violations = await page.evaluate(async () => (await window.axe.run(document)).violations
+                .map((violation) => ({ id: violation.id, nodes: violation.nodes.map((node) => node.target.join(' ')) })));
+            assert.deepEqual(violations, []);
+            await page.context().close();
+        });
+
+        test(`${name}: 画像として保存 downloads the page as a PNG twice its width`, async () => {
+            const page = await openPage('clear.html', device);
+            const width = await page.locator('.container').evaluate((container) => {
+                container.classList.add('screenshot-mode');
+                const bounds = container.getBoundingClientRect();
+                container.classList.remove('screenshot-mode');
+                return bounds.width;
+            });
+            const downloaded = page.waitForEvent('download', { timeout: 120000 });
+            await page.getByRole('button', { name: '画像として保存' }).click();
+            const download = await downloaded;
+            assert.equal(download.suggestedFilename(), 'clear.png');
+            const saved = path.join(mkdtempSync(path.join(workFolder, 'picture-')), 'clear.png');
+            await download.saveAs(saved);
+            const png = readFileSync(saved);
+            assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+            // html2canvas rounds the element's size up to whole pixels before scaling it.
+            assert.equal(pngWidth(png), Math.ceil(width) * 2);
+            await page.context().close();
+        });
+    }
 });
