@@ -143,9 +143,11 @@ void appendStandingRow(std::string& page, std::string_view title, const Standing
     page.append(lampName(lamp));
     if (improved) page.append(" <span class=\"up-mark\">UP</span>");
     page.append("</td><td class=\"bp\">");
-    page.append(best.bp != kUnknownBp && lamp != NoPlay ? std::to_string(best.bp) : "-");
+    // A chart never played to the end has a score row but nothing to show yet.
+    const bool played = lamp != NoPlay;
+    page.append(played && best.bp != kUnknownBp ? std::to_string(best.bp) : "-");
     page.append("</td><td class=\"rank\">");
-    page.append(best.score >= 0 && best.notes > 0 ? scoreRankText(best.score, best.notes) : "-");
+    page.append(played && best.score >= 0 && best.notes > 0 ? scoreRankText(best.score, best.notes) : "-");
     page.append("</td></tr>\n");
 }
 
