@@ -83,8 +83,12 @@ FetchStatus readRows(const std::filesystem::path& database, const char* sql, OnR
 }
 
 FetchStatus readSongData(const std::filesystem::path& songDb, std::vector<TableListing>& listings, SongData& songs) {
+    // Most of the song table's rows are charts no table lists: with a sparse bucket array a miss
+    // mostly ends at an empty bucket.
     TextSet wantedSha256;
     TextSet wantedMd5;
+    wantedSha256.max_load_factor(0.25f);
+    wantedMd5.max_load_factor(0.25f);
     forEachListedChart(listings, [&](const ListedChart& chart) {
         if (!chart.sha256.empty()) {
             wantedSha256.insert(chart.sha256);
@@ -95,7 +99,7 @@ FetchStatus readSongData(const std::filesystem::path& songDb, std::vector<TableL
     return readRows(songDb, kSongSql, [&](sqlite3_stmt* row) {
         const std::string_view md5 = columnView(row, 0);
         const std::string_view sha256 = columnView(row, 1);
-        const bool namedByMd5 = wantedMd5.contains(md5);
+        const bool namedByMd5 = !wantedMd5.empty() && wantedMd5.contains(md5);
         if (!namedByMd5 && !wantedSha256.contains(sha256)) return;
         if (namedByMd5) songs.sha256ByMd5.try_emplace(std::string(md5), sha256);
         songs.bySha256.try_emplace(std::string(sha256), SongRow{std::string(md5),
