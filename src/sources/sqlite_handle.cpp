@@ -43,6 +43,10 @@ std::string fileUri(const std::filesystem::path& path) {
     return uri;
 }
 
+// Every connection is used by the one thread that opened it, so SQLite need not lock it on every
+// call: a pass over a large table makes millions of column calls.
+constexpr int kThreadFlag = SQLITE_OPEN_NOMUTEX;
+
 // A player's WAL database makes even a read-only connection create "-wal" and "-shm" beside
 // it. Without a "-wal" file no writer has the database open (a writer keeps that file until it
 // closes), so the file alone is the whole database and can be read as immutable, which
@@ -54,9 +58,9 @@ int openPlayerDatabase(const std::filesystem::path& path, sqlite3** raw) {
     wal += "-wal";
     if (headerSaysWal(path) && !std::filesystem::exists(wal, error) && !error) {
         return sqlite3_open_v2((fileUri(path) + "?immutable=1").c_str(), raw,
-                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kThreadFlag, nullptr);
     }
-    return sqlite3_open_v2(path.string().c_str(), raw, SQLITE_OPEN_READONLY, nullptr);
+    return sqlite3_open_v2(path.string().c_str(), raw, SQLITE_OPEN_READONLY | kThreadFlag, nullptr);
 }
 
 }  // namespace
@@ -69,11 +73,11 @@ int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnectio
             result = openPlayerDatabase(path, &raw);
             break;
         case OpenMode::ReadWrite:
-            result = sqlite3_open_v2(path.string().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+            result = sqlite3_open_v2(path.string().c_str(), &raw, SQLITE_OPEN_READWRITE | kThreadFlag, nullptr);
             break;
         case OpenMode::ReadWriteCreate:
-            result = sqlite3_open_v2(path.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                     nullptr);
+            result = sqlite3_open_v2(path.string().c_str(), &raw,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kThreadFlag, nullptr);
             break;
     }
     connection.reset(raw);

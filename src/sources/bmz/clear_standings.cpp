@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <compare>
-#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -14,24 +13,24 @@
 
 #include <sqlite3.h>
 
-#include "base/text_encoding.h"
 #include "base/warnings.h"
 #include "sources/bmz/database.h"
 #include "sources/bmz/difficulty_tables.h"
+#include "sources/listed_songs.h"
 #include "sources/sqlite_handle.h"
 #include "tables/table_files.h"
 
 namespace {
 
+// Asked for the entries of the tables with the URL, SQLite reads only theirs through the index on
+// table_id; as a join ordered by id it scans every table's entries for each table.
 const std::string kListingQuery =
-    std::string("SELECT dt.symbol, dte.level, ") + kBmzEntryMd5Expression +
+    std::string("SELECT (SELECT dt.symbol FROM difficulty_tables dt WHERE dt.id = dte.table_id), dte.level, ") +
+    kBmzEntryMd5Expression +
     ", LOWER(COALESCE(dte.sha256, '')), dte.title FROM difficulty_table_entries dte "
-    "JOIN difficulty_tables dt ON dt.id = dte.table_id WHERE dt.source_url = ?1 ORDER BY dte.id;";
+    "WHERE dte.table_id IN (SELECT id FROM difficulty_tables WHERE source_url = ?1) ORDER BY dte.id;";
 
-constexpr const char* kRowBySha256 = "SELECT rowid FROM charts WHERE sha256 = ?1 LIMIT 1;";
-constexpr const char* kRowByMd5 = "SELECT rowid FROM charts WHERE md5 = ?1 LIMIT 1;";
-constexpr const char* kChartByRow =
-    "SELECT sha256, md5, title, subtitle, total_notes FROM charts WHERE rowid = ?1;";
+constexpr const char* kChartSql = "SELECT md5, sha256, title, subtitle, total_notes FROM charts;";
 
 // The plays the update record counts as the player's own, so that the clear status never shows a
 // best the update record would not.
@@ -186,104 +185,6 @@ bool readBests(sqlite3* db, BestsByChart& bests) {
     return result == SQLITE_DONE;
 }
 
-// The charts of library.db the listings name: the row of each hash a table gave, and each row's data.
-struct LibraryCharts {
-    std::unordered_map<std::string, std::int64_t> rowBySha256;
-    std::unordered_map<std::string, std::int64_t> rowByMd5;  // of charts a table names by MD5 alone
-    std::unordered_map<std::int64_t, SongInfo> songs;
-};
-
-template <class Value>
-void sortDistinct(std::vector<Value>& values) {
-    std::ranges::sort(values);
-    const auto [repeats, end] = std::ranges::unique(values);
-    values.erase(repeats, end);
-}
-
-// Steps the bound probe once, hands a row it finds to `onRow` and resets it; false when
-// library.db cannot be read.
-template <class OnRow>
-bool probe(sqlite3* db, sqlite3_stmt* statement, OnRow onRow) {
-    const int result = sqlite3_step(statement);
-    if (result == SQLITE_ROW) onRow();
-    sqlite3_reset(statement);
-    if (result == SQLITE_ROW || result == SQLITE_DONE) return true;
-    std::cerr << "[ERROR] SQL step error (charts): " << sqliteErrorMessage(db) << '\n';
-    return false;
-}
-
-// The rowid of each of `hashes` that `sql` finds. Probing in key order walks the index pages in
-// order, so each is read once, not once per probe.
-bool findRows(sqlite3* db, const char* sql, std::vector<std::string_view> hashes,
-              std::unordered_map<std::string, std::int64_t>& rows) {
-    SqliteStatement statement;
-    if (!prepareStatement(db, sql, statement)) return false;
-    sortDistinct(hashes);
-    rows.reserve(hashes.size());
-    for (const std::string_view hash : hashes) {
-        sqlite3_bind_text(statement.get(), 1, hash.data(), static_cast<int>(hash.size()), SQLITE_STATIC);
-        const auto found = [&] { rows.try_emplace(std::string(hash), columnInt64(statement.get(), 0)); };
-        if (!probe(db, statement.get(), found)) return false;
-    }
-    return true;
-}
-
-// The data of each of the rows `library` found, read in rowid order.
-bool readSongs(sqlite3* db, LibraryCharts& library) {
-    std::vector<std::int64_t> rows;
-    for (const auto* found : {&library.rowBySha256, &library.rowByMd5}) {
-        for (const auto& [hash, row] : *found) rows.push_back(row);
-    }
-    sortDistinct(rows);
-    SqliteStatement statement;
-    if (!prepareStatement(db, kChartByRow, statement)) return false;
-    sqlite3_stmt* read = statement.get();
-    library.songs.reserve(rows.size());
-    for (const std::int64_t row : rows) {
-        sqlite3_bind_int64(read, 1, row);
-        const auto found = [&] {
-            library.songs.try_emplace(
-                row, SongInfo{columnText(read, 0), asciiLower(columnText(read, 1)), columnText(read, 2),
-                              columnText(read, 3), columnInt(read, 4)});
-        };
-        if (!probe(db, read, found)) return false;
-    }
-    return true;
-}
-
-// Finding the rows by their hashes first and reading them in rowid order reads each page of the
-// charts once; reading each row as its hash is found reads about three times as many pages.
-bool lookUpCharts(sqlite3* db, const std::vector<ListedChart*>& charts, LibraryCharts& library) {
-    std::vector<std::string_view> sha256s;
-    std::vector<std::string_view> md5s;
-    for (const ListedChart* chart : charts) {
-        if (!chart->sha256.empty()) {
-            sha256s.push_back(chart->sha256);
-        } else if (!chart->md5.empty()) {
-            md5s.push_back(chart->md5);
-        }
-    }
-    const ReadTransaction transaction(db);
-    return findRows(db, kRowBySha256, std::move(sha256s), library.rowBySha256) &&
-           findRows(db, kRowByMd5, std::move(md5s), library.rowByMd5) && readSongs(db, library);
-}
-
-const SongInfo* libraryChartOf(const LibraryCharts& library, const ListedChart& chart) {
-    const auto& rows = chart.sha256.empty() ? library.rowByMd5 : library.rowBySha256;
-    const auto row = rows.find(chart.sha256.empty() ? chart.md5 : chart.sha256);
-    if (row == rows.end()) return nullptr;
-    const auto song = library.songs.find(row->second);
-    return song != library.songs.end() ? &song->second : nullptr;
-}
-
-void adoptLibraryChart(ListedChart& chart, const SongInfo& song) {
-    if (chart.sha256.empty()) chart.sha256 = song.sha256;
-    if (chart.md5.empty()) chart.md5 = song.md5;
-    // A chart the song data holds without a title keeps the one the table gave.
-    if (std::string title = entryTitle(song); !title.empty()) chart.title = std::move(title);
-    chart.best.notes = song.notes;
-}
-
 }  // namespace
 
 std::vector<TableListing> readBmzTableListings(const std::vector<DifficultyTable>& tables,
@@ -321,28 +222,21 @@ FetchStatus readBmzStandings(const std::filesystem::path& scoreDb, const std::fi
     SqliteConnection library;
     if (!openDatabase(library, libraryDb)) return openFailure(libraryDb);
 
-    // BMZ tables list no courses, so only the levels' charts take part.
-    std::vector<ListedChart*> charts;
-    for (TableListing& listing : listings) {
-        for (ListedLevel& level : listing.levels) {
-            for (ListedChart& chart : level.charts) charts.push_back(&chart);
-        }
-    }
-    // Both databases are read before any chart changes, so that a failure leaves the listings as given.
     BestsByChart bests;
     if (!readBests(scores.get(), bests)) return fetchFailure(EIO);
-    LibraryCharts known;
-    if (!lookUpCharts(library.get(), charts, known)) return fetchFailure(EIO);
+    if (const FetchStatus status = fillInListedCharts(library.get(), kChartSql, listings)) return status;
 
+    // BMZ tables list no courses, so only the levels' charts take part.
+    std::size_t charts = 0;
     std::size_t played = 0;
-    for (ListedChart* chart : charts) {
-        if (const SongInfo* song = libraryChartOf(known, *chart)) adoptLibraryChart(*chart, *song);
-        if (chart->sha256.empty()) continue;
-        const auto best = bests.find(chart->sha256);
-        if (best == bests.end()) continue;
-        chart->best = {best->second.clear, best->second.bp, best->second.score, chart->best.notes};
+    forEachListedChart(listings, [&](ListedChart& chart) {
+        ++charts;
+        if (chart.sha256.empty()) return;
+        const auto best = bests.find(chart.sha256);
+        if (best == bests.end()) return;
+        chart.best = {best->second.clear, best->second.bp, best->second.score, chart.best.notes};
         ++played;
-    }
-    std::cout << "[INFO] BMZ listed charts: " << charts.size() << ", played: " << played << '\n';
+    });
+    std::cout << "[INFO] BMZ listed charts: " << charts << ", played: " << played << '\n';
     return fetchSuccess();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_hash.h"
 #include "model/period.h"
 #include "sources/sqlite_handle.h"
 
@@ -33,13 +34,6 @@ inline constexpr const char* previousCourseCondition =
     "p.replay_only = 0 AND (p.played_at < c.played_at OR (p.played_at = c.played_at AND p.id < c.id))";
 // An earlier course attempt that recorded a score (BMZ stores 0 and 0 when it did not).
 inline constexpr const char* scoredCourseCondition = "NOT (p.ex_score = 0 AND p.bp = 0)";
-
-// Hashes std::string keys and looks them up by std::string_view alike, so that tallying
-// score_history per chart copies a chart's hash once rather than once per play.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-};
 
 // Opens an existing BMZ database read-only with the busy time-out into `connection`, closing
 // whatever it held first. False (and an empty handle) when nothing exists at `path` or SQLite
