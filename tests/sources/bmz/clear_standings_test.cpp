@@ -172,6 +172,9 @@ TEST_F(BmzClearStandingsTest, ChartsMatchByEitherHashWithTheSongDataTitleAndNote
         "library.db",
         bmzChartSql(sha256Of('a'), md5Of('a'), "Alpha", "[SPA]", 1200, 1) +
             bmzChartSql(sha256Of('b'), md5Of('b'), "Beta", "", 800, 1) +
+            // The library keeping an MD5 in capitals still names the chart.
+            bmzChartSql(sha256Of('d'), "DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDD", "Delta", "", 600, 1) +
+            entrySql("2", md5Of('d'), "", "table D") +
             entrySql("1", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "", "table A") +
             entrySql("1", "", "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB", "table B") +
             entrySql("1", md5Of('c'), "", "not in the library") + entrySql("2", md5Of('a'), "", "A"));
@@ -197,7 +200,10 @@ TEST_F(BmzClearStandingsTest, ChartsMatchByEitherHashWithTheSongDataTitleAndNote
     EXPECT_EQ(one[2].title, "not in the library");
     EXPECT_EQ(one[2].best.clear, NoPlay);
     EXPECT_EQ(one[2].best.notes, -1);
-    const ListedChart& again = read[0].levels[1].charts.at(0);
+    const ListedChart& delta = read[0].levels[1].charts.at(0);
+    EXPECT_EQ(delta.sha256, sha256Of('d'));
+    EXPECT_EQ(delta.title, "Delta");
+    const ListedChart& again = read[0].levels[1].charts.at(1);
     EXPECT_EQ(again.best.score, 1500);
     EXPECT_EQ(again.title, "Alpha [SPA]");
 }
