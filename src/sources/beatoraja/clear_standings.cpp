@@ -21,7 +21,7 @@ constexpr std::string_view kNotShownNote = "\n  (この表のクリア状況は�
 // Every row: a chart (or course) has one per gauge mode it was played with.
 constexpr const char* kScoreSql =
     "SELECT sha256, clear, minbp, 2 * (epg + lpg) + egr + lgr, notes FROM score;";
-constexpr const char* kSongSql = "SELECT md5, sha256, title, subtitle, notes FROM song;";
+constexpr SongTable kSongTable{"song", "md5, sha256, title, subtitle, notes"};
 
 FetchStatus openOrFail(const std::filesystem::path& path, SqliteConnection& db) {
     if (openBeatorajaDatabase(path, db) == SQLITE_OK) return fetchSuccess();
@@ -101,9 +101,7 @@ FetchStatus readBeatorajaStandings(const std::filesystem::path& scoreDb, const s
     }
     TextMap<Standing> scores;
     if (const FetchStatus status = readBestScores(scoreDb, scores)) return status;
-    SqliteConnection songs;
-    if (const FetchStatus status = openOrFail(songDb, songs)) return status;
-    if (const FetchStatus status = fillInListedCharts(songs.get(), kSongSql, listings)) return status;
+    if (const FetchStatus status = fillInListedCharts(songDb, kSongTable, listings)) return status;
     forEachListedChart(listings, [&](ListedChart& chart) { takeBest(chart, scores); });
     for (TableListing& listing : listings) {
         for (ListedCourse& course : listing.courses) resolveCourse(course, scores);

@@ -30,7 +30,7 @@ const std::string kListingQuery =
     ", LOWER(COALESCE(dte.sha256, '')), dte.title FROM difficulty_table_entries dte "
     "WHERE dte.table_id IN (SELECT id FROM difficulty_tables WHERE source_url = ?1) ORDER BY dte.id;";
 
-constexpr const char* kChartSql = "SELECT md5, sha256, title, subtitle, total_notes FROM charts;";
+constexpr SongTable kChartTable{"charts", "md5, sha256, title, subtitle, total_notes"};
 
 // The plays the update record counts as the player's own, so that the clear status never shows a
 // best the update record would not.
@@ -219,12 +219,14 @@ FetchStatus readBmzStandings(const std::filesystem::path& scoreDb, const std::fi
     SqliteConnection scores;
     if (!openDatabase(scores, scoreDb)) return openFailure(scoreDb);
     if (!checkBmzSchema(scores.get())) return fetchFailure(EIO);
-    SqliteConnection library;
-    if (!openDatabase(library, libraryDb)) return openFailure(libraryDb);
+    if (!pathExists(libraryDb)) {
+        std::cerr << "[ERROR] DB not found: " << libraryDb.string() << '\n';
+        return fetchFailure(ENOENT);
+    }
 
     BestsByChart bests;
     if (!readBests(scores.get(), bests)) return fetchFailure(EIO);
-    if (const FetchStatus status = fillInListedCharts(library.get(), kChartSql, listings)) return status;
+    if (const FetchStatus status = fillInListedCharts(libraryDb, kChartTable, listings)) return status;
 
     // BMZ tables list no courses, so only the levels' charts take part.
     std::size_t charts = 0;
