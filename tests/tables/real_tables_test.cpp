@@ -289,6 +289,22 @@ TEST_F(RealTablesTest, LevelMapHoldsEveryDistinctMd5OfTheTable) {
     EXPECT_EQ(levels->at("fb05cc2e1da34361d75d001590360667"), "▼6");
 }
 
+// The clear status shows a table's levels in the file's order, each with every chart listed there.
+TEST_F(RealTablesTest, ListingKeepsTheLevelOrderAndEveryChartOfTheTable) {
+    const auto listing = readTableListing(readFileBytes(kTableFolder + kNgInsane.fileName));
+    ASSERT_TRUE(listing.has_value());
+    ASSERT_GE(listing->levels.size(), 3u);
+    EXPECT_EQ(listing->levels[0].label, "▼0-");
+    EXPECT_EQ(listing->levels[1].label, "▼0");
+    EXPECT_EQ(listing->levels[2].label, "▼1");
+    std::size_t charts = 0;
+    for (const ListedLevel& level : listing->levels) charts += level.charts.size();
+    // The 2,186 charts of the level map and the five the table names by SHA-256 alone.
+    EXPECT_EQ(charts, 2191u);
+    EXPECT_FALSE(listing->courses.empty());
+    for (const ListedCourse& course : listing->courses) EXPECT_GE(course.charts.size(), 1u) << course.name;
+}
+
 TEST_F(RealTablesTest, ChartsGetTheirLevelInEachSelectedTable) {
     const std::string course = "9ee5524e4ed8a3e7033b4de1fedc35fd9498378a847b94b949d11a566a86d3c0";
     struct Case {
