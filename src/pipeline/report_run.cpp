@@ -65,12 +65,11 @@ void runReport(Settings& current, const PlayerBackend& backend) {
     if (current.openOutput) openPage(current.resolvedOutputName + ".html");
 }
 
-ReportMap readPeriodImprovements(Settings& current, const PlayerBackend& backend) {
-    const PlayerFiles files = checkedPlayerFiles(current, backend);
+ReportMap readPeriodImprovements(Settings& current, const PlayerBackend& backend, const PlayerFiles& files) {
     Period period = reportedPeriod(current);
     KnownCharts known;
     PeriodStart found;
-    // The statistics fix the start of a "since last time" period.
+    // The statistics fix the period's start as they do for the update record.
     backend.readTotals(files.folder, files.songDb, period, known, found);
     adoptStart(period, found);
     ReportMap entries;

@@ -19,9 +19,10 @@ void runReport(Settings& current, const PlayerBackend& backend);
 PlayerFiles checkedPlayerFiles(Settings& current, const PlayerBackend& backend);
 
 // The improvements of the period the update record of `current` would report, found as it finds
-// them, without level labels; the period's start is written into `current.referenceTime`. Raises
-// the update record's messages as UserError; reads nothing it would not read.
-ReportMap readPeriodImprovements(Settings& current, const PlayerBackend& backend);
+// them in `files` (from checkedPlayerFiles), without level labels; the period's start is written
+// into `current.referenceTime`. Raises the update record's messages as UserError; reads nothing it
+// would not read.
+ReportMap readPeriodImprovements(Settings& current, const PlayerBackend& backend, const PlayerFiles& files);
 
 // Takes the snapshot of the player's statistics the next "since last time" period starts from.
 // Problems become warnings.

@@ -14,10 +14,15 @@ namespace {
 
 constexpr const char* kFailed = "クリア状況の生成に失敗しました。\nエラー内容: ";
 
+// The name of the page, and of its picture, without the extension.
+std::string clearStatusStem(const PlayerBackend& backend) {
+    return std::string("clear") + backend.texts().fileSuffix;
+}
+
 }  // namespace
 
 std::string clearStatusFileName(const PlayerBackend& backend) {
-    return std::string("clear") + backend.texts().fileSuffix + ".html";
+    return clearStatusStem(backend) + ".html";
 }
 
 void writeClearStatus(Settings current, const PlayerBackend& backend) {
@@ -25,15 +30,15 @@ void writeClearStatus(Settings current, const PlayerBackend& backend) {
     // The update record drops the chosen tables whose files are gone; the page lists them all, one
     // it cannot read as unreadable.
     const std::vector<DifficultyTable> chosen = current.tables;
-    const ReportMap improvements = readPeriodImprovements(current, backend);
-    const std::filesystem::path songDb = backend.songDatabasePath(current.playerFolder);
-    std::vector<TableListing> listings = backend.readTableListings(chosen, songDb);
-    if (const FetchStatus status = backend.readStandings(current.playerFolder, songDb, listings)) {
+    const PlayerFiles files = checkedPlayerFiles(current, backend);
+    const ReportMap improvements = readPeriodImprovements(current, backend, files);
+    std::vector<TableListing> listings = backend.readTableListings(chosen, files.songDb);
+    if (const FetchStatus status = backend.readStandings(files.folder, files.songDb, listings)) {
         throw UserError(kFailed + status.message());
     }
     const std::string fileName = clearStatusFileName(backend);
-    const std::string stem = fileName.substr(0, fileName.size() - std::string_view(".html").size());
-    const std::string page = renderClearStatus(listings, improvements, reportedPeriodText(current), stem + ".png");
+    const std::string page =
+        renderClearStatus(listings, improvements, reportedPeriodText(current), clearStatusStem(backend) + ".png");
     if (!pageCommitted(writeFileAtomically(fileName, page),
                        {"[ERROR] Failed to write " + fileName + ".", "[ERROR] Failed to open " + fileName + " for writing."})) {
         throw UserError(kFailed + fetchFailure(EIO).message());

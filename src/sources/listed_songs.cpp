@@ -147,6 +147,12 @@ void fillInChart(ListedChart& chart, const ListedSongs& songs) {
 
 }  // namespace
 
+void takeIntoBest(Standing& best, sqlite3_stmt* row, int clearColumn) {
+    best.clear = std::max(best.clear, columnInt(row, clearColumn));
+    if (!columnIsNull(row, clearColumn + 1)) best.bp = std::min(best.bp, columnInt(row, clearColumn + 1));
+    if (!columnIsNull(row, clearColumn + 2)) best.score = std::max(best.score, columnInt(row, clearColumn + 2));
+}
+
 FetchStatus fillInListedCharts(const std::filesystem::path& songDb, SongTable table,
                                std::vector<TableListing>& listings) {
     SqliteConnection db;

@@ -6,6 +6,8 @@
 #include "model/clear_status.h"
 #include "model/fetch_status.h"
 
+struct sqlite3_stmt;
+
 // Calls `visit` with every chart of `listings`: the levels' charts and the courses' members.
 template <typename Visit>
 void forEachListedChart(std::vector<TableListing>& listings, Visit visit) {
@@ -18,6 +20,11 @@ void forEachListedChart(std::vector<TableListing>& listings, Visit visit) {
         }
     }
 }
+
+// Takes one play (or score row) into a chart's best: the lamp, BP and EX score in the columns
+// `clearColumn` and the two after it. Each value is the best on its own, whichever play it came
+// from; a NULL BP or score leaves that value as it was.
+void takeIntoBest(Standing& best, sqlite3_stmt* row, int clearColumn);
 
 // A player's song table: its name and the columns that give a chart's MD5, SHA-256, title,
 // subtitle and note count, in that order. Constant texts only.

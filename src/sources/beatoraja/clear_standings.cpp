@@ -41,9 +41,7 @@ FetchStatus readBestScores(const std::filesystem::path& scoreDb, TextMap<Standin
     sqlite3_stmt* row = statement.get();
     const int result = stepRows(row, [&] {
         Standing& standing = best[std::string(columnView(row, 0))];
-        standing.clear = std::max(standing.clear, columnInt(row, 1));
-        if (!columnIsNull(row, 2)) standing.bp = std::min(standing.bp, columnInt(row, 2));
-        standing.score = std::max(standing.score, columnInt(row, 3));
+        takeIntoBest(standing, row, 1);
         standing.notes = std::max(standing.notes, columnInt(row, 4));
     });
     if (result == SQLITE_DONE) return fetchSuccess();

@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include "base/text_hash.h"
 #include "base/warnings.h"
 #include "sources/bmz/database.h"
 #include "sources/bmz/difficulty_tables.h"
@@ -163,7 +164,7 @@ FetchStatus openFailure(const std::filesystem::path& database) {
     return fetchFailure(pathExists(database) ? EIO : ENOENT);
 }
 
-using BestsByChart = std::unordered_map<std::string, Standing, TextHash, std::equal_to<>>;
+using BestsByChart = TextMap<Standing>;
 
 // Each chart's best over the counted plays, by sha256; false when score.db cannot be read. The
 // plays are folded in here rather than by GROUP BY, which sorts every play first and takes about
@@ -176,10 +177,7 @@ bool readBests(sqlite3* db, BestsByChart& bests) {
         const std::string_view chart = columnView(row, 0);
         auto found = bests.find(chart);
         if (found == bests.end()) found = bests.emplace(chart, Standing{}).first;
-        Standing& best = found->second;
-        best.clear = std::max(best.clear, columnInt(row, 1));
-        if (!columnIsNull(row, 2)) best.bp = std::min(best.bp, columnInt(row, 2));
-        if (!columnIsNull(row, 3)) best.score = std::max(best.score, columnInt(row, 3));
+        takeIntoBest(found->second, row, 1);
     });
     if (result != SQLITE_DONE) std::cerr << "[ERROR] SQL step error (score_history)\n";
     return result == SQLITE_DONE;
