@@ -239,10 +239,27 @@ describe('clear status', () => {
                 container.classList.remove('screenshot-mode');
                 return bounds.width;
             });
+            // html2canvas would draw what a closed list hides over the rows below it: the copy it
+            // draws keeps only the lists the reader opened.
+            await page.locator('summary').first().click();
+            await page.evaluate(() => {
+                const draw = window.html2canvas;
+                window.html2canvas = (element, options) => draw(element, {
+                    ...options,
+                    onclone: (copy) => {
+                        options.onclone(copy);
+                        window.listsInCopy = {
+                            open: copy.querySelectorAll('details[open]').length,
+                            closed: copy.querySelectorAll('details:not([open])').length,
+                        };
+                    },
+                });
+            });
             const downloaded = page.waitForEvent('download', { timeout: 120000 });
             await page.getByRole('button', { name: '画像として保存' }).click();
             const download = await downloaded;
             assert.equal(download.suggestedFilename(), 'clear.png');
+            assert.deepEqual(await page.evaluate(() => window.listsInCopy), { open: 1, closed: 0 });
             const saved = path.join(mkdtempSync(path.join(workFolder, 'picture-')), 'clear.png');
             await download.saveAs(saved);
             const png = readFileSync(saved);

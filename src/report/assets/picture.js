@@ -56,6 +56,13 @@
         return 0;
     }
 
+    // html2canvas draws what a closed <details> hides, over the rows below it: in the picture's
+    // copy a closed list is left out, as the reader sees the page.
+    function preparePictureCopy(copy) {
+        copy.querySelectorAll('details:not([open])').forEach(function (details) { details.remove(); });
+        fitTextsForPicture(copy);
+    }
+
     // html2canvas draws neither the ellipsis of a cut text nor the parts of letters that reach
     // below a clipping box. In its copy of the page a cut level label or title therefore ends in
     // a real "…", keeps the width it had, and nothing clips. All widths are read before the first
@@ -108,7 +115,7 @@
                 scrollY: -window.scrollY,
                 windowWidth: container.scrollWidth,
                 useCORS: true,
-                onclone: fitTextsForPicture
+                onclone: preparePictureCopy
             });
         });
     }
