@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 // Hash containers of texts that a lookup by std::string_view (a database column read in place)
 // finds without copying the text.
@@ -12,6 +11,5 @@ struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
 };
-using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 template <typename Value>
 using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;

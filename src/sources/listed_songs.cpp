@@ -3,63 +3,72 @@
 #include <algorithm>
 #include <cerrno>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sqlite3.h>
 
+#include "base/digest_index.h"
 #include "base/text_encoding.h"
-#include "base/text_hash.h"
 #include "sources/sqlite_handle.h"
 
 namespace {
 
+// What the song table says of one listed chart: its other hash, title and note count.
 struct SongRow {
-    std::string md5;
+    std::string otherHash;  // the SHA-256 of a chart named by MD5, else the MD5
     std::string title;
     std::int32_t notes = -1;
 };
 
-// What the song table knows of the listed charts: their rows by SHA-256, and the SHA-256 of those
-// named only by MD5.
-struct ListedSongs {
-    TextMap<SongRow> bySha256;
-    TextMap<std::string> sha256ByMd5;
-};
-
 // The hashes one pass looks for.
 struct WantedCharts {
-    TextSet sha256s;
-    TextSet md5s;  // of the charts named by MD5 alone
+    DigestIndex sha256s;
+    DigestIndex md5s;  // of the charts named by MD5 alone
 };
 
 WantedCharts wantedCharts(std::vector<TableListing>& listings) {
     WantedCharts wanted;
     forEachListedChart(listings, [&](const ListedChart& chart) {
         if (!chart.sha256.empty()) {
-            wanted.sha256s.insert(chart.sha256);
+            wanted.sha256s.add(chart.sha256);
         } else {
-            wanted.md5s.insert(chart.md5);
+            wanted.md5s.add(chart.md5);
         }
     });
     return wanted;
 }
+
+// What a pass found, by the numbers of the wanted hashes: the first row of each.
+struct FoundSongs {
+    std::vector<std::optional<SongRow>> bySha256;
+    std::vector<std::optional<SongRow>> byMd5;
+};
 
 // One part of the pass: the rows in [first, last] of the song table. Runs on a thread of its own
 // and so only returns what went wrong, for the calling thread to log.
 struct PassPart {
     std::int64_t first = 0;
     std::int64_t last = 0;
-    ListedSongs songs;
+    FoundSongs found;
     std::string failure;
 };
+
+SongRow songRowOf(sqlite3_stmt* row, std::string_view otherHash) {
+    return {asciiLower(std::string(otherHash)), entryTitle({{}, {}, columnText(row, 2), columnText(row, 3), -1}),
+            columnInt(row, 4)};
+}
 
 void readPart(const std::filesystem::path& songDb, const std::string& sql, const WantedCharts& wanted,
               PassPart& part) noexcept {
     try {
+        part.found.bySha256.resize(wanted.sha256s.size());
+        part.found.byMd5.resize(wanted.md5s.size());
         SqliteConnection db;
         SqliteStatement statement;
         if (openSqlite(songDb, OpenMode::ReadOnly, db) != SQLITE_OK ||
@@ -74,21 +83,14 @@ void readPart(const std::filesystem::path& songDb, const std::string& sql, const
             sqlite3_bind_int64(row, 2, part.last);
         }
         const int result = stepRows(row, [&] {
-            // The tables' MD5s are lower-cased when read; a song table may keep capitals.
-            std::string_view md5 = columnView(row, 0);
-            std::string lowered;
-            if (std::ranges::any_of(md5, [](char c) { return c >= 'A' && c <= 'Z'; })) {
-                lowered = asciiLower(std::string(md5));
-                md5 = lowered;
-            }
+            const std::string_view md5 = columnView(row, 0);
             const std::string_view sha256 = columnView(row, 1);
-            const bool namedByMd5 = !wanted.md5s.empty() && wanted.md5s.contains(md5);
-            if (!namedByMd5 && !wanted.sha256s.contains(sha256)) return;
-            if (namedByMd5) part.songs.sha256ByMd5.try_emplace(std::string(md5), sha256);
-            part.songs.bySha256.try_emplace(
-                std::string(sha256),
-                SongRow{std::string(md5), entryTitle({{}, {}, columnText(row, 2), columnText(row, 3), -1}),
-                        columnInt(row, 4)});
+            if (const std::uint32_t id = wanted.md5s.find(md5); id != DigestIndex::kMissing) {
+                if (!part.found.byMd5[id]) part.found.byMd5[id] = songRowOf(row, sha256);
+            }
+            if (const std::uint32_t id = wanted.sha256s.find(sha256); id != DigestIndex::kMissing) {
+                if (!part.found.bySha256[id]) part.found.bySha256[id] = songRowOf(row, md5);
+            }
         });
         if (result != SQLITE_DONE) part.failure = sqliteErrorMessage(db.get());
     } catch (const std::exception& error) {
@@ -96,16 +98,24 @@ void readPart(const std::filesystem::path& songDb, const std::string& sql, const
     }
 }
 
+// The first and last rowid of the song table; nullopt for a table without rowids. Asked apart,
+// each is one step down the table's tree; together they would be a scan.
+std::optional<std::pair<std::int64_t, std::int64_t>> rowidRange(sqlite3* db, const SongTable& table) {
+    const std::string name = table.name;
+    const std::string sql = "SELECT (SELECT MIN(rowid) FROM " + name + "), (SELECT MAX(rowid) FROM " + name + ");";
+    SqliteStatement statement;
+    if (prepareSqlite(db, sql, statement) != SQLITE_OK || !statement || sqlite3_step(statement.get()) != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return std::pair{columnInt64(statement.get(), 0), columnInt64(statement.get(), 1)};
+}
+
 // The table's rows split into about equal rowid ranges, one per core (at most a few: beyond that
 // the reads only wait for each other); empty for a table without rowids, which is read whole.
 std::vector<PassPart> splitRows(sqlite3* db, const SongTable& table) {
-    const std::string sql = std::string("SELECT MIN(rowid), MAX(rowid) FROM ") + table.name + ";";
-    SqliteStatement statement;
-    if (prepareSqlite(db, sql, statement) != SQLITE_OK || !statement || sqlite3_step(statement.get()) != SQLITE_ROW) {
-        return {};
-    }
-    const std::int64_t first = columnInt64(statement.get(), 0);
-    const std::int64_t last = columnInt64(statement.get(), 1);
+    const auto range = rowidRange(db, table);
+    if (!range) return {};
+    const auto [first, last] = *range;
     const std::int64_t parts = std::clamp<std::int64_t>(std::thread::hardware_concurrency(), 1, 4);
     const std::int64_t size = std::max<std::int64_t>(1, (last - first) / parts + 1);
     std::vector<PassPart> split;
@@ -131,18 +141,30 @@ void readParts(const std::filesystem::path& songDb, const std::string& sql, cons
     for (std::thread& worker : workers) worker.join();
 }
 
-void fillInChart(ListedChart& chart, const ListedSongs& songs) {
-    if (chart.sha256.empty()) {
-        const auto found = songs.sha256ByMd5.find(chart.md5);
-        if (found == songs.sha256ByMd5.end()) return;
-        chart.sha256 = found->second;
+// Takes what `part` found where no earlier part found anything.
+void mergeFound(FoundSongs& into, FoundSongs& part) {
+    const auto merge = [](std::vector<std::optional<SongRow>>& earlier, std::vector<std::optional<SongRow>>& later) {
+        for (std::size_t id = 0; id < earlier.size(); ++id) {
+            if (!earlier[id] && later[id]) earlier[id] = std::move(later[id]);
+        }
+    };
+    merge(into.bySha256, part.bySha256);
+    merge(into.byMd5, part.byMd5);
+}
+
+void fillInChart(ListedChart& chart, const WantedCharts& wanted, const FoundSongs& found) {
+    const bool namedByMd5 = chart.sha256.empty();
+    const std::optional<SongRow>& song = namedByMd5 ? found.byMd5[wanted.md5s.find(chart.md5)]
+                                                    : found.bySha256[wanted.sha256s.find(chart.sha256)];
+    if (!song) return;
+    if (namedByMd5) {
+        chart.sha256 = song->otherHash;
+    } else if (chart.md5.empty()) {
+        chart.md5 = song->otherHash;
     }
-    const auto song = songs.bySha256.find(chart.sha256);
-    if (song == songs.bySha256.end()) return;
-    if (chart.md5.empty()) chart.md5 = song->second.md5;
     // A chart the song data holds without a title keeps the one the table gave.
-    if (!song->second.title.empty()) chart.title = song->second.title;
-    if (song->second.notes > 0) chart.best.notes = song->second.notes;
+    if (!song->title.empty()) chart.title = song->title;
+    if (song->notes > 0) chart.best.notes = song->notes;
 }
 
 }  // namespace
@@ -170,16 +192,15 @@ FetchStatus fillInListedCharts(const std::filesystem::path& songDb, SongTable ta
     }
     const WantedCharts wanted = wantedCharts(listings);
     readParts(songDb, sql, wanted, parts);
-    // Earlier rows first, as one pass in rowid order would keep them.
-    ListedSongs songs;
     for (PassPart& part : parts) {
         if (!part.failure.empty()) {
             std::cerr << "[ERROR] Failed to read " << songDb.string() << ": " << part.failure << '\n';
             return fetchFailure(EIO);
         }
-        songs.bySha256.merge(part.songs.bySha256);
-        songs.sha256ByMd5.merge(part.songs.sha256ByMd5);
     }
-    forEachListedChart(listings, [&](ListedChart& chart) { fillInChart(chart, songs); });
+    // Earlier rows first, as one pass in rowid order would keep them.
+    FoundSongs& found = parts.front().found;
+    for (std::size_t i = 1; i < parts.size(); ++i) mergeFound(found, parts[i].found);
+    forEachListedChart(listings, [&](ListedChart& chart) { fillInChart(chart, wanted, found); });
     return fetchSuccess();
 }

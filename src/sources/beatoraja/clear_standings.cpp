@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include <sqlite3.h>
 
 #include "base/file_checks.h"
-#include "base/text_hash.h"
+#include "base/digest_index.h"
 #include "sources/beatoraja/beatoraja_database.h"
 #include "sources/listed_songs.h"
 #include "tables/table_files.h"
@@ -29,8 +30,36 @@ FetchStatus openOrFail(const std::filesystem::path& path, SqliteConnection& db) 
     return fetchFailure(EIO);
 }
 
-// The best of each chart and course over its rows, whatever gauge mode they were played with.
-FetchStatus readBestScores(const std::filesystem::path& scoreDb, TextMap<Standing>& best) {
+// beatoraja keys a course by its members' SHA-256 in play order, so it can be named only when
+// every member was found.
+void nameCourse(ListedCourse& course) {
+    std::string key;
+    for (const ListedChart& member : course.charts) {
+        if (member.sha256.empty()) return;
+        key += member.sha256;
+    }
+    course.key = std::move(key);
+}
+
+// The keys the page asks score.db for: the listed charts' SHA-256 and the courses' keys.
+DigestIndex scoreKeys(std::vector<TableListing>& listings) {
+    DigestIndex keys;
+    forEachListedChart(listings, [&](const ListedChart& chart) {
+        if (!chart.sha256.empty()) keys.add(chart.sha256);
+    });
+    for (const TableListing& listing : listings) {
+        for (const ListedCourse& course : listing.courses) {
+            if (!course.key.empty()) keys.add(course.key);
+        }
+    }
+    return keys;
+}
+
+using BestsByKey = std::vector<std::optional<Standing>>;
+
+// The best of each of `keys` over its rows, whatever gauge mode they were played with; a key
+// without rows stays empty.
+FetchStatus readBestScores(const std::filesystem::path& scoreDb, const DigestIndex& keys, BestsByKey& bests) {
     SqliteConnection db;
     if (const FetchStatus status = openOrFail(scoreDb, db)) return status;
     SqliteStatement statement;
@@ -38,9 +67,12 @@ FetchStatus readBestScores(const std::filesystem::path& scoreDb, TextMap<Standin
         std::cerr << "[ERROR] SQL prepare error: " << sqliteErrorMessage(db.get()) << "\n  SQL: " << kScoreSql << '\n';
         return fetchFailure(EIO);
     }
+    bests.assign(keys.size(), std::nullopt);
     sqlite3_stmt* row = statement.get();
     const int result = stepRows(row, [&] {
-        Standing& standing = best[std::string(columnView(row, 0))];
+        const std::uint32_t id = keys.find(columnView(row, 0));
+        if (id == DigestIndex::kMissing) return;
+        Standing& standing = bests[id] ? *bests[id] : bests[id].emplace();
         takeIntoBest(standing, row, 1);
         standing.notes = std::max(standing.notes, columnInt(row, 4));
     });
@@ -49,26 +81,19 @@ FetchStatus readBestScores(const std::filesystem::path& scoreDb, TextMap<Standin
     return fetchFailure(EIO);
 }
 
-void takeBest(ListedChart& chart, const TextMap<Standing>& scores) {
-    if (chart.sha256.empty()) return;
-    const auto score = scores.find(chart.sha256);
-    if (score == scores.end()) return;
-    // The song data counts the chart as it is now; the score row as it was when last played.
-    const std::int32_t notes = chart.best.notes > 0 ? chart.best.notes : score->second.notes;
-    chart.best = score->second;
-    chart.best.notes = notes;
+const std::optional<Standing>& bestOf(const std::string& key, const DigestIndex& keys, const BestsByKey& bests) {
+    static const std::optional<Standing> kNone;
+    if (key.empty()) return kNone;
+    const std::uint32_t id = keys.find(key);
+    return id == DigestIndex::kMissing ? kNone : bests[id];
 }
 
-// beatoraja keys a course by its members' SHA-256 in play order, so it can be named only when
-// every member was found.
-void resolveCourse(ListedCourse& course, const TextMap<Standing>& scores) {
-    std::string key;
-    for (const ListedChart& member : course.charts) {
-        if (member.sha256.empty()) return;
-        key += member.sha256;
-    }
-    if (const auto score = scores.find(key); score != scores.end()) course.best = score->second;
-    course.key = std::move(key);
+void takeBest(ListedChart& chart, const std::optional<Standing>& score) {
+    if (!score) return;
+    // The song data counts the chart as it is now; the score row as it was when last played.
+    const std::int32_t notes = chart.best.notes > 0 ? chart.best.notes : score->notes;
+    chart.best = *score;
+    chart.best.notes = notes;
 }
 
 }  // namespace
@@ -97,13 +122,20 @@ FetchStatus readBeatorajaStandings(const std::filesystem::path& scoreDb, const s
         std::cerr << "[ERROR] score.db or songdata.db not found.\n";
         return fetchFailure(ENOENT);
     }
-    TextMap<Standing> scores;
-    if (const FetchStatus status = readBestScores(scoreDb, scores)) return status;
     if (const FetchStatus status = fillInListedCharts(songDb, kSongTable, listings)) return status;
-    forEachListedChart(listings, [&](ListedChart& chart) { takeBest(chart, scores); });
     for (TableListing& listing : listings) {
-        for (ListedCourse& course : listing.courses) resolveCourse(course, scores);
+        for (ListedCourse& course : listing.courses) nameCourse(course);
     }
-    std::cout << "[INFO] Clear status: " << scores.size() << " charts and courses with scores\n";
+    const DigestIndex keys = scoreKeys(listings);
+    BestsByKey bests;
+    if (const FetchStatus status = readBestScores(scoreDb, keys, bests)) return status;
+    forEachListedChart(listings, [&](ListedChart& chart) { takeBest(chart, bestOf(chart.sha256, keys, bests)); });
+    for (TableListing& listing : listings) {
+        for (ListedCourse& course : listing.courses) {
+            if (const std::optional<Standing>& best = bestOf(course.key, keys, bests)) course.best = *best;
+        }
+    }
+    std::cout << "[INFO] Clear status: " << std::ranges::count_if(bests, [](const auto& best) { return best.has_value(); })
+              << " listed charts and courses with scores\n";
     return fetchSuccess();
 }

@@ -13,7 +13,7 @@
 
 #include <sqlite3.h>
 
-#include "base/text_hash.h"
+#include "base/digest_index.h"
 #include "base/warnings.h"
 #include "sources/bmz/database.h"
 #include "sources/bmz/difficulty_tables.h"
@@ -164,20 +164,29 @@ FetchStatus openFailure(const std::filesystem::path& database) {
     return fetchFailure(pathExists(database) ? EIO : ENOENT);
 }
 
-using BestsByChart = TextMap<Standing>;
+// The listed charts' SHA-256, numbered for the bests.
+DigestIndex listedSha256s(std::vector<TableListing>& listings) {
+    DigestIndex charts;
+    forEachListedChart(listings, [&](const ListedChart& chart) {
+        if (!chart.sha256.empty()) charts.add(chart.sha256);
+    });
+    return charts;
+}
 
-// Each chart's best over the counted plays, by sha256; false when score.db cannot be read. The
+using BestsByChart = std::vector<std::optional<Standing>>;
+
+// The best of each of `charts` over the counted plays; false when score.db cannot be read. The
 // plays are folded in here rather than by GROUP BY, which sorts every play first and takes about
 // twice as long on 100,000 plays.
-bool readBests(sqlite3* db, BestsByChart& bests) {
+bool readBests(sqlite3* db, const DigestIndex& charts, BestsByChart& bests) {
     SqliteStatement query;
     if (!prepareStatement(db, kPlayQuery, query)) return false;
+    bests.assign(charts.size(), std::nullopt);
     sqlite3_stmt* row = query.get();
     const int result = stepRows(row, [&] {
-        const std::string_view chart = columnView(row, 0);
-        auto found = bests.find(chart);
-        if (found == bests.end()) found = bests.emplace(chart, Standing{}).first;
-        takeIntoBest(found->second, row, 1);
+        const std::uint32_t id = charts.find(columnView(row, 0));
+        if (id == DigestIndex::kMissing) return;
+        takeIntoBest(bests[id] ? *bests[id] : bests[id].emplace(), row, 1);
     });
     if (result != SQLITE_DONE) std::cerr << "[ERROR] SQL step error (score_history)\n";
     return result == SQLITE_DONE;
@@ -222,21 +231,22 @@ FetchStatus readBmzStandings(const std::filesystem::path& scoreDb, const std::fi
         return fetchFailure(ENOENT);
     }
 
-    BestsByChart bests;
-    if (!readBests(scores.get(), bests)) return fetchFailure(EIO);
     if (const FetchStatus status = fillInListedCharts(libraryDb, kChartTable, listings)) return status;
+    const DigestIndex charts = listedSha256s(listings);
+    BestsByChart bests;
+    if (!readBests(scores.get(), charts, bests)) return fetchFailure(EIO);
 
     // BMZ tables list no courses, so only the levels' charts take part.
-    std::size_t charts = 0;
+    std::size_t listed = 0;
     std::size_t played = 0;
     forEachListedChart(listings, [&](ListedChart& chart) {
-        ++charts;
+        ++listed;
         if (chart.sha256.empty()) return;
-        const auto best = bests.find(chart.sha256);
-        if (best == bests.end()) return;
-        chart.best = {best->second.clear, best->second.bp, best->second.score, chart.best.notes};
+        const std::optional<Standing>& best = bests[charts.find(chart.sha256)];
+        if (!best) return;
+        chart.best = {best->clear, best->bp, best->score, chart.best.notes};
         ++played;
     });
-    std::cout << "[INFO] BMZ listed charts: " << charts << ", played: " << played << '\n';
+    std::cout << "[INFO] BMZ listed charts: " << listed << ", played: " << played << '\n';
     return fetchSuccess();
 }

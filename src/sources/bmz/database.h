@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/text_hash.h"
 #include "model/period.h"
 #include "sources/sqlite_handle.h"
 

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include "base/saturating.h"
+#include "base/text_hash.h"
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "sources/bmz/database.h"
@@ -111,7 +112,7 @@ PeriodPlays readPeriodPlays(sqlite3* db, const TimeWindow& window) {
     if (!statement) return plays;
     sqlite3_bind_int64(statement.get(), 1, window.start);
     if (window.hasEnd) sqlite3_bind_int64(statement.get(), 2, window.end);
-    std::unordered_map<std::string, std::int64_t, TextHash, std::equal_to<>> playsByChart;
+    TextMap<std::int64_t> playsByChart;
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
         const std::string_view chart = columnView(statement.get(), 0);
         auto found = playsByChart.find(chart);

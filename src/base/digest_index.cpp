@@ -1,0 +1,78 @@
+#include "base/digest_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/text_encoding.h"
+
+namespace {
+
+constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+// Setting this bit in every byte makes an ASCII capital its small letter; other bytes may meet
+// bytes they differ from, which only costs a comparison.
+constexpr std::uint64_t kFoldCase = 0x2020202020202020ULL;
+
+std::uint64_t mix(std::uint64_t hash, std::uint64_t word) noexcept {
+    hash = (hash ^ (word | kFoldCase)) * kMultiplier;
+    return hash ^ (hash >> 29);
+}
+
+// Equal for texts equal but for the case of their ASCII letters.
+std::uint64_t fingerprintOf(std::string_view text) noexcept {
+    std::uint64_t hash = text.size() * kMultiplier;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, 8);
+        hash = mix(hash, word);
+    }
+    if (at < text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, text.size() - at);
+        hash = mix(hash, word);
+    }
+    return hash ^ (hash >> 32);
+}
+
+char lowered(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalIgnoringCase(std::string_view text, const std::string& lowerCased) noexcept {
+    return text.size() == lowerCased.size() &&
+           std::equal(text.begin(), text.end(), lowerCased.begin(), [](char a, char b) { return lowered(a) == b; });
+}
+
+}  // namespace
+
+std::uint32_t DigestIndex::add(std::string_view digest) {
+    if (const std::uint32_t id = find(digest); id != kMissing) return id;
+    // At most half the slots in use keeps the runs of taken slots short.
+    if ((m_digests.size() + 1) * 2 > m_slots.size()) growSlots();
+    const auto id = static_cast<std::uint32_t>(m_digests.size());
+    m_digests.push_back(asciiLower(std::string(digest)));
+    place(id, fingerprintOf(digest));
+    return id;
+}
+
+std::uint32_t DigestIndex::find(std::string_view text) const noexcept {
+    if (m_slots.empty()) return kMissing;
+    const std::uint64_t fingerprint = fingerprintOf(text);
+    const auto tag = static_cast<std::uint32_t>(fingerprint >> 32);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = fingerprint & mask; m_slots[slot].idPlusOne != 0; slot = (slot + 1) & mask) {
+        const Slot& taken = m_slots[slot];
+        if (taken.tag == tag && equalIgnoringCase(text, m_digests[taken.idPlusOne - 1])) return taken.idPlusOne - 1;
+    }
+    return kMissing;
+}
+
+void DigestIndex::place(std::uint32_t id, std::uint64_t fingerprint) noexcept {
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = fingerprint & mask;
+    while (m_slots[slot].idPlusOne != 0) slot = (slot + 1) & mask;
+    m_slots[slot] = {id + 1, static_cast<std::uint32_t>(fingerprint >> 32)};
+}
+
+void DigestIndex::growSlots() {
+    m_slots.assign(std::max<std::size_t>(64, m_slots.size() * 2), Slot{});
+    for (std::uint32_t id = 0; id < m_digests.size(); ++id) place(id, fingerprintOf(m_digests[id]));
+}
