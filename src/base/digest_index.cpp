@@ -37,7 +37,9 @@ std::uint64_t fingerprintOf(std::string_view text) noexcept {
 char lowered(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalIgnoringCase(std::string_view text, const std::string& lowerCased) noexcept {
-    return text.size() == lowerCased.size() &&
+    if (text.size() != lowerCased.size()) return false;
+    // Players write their hashes in small letters; only a text that differs is compared again.
+    return text == lowerCased ||
            std::equal(text.begin(), text.end(), lowerCased.begin(), [](char a, char b) { return lowered(a) == b; });
 }
 
