@@ -19,6 +19,11 @@ void addWarning(const std::string& text) {
     if (std::find(g_warnings.begin(), g_warnings.end(), text) == g_warnings.end()) g_warnings.push_back(text);
 }
 
+std::size_t warningCount() {
+    std::lock_guard lock(g_mutex);
+    return g_warnings.size();
+}
+
 std::vector<std::string> takeWarnings() {
     std::lock_guard lock(g_mutex);
     return std::exchange(g_warnings, {});

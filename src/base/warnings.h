@@ -8,6 +8,8 @@
 
 void addWarning(const std::string& text);
 std::vector<std::string> takeWarnings();
+// How many warnings there are now.
+std::size_t warningCount();
 
 // Takes every warning and shows them in one warning box under `heading`; false (and no box)
 // when there were none.

@@ -1,13 +1,18 @@
 #include "side_reports/clear_status.h"
 
+#include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/user_error.h"
+#include "base/warnings.h"
 #include "pipeline/report_run.h"
 #include "report/page_file.h"
 #include "report/report_page.h"
 #include "side_reports/clear_status_page.h"
+#include "side_reports/listing_cache.h"
 #include "sources/player_backend.h"
 
 namespace {
@@ -17,6 +22,26 @@ constexpr const char* kFailed = "クリア状況の生成に失敗しました�
 // The name of the page, and of its picture, without the extension.
 std::string clearStatusStem(const PlayerBackend& backend) {
     return std::string("clear") + backend.texts().fileSuffix;
+}
+
+// The chosen tables' listings, from the working folder's listing cache while the files they were
+// read from are unchanged. Listings read with a warning are not kept, so that every run that uses
+// them shows it again.
+std::vector<TableListing> readListings(const std::vector<DifficultyTable>& chosen, const std::filesystem::path& songDb,
+                                       const PlayerBackend& backend) {
+    const std::filesystem::path cache = clearStatusStem(backend) + "_tables.cache";
+    const std::string key = listingCacheKey(chosen, backend.listingSources(chosen, songDb));
+    if (std::optional<std::vector<TableListing>> kept = readListingCache(cache, key)) {
+        std::cout << "[INFO] The tables and the song data are unchanged; using " << cache.string() << '\n';
+        return std::move(*kept);
+    }
+    const std::size_t warnings = warningCount();
+    std::vector<TableListing> listings;
+    if (const FetchStatus status = backend.readTableListings(chosen, songDb, listings)) {
+        throw UserError(kFailed + status.message());
+    }
+    if (warningCount() == warnings) writeListingCache(cache, key, listings);
+    return listings;
 }
 
 }  // namespace
@@ -32,8 +57,8 @@ void writeClearStatus(Settings current, const PlayerBackend& backend) {
     const std::vector<DifficultyTable> chosen = current.tables;
     const PlayerFiles files = checkedPlayerFiles(current, backend);
     const ReportMap improvements = readPeriodImprovements(current, backend, files);
-    std::vector<TableListing> listings = backend.readTableListings(chosen, files.songDb);
-    if (const FetchStatus status = backend.readStandings(files.folder, files.songDb, listings)) {
+    std::vector<TableListing> listings = readListings(chosen, files.songDb, backend);
+    if (const FetchStatus status = backend.readStandings(files.folder, listings)) {
         throw UserError(kFailed + status.message());
     }
     const std::string fileName = clearStatusFileName(backend);

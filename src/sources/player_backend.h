@@ -90,15 +90,21 @@ public:
     virtual std::vector<LevelMap> readLevelMaps(const std::vector<DifficultyTable>& tables,
                                                 const std::filesystem::path& songDb) const = 0;
 
-    // Every level, chart and course of each table of `tables`, in order, for the clear status. A
-    // table that cannot be read is listed unreadable, with a warning as the level maps give one.
-    virtual std::vector<TableListing> readTableListings(const std::vector<DifficultyTable>& tables,
-                                                        const std::filesystem::path& songDb) const = 0;
-    // Fills in the player's best of every chart and course `listings` name, with the hashes and
-    // titles the player's song data knows; charts the player lacks stay NoPlay. A failure that
-    // leaves the standings unknown is logged and returned (2: a database is missing, 5: it
-    // cannot be read).
-    virtual FetchStatus readStandings(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
+    // Every level, chart and course of each table of `tables`, in order, for the clear status,
+    // with what the player's song data `songDb` knows of each chart: the hash the table left
+    // out, the title and the note count. A table that cannot be read is listed unreadable, with a
+    // warning as the level maps give one. Song data that cannot be read is logged and returned
+    // (2: missing, 5: unreadable), and `listings` is then incomplete.
+    virtual FetchStatus readTableListings(const std::vector<DifficultyTable>& tables, const std::filesystem::path& songDb,
+                                          std::vector<TableListing>& listings) const = 0;
+    // The files readTableListings reads for `tables`: listings read before are still what it
+    // would read while none of them has changed.
+    virtual std::vector<std::filesystem::path> listingSources(const std::vector<DifficultyTable>& tables,
+                                                              const std::filesystem::path& songDb) const = 0;
+    // Fills in the player's best of every chart and course `listings` name; charts the player
+    // lacks stay NoPlay. A failure that leaves the standings unknown is logged and returned (2:
+    // the database is missing, 5: it cannot be read).
+    virtual FetchStatus readStandings(const std::filesystem::path& playerFolder,
                                       std::vector<TableListing>& listings) const = 0;
 };
 

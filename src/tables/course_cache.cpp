@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "base/atomic_file.h"
+#include "base/byte_record.h"
 #include "base/warnings.h"
 
 namespace {
@@ -18,18 +19,9 @@ constexpr const char* kCacheFile = "course.dat";
 // Every entry holds at least its two 8-byte lengths.
 constexpr std::uint64_t kSmallestEntry = 16;
 
-void appendLength(std::string& bytes, std::uint64_t value) {
-    for (int shift = 0; shift < 64; shift += 8) bytes += static_cast<char>((value >> shift) & 0xFF);
-}
-
-void appendText(std::string& bytes, const std::string& text) {
-    appendLength(bytes, text.size());
-    bytes += text;
-}
-
 std::string encodeCourses(const std::vector<CourseEntry>& courses) {
     std::string bytes;
-    appendLength(bytes, courses.size());
+    appendNumber(bytes, courses.size());
     for (const CourseEntry& course : courses) {
         appendText(bytes, course.hashes);
         appendText(bytes, course.name);
@@ -37,40 +29,10 @@ std::string encodeCourses(const std::vector<CourseEntry>& courses) {
     return bytes;
 }
 
-// Reads the cache's little-endian lengths and length-prefixed texts, refusing any length that
-// reaches past the end of the file.
-class CacheReader {
-public:
-    CacheReader(std::ifstream& in, std::uint64_t size) : m_in(in), m_size(size) {}
-
-    std::optional<std::uint64_t> length() {
-        unsigned char raw[8];
-        if (!m_in.read(reinterpret_cast<char*>(raw), sizeof raw)) return std::nullopt;
-        std::uint64_t value = 0;
-        for (int index = 7; index >= 0; --index) value = (value << 8) | raw[index];
-        return value;
-    }
-
-    std::optional<std::string> text() {
-        const std::optional<std::uint64_t> size = length();
-        if (!size) return std::nullopt;
-        const std::streamoff position = m_in.tellg();
-        if (position < 0) return std::nullopt;
-        if (*size > m_size - static_cast<std::uint64_t>(position)) return std::nullopt;
-        std::string value(static_cast<std::size_t>(*size), '\0');
-        if (!m_in.read(value.data(), static_cast<std::streamsize>(value.size()))) return std::nullopt;
-        return value;
-    }
-
-private:
-    std::ifstream& m_in;
-    std::uint64_t m_size;
-};
-
-bool readEntries(std::ifstream& in, std::uint64_t size, CourseNameMap& courses) {
-    CacheReader reader(in, size);
-    const std::optional<std::uint64_t> count = reader.length();
-    if (!count || *count > size / kSmallestEntry) return false;
+bool readEntries(std::string_view bytes, CourseNameMap& courses) {
+    ByteReader reader(bytes);
+    const std::optional<std::uint64_t> count = reader.count(kSmallestEntry);
+    if (!count) return false;
     courses.reserve(static_cast<std::size_t>(*count));
     for (std::uint64_t index = 0; index < *count; ++index) {
         std::optional<std::string> key = reader.text();
@@ -118,7 +80,8 @@ void readCourseCache(CourseNameMap& courses) {
     CourseNameMap read;
     bool intact = false;
     try {
-        intact = readEntries(in, size, read);
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        intact = in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) && readEntries(bytes, read);
     } catch (const std::exception& failure) {
         std::cerr << "[ERROR] Exception while reading course.dat: " << failure.what() << "\n";
     }

@@ -81,16 +81,19 @@ public:
         for (LevelMap& levels : maps) levels = {{"md5c", "m7"}, {"md5d", "m2"}};
         return maps;
     }
-    std::vector<TableListing> readTableListings(const std::vector<DifficultyTable>& tables,
-                                                const std::filesystem::path&) const override {
-        std::vector<TableListing> listings;
+    FetchStatus readTableListings(const std::vector<DifficultyTable>& tables, const std::filesystem::path&,
+                                  std::vector<TableListing>& listings) const override {
+        listings.clear();
         for (const DifficultyTable& table : tables) {
             listings.push_back({table.name, true, {{"m7", {{"md5c", "", "表の曲", {}}}}}, {}});
         }
-        return listings;
+        return fetchSuccess();
     }
-    FetchStatus readStandings(const std::filesystem::path&, const std::filesystem::path&,
-                              std::vector<TableListing>& listings) const override {
+    std::vector<std::filesystem::path> listingSources(const std::vector<DifficultyTable>&,
+                                                      const std::filesystem::path&) const override {
+        return {};
+    }
+    FetchStatus readStandings(const std::filesystem::path&, std::vector<TableListing>& listings) const override {
         for (TableListing& listing : listings) {
             for (ListedLevel& level : listing.levels) {
                 for (ListedChart& chart : level.charts) chart.best = {Hard, 10, 1500, 1000};

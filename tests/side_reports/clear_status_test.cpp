@@ -72,7 +72,8 @@ TEST_F(BeatorajaClearStandingsTest, EveryEntryFindsItsBestOverAllModes) {
             lacking + "\", \"title\": \"Not Owned\"}]}]");
 
     std::vector<TableListing> listings = readBeatorajaTableListings({{"表", file}});
-    ASSERT_FALSE(readBeatorajaStandings(install.scoreDb, install.songData, listings));
+    ASSERT_FALSE(readBeatorajaListedSongs(install.songData, listings));
+    ASSERT_FALSE(readBeatorajaStandings(install.scoreDb, listings));
     ASSERT_EQ(listings.size(), 1u);
     const TableListing& listing = listings[0];
     EXPECT_EQ(listing.name, "表");
@@ -123,7 +124,8 @@ TEST_F(BeatorajaClearStandingsTest, CoursesAreFoundByTheirMembersInPlayOrder) {
         "[{\"name\": \"段位 1\", \"hash\": [{\"md5\": \"md5a\"}, {\"md5\": \"md5b\"}]},"
         " {\"name\": \"段位 2\", \"hash\": [{\"md5\": \"md5a\"}, {\"md5\": \"unknown\"}]}]");
     std::vector<TableListing> listings = readBeatorajaTableListings({{"表", file}});
-    ASSERT_FALSE(readBeatorajaStandings(install.scoreDb, install.songData, listings));
+    ASSERT_FALSE(readBeatorajaListedSongs(install.songData, listings));
+    ASSERT_FALSE(readBeatorajaStandings(install.scoreDb, listings));
     ASSERT_EQ(listings[0].courses.size(), 2u);
     const ListedCourse& known = listings[0].courses[0];
     EXPECT_EQ(known.name, "段位 1");
@@ -152,7 +154,9 @@ TEST_F(BeatorajaClearStandingsTest, UnreadableTablesAreListedWithTheirWarningAnd
 
     std::vector<TableListing> empty;
     std::filesystem::remove(install.scoreDb);
-    EXPECT_EQ(readBeatorajaStandings(install.scoreDb, install.songData, empty).value(), ENOENT);
+    EXPECT_EQ(readBeatorajaStandings(install.scoreDb, empty).value(), ENOENT);
+    std::filesystem::remove(install.songData);
+    EXPECT_EQ(readBeatorajaListedSongs(install.songData, empty).value(), ENOENT);
 }
 
 ListedChart chartAt(const std::string& md5, std::int32_t clear) {

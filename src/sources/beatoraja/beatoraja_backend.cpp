@@ -96,13 +96,22 @@ std::vector<LevelMap> BeatorajaBackend::readLevelMaps(const std::vector<Difficul
     return readTableFileLevelMaps(tables);
 }
 
-std::vector<TableListing> BeatorajaBackend::readTableListings(const std::vector<DifficultyTable>& tables,
-                                                              const std::filesystem::path&) const {
-    return readBeatorajaTableListings(tables);
+FetchStatus BeatorajaBackend::readTableListings(const std::vector<DifficultyTable>& tables,
+                                                const std::filesystem::path& songDb,
+                                                std::vector<TableListing>& listings) const {
+    listings = readBeatorajaTableListings(tables);
+    return readBeatorajaListedSongs(songDb, listings);
+}
+
+std::vector<std::filesystem::path> BeatorajaBackend::listingSources(const std::vector<DifficultyTable>& tables,
+                                                                    const std::filesystem::path& songDb) const {
+    std::vector<std::filesystem::path> sources;
+    for (const DifficultyTable& table : tables) sources.emplace_back(table.path);
+    sources.push_back(songDb);
+    return sources;
 }
 
 FetchStatus BeatorajaBackend::readStandings(const std::filesystem::path& playerFolder,
-                                            const std::filesystem::path& songDb,
                                             std::vector<TableListing>& listings) const {
-    return readBeatorajaStandings(playerFolder / "score.db", songDb, listings);
+    return readBeatorajaStandings(playerFolder / "score.db", listings);
 }

@@ -32,8 +32,10 @@ public:
                       std::vector<DifficultyTable>& found) const override;
     std::vector<LevelMap> readLevelMaps(const std::vector<DifficultyTable>& tables,
                                         const std::filesystem::path& songDb) const override;
-    std::vector<TableListing> readTableListings(const std::vector<DifficultyTable>& tables,
-                                                const std::filesystem::path& songDb) const override;
-    FetchStatus readStandings(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
+    FetchStatus readTableListings(const std::vector<DifficultyTable>& tables, const std::filesystem::path& songDb,
+                                  std::vector<TableListing>& listings) const override;
+    std::vector<std::filesystem::path> listingSources(const std::vector<DifficultyTable>& tables,
+                                                      const std::filesystem::path& songDb) const override;
+    FetchStatus readStandings(const std::filesystem::path& playerFolder,
                               std::vector<TableListing>& listings) const override;
 };

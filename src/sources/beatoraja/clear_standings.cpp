@@ -115,14 +115,20 @@ std::vector<TableListing> readBeatorajaTableListings(const std::vector<Difficult
     return listings;
 }
 
-FetchStatus readBeatorajaStandings(const std::filesystem::path& scoreDb, const std::filesystem::path& songDb,
-                                   std::vector<TableListing>& listings) {
-    std::cout << "[INFO] Start reading the clear status from score.db\n";
-    if (!existsOrThrow(scoreDb) || !existsOrThrow(songDb)) {
-        std::cerr << "[ERROR] score.db or songdata.db not found.\n";
+FetchStatus readBeatorajaListedSongs(const std::filesystem::path& songDb, std::vector<TableListing>& listings) {
+    if (!existsOrThrow(songDb)) {
+        std::cerr << "[ERROR] songdata.db not found.\n";
         return fetchFailure(ENOENT);
     }
-    if (const FetchStatus status = fillInListedCharts(songDb, kSongTable, listings)) return status;
+    return fillInListedCharts(songDb, kSongTable, listings);
+}
+
+FetchStatus readBeatorajaStandings(const std::filesystem::path& scoreDb, std::vector<TableListing>& listings) {
+    std::cout << "[INFO] Start reading the clear status from score.db\n";
+    if (!existsOrThrow(scoreDb)) {
+        std::cerr << "[ERROR] score.db not found.\n";
+        return fetchFailure(ENOENT);
+    }
     for (TableListing& listing : listings) {
         for (ListedCourse& course : listing.courses) nameCourse(course);
     }

@@ -13,8 +13,11 @@
 // A file that cannot be read or decoded is listed unreadable, with the level maps' warning.
 std::vector<TableListing> readBeatorajaTableListings(const std::vector<DifficultyTable>& tables);
 
+// Fills in what the song data `songDb` knows of the listed charts: entries named only by MD5
+// (and course members) find their SHA-256, and every chart the player has its title and note
+// count.
+FetchStatus readBeatorajaListedSongs(const std::filesystem::path& songDb, std::vector<TableListing>& listings);
+
 // The player's best clear, BP and EX score of every listed chart and course over their rows in
-// `scoreDb`; entries named only by MD5 (and course members) find their SHA-256, and every chart
-// the player has its title, through the song data `songDb`.
-FetchStatus readBeatorajaStandings(const std::filesystem::path& scoreDb, const std::filesystem::path& songDb,
-                                   std::vector<TableListing>& listings);
+// `scoreDb`.
+FetchStatus readBeatorajaStandings(const std::filesystem::path& scoreDb, std::vector<TableListing>& listings);

@@ -114,12 +114,20 @@ std::vector<LevelMap> BmzBackend::readLevelMaps(const std::vector<DifficultyTabl
     return readBmzLevelMaps(tables, songDb);
 }
 
-std::vector<TableListing> BmzBackend::readTableListings(const std::vector<DifficultyTable>& tables,
-                                                        const std::filesystem::path& songDb) const {
-    return readBmzTableListings(tables, songDb);
+FetchStatus BmzBackend::readTableListings(const std::vector<DifficultyTable>& tables,
+                                          const std::filesystem::path& songDb,
+                                          std::vector<TableListing>& listings) const {
+    listings = readBmzTableListings(tables, songDb);
+    return readBmzListedSongs(songDb, listings);
 }
 
-FetchStatus BmzBackend::readStandings(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
+std::vector<std::filesystem::path> BmzBackend::listingSources(const std::vector<DifficultyTable>&,
+                                                              const std::filesystem::path& songDb) const {
+    // library.db holds the tables as well as the charts.
+    return {songDb};
+}
+
+FetchStatus BmzBackend::readStandings(const std::filesystem::path& playerFolder,
                                       std::vector<TableListing>& listings) const {
-    return readBmzStandings(playerFolder / "score.db", songDb, listings);
+    return readBmzStandings(playerFolder / "score.db", listings);
 }

@@ -220,18 +220,20 @@ std::vector<TableListing> readBmzTableListings(const std::vector<DifficultyTable
     return listings;
 }
 
-FetchStatus readBmzStandings(const std::filesystem::path& scoreDb, const std::filesystem::path& libraryDb,
-                             std::vector<TableListing>& listings) {
-    std::cout << "[INFO] Start reading clear standings from BMZ score.db\n";
-    SqliteConnection scores;
-    if (!openDatabase(scores, scoreDb)) return openFailure(scoreDb);
-    if (!checkBmzSchema(scores.get())) return fetchFailure(EIO);
+FetchStatus readBmzListedSongs(const std::filesystem::path& libraryDb, std::vector<TableListing>& listings) {
     if (!pathExists(libraryDb)) {
         std::cerr << "[ERROR] DB not found: " << libraryDb.string() << '\n';
         return fetchFailure(ENOENT);
     }
+    return fillInListedCharts(libraryDb, kChartTable, listings);
+}
 
-    if (const FetchStatus status = fillInListedCharts(libraryDb, kChartTable, listings)) return status;
+FetchStatus readBmzStandings(const std::filesystem::path& scoreDb, std::vector<TableListing>& listings) {
+    std::cout << "[INFO] Start reading clear standings from BMZ score.db\n";
+    SqliteConnection scores;
+    if (!openDatabase(scores, scoreDb)) return openFailure(scoreDb);
+    if (!checkBmzSchema(scores.get())) return fetchFailure(EIO);
+
     const DigestIndex charts = listedSha256s(listings);
     BestsByChart bests;
     if (!readBests(scores.get(), charts, bests)) return fetchFailure(EIO);

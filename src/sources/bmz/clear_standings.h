@@ -16,7 +16,10 @@
 std::vector<TableListing> readBmzTableListings(const std::vector<DifficultyTable>& tables,
                                                const std::filesystem::path& libraryDb);
 
+// Fills in the listed charts' titles and note counts, and the hash an entry left out, from the
+// charts of `libraryDb`.
+FetchStatus readBmzListedSongs(const std::filesystem::path& libraryDb, std::vector<TableListing>& listings);
+
 // The player's best lamp, BP and EX score of every listed chart over its local plays in
-// `scoreDb`, with titles and note counts from `libraryDb`.
-FetchStatus readBmzStandings(const std::filesystem::path& scoreDb, const std::filesystem::path& libraryDb,
-                             std::vector<TableListing>& listings);
+// `scoreDb`.
+FetchStatus readBmzStandings(const std::filesystem::path& scoreDb, std::vector<TableListing>& listings);

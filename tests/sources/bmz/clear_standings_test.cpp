@@ -51,6 +51,12 @@ protected:
     CapturedLog log;
 };
 
+// What the clear status reads for the listings: the library's charts, then the player's plays.
+FetchStatus readListedSongsAndStandings(std::vector<TableListing>& read) {
+    if (const FetchStatus status = readBmzListedSongs("library.db", read)) return status;
+    return readBmzStandings("score.db", read);
+}
+
 }  // namespace
 
 TEST_F(BmzClearStandingsTest, LevelsComeInNaturalOrderWithEachChartOncePerLevel) {
@@ -155,7 +161,7 @@ TEST_F(BmzClearStandingsTest, BestOfTheCountedPlaysPerChart) {
         digit = static_cast<char>(digit + 1);
     }
 
-    ASSERT_EQ(readBmzStandings("score.db", "library.db", read), fetchSuccess());
+    ASSERT_EQ(readListedSongsAndStandings(read), fetchSuccess());
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         const ListedChart& chart = read[0].levels[0].charts[i];
@@ -183,7 +189,7 @@ TEST_F(BmzClearStandingsTest, ChartsMatchByEitherHashWithTheSongDataTitleAndNote
     addPlay({sha256Of('c'), 1, "Max", 2000, 0});
 
     auto read = listings();
-    ASSERT_EQ(readBmzStandings("score.db", "library.db", read), fetchSuccess());
+    ASSERT_EQ(readListedSongsAndStandings(read), fetchSuccess());
     ASSERT_EQ(labelsOf(read[0]), (std::vector<std::string>{"sl1", "sl2"}));
     const std::vector<ListedChart>& one = read[0].levels[0].charts;
     ASSERT_EQ(one.size(), 3u);
@@ -229,7 +235,7 @@ TEST_F(BmzClearStandingsTest, MissingOrUnreadableDatabaseFailsAndCreatesNothing)
         const std::vector<std::string> before = filesIn(".");
         std::vector<TableListing> read(1);
         read[0].levels.push_back({"sl1", {{md5Of('a'), sha256Of('a'), "A", {}}}});
-        EXPECT_EQ(readBmzStandings("score.db", "library.db", read), fetchFailure(c.code));
+        EXPECT_EQ(readListedSongsAndStandings(read), fetchFailure(c.code));
         EXPECT_EQ(read[0].levels[0].charts[0].best.clear, NoPlay);
         EXPECT_EQ(filesIn("."), before);
     }

@@ -1,0 +1,157 @@
+#include "side_reports/listing_cache.h"
+
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+#include <sys/stat.h>
+
+#include "base/atomic_file.h"
+#include "base/byte_record.h"
+
+namespace {
+
+// Raised whenever what is kept, or how it is kept, changes.
+constexpr std::string_view kFormat = "lampwright listings 1\n";
+// Far beyond the listings of every table there is; a larger file is not ours.
+constexpr std::uintmax_t kLargestCache = std::uintmax_t{256} << 20;
+// The fewest bytes each item takes: its texts' and numbers' 8-byte lengths.
+constexpr std::uint64_t kSmallestChart = 32;
+constexpr std::uint64_t kSmallestLevel = 16;
+constexpr std::uint64_t kSmallestListing = 32;
+
+// A file's size, change times and identity; "-" when there is nothing to stat.
+std::string stampOf(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return "-";
+    return std::to_string(status.st_size) + ' ' + std::to_string(status.st_mtim.tv_sec) + '.' +
+           std::to_string(status.st_mtim.tv_nsec) + ' ' + std::to_string(status.st_ctim.tv_sec) + '.' +
+           std::to_string(status.st_ctim.tv_nsec) + ' ' + std::to_string(status.st_ino) + ' ' +
+           std::to_string(status.st_dev);
+}
+
+void appendChart(std::string& bytes, const ListedChart& chart) {
+    appendText(bytes, chart.md5);
+    appendText(bytes, chart.sha256);
+    appendText(bytes, chart.title);
+    appendNumber(bytes, static_cast<std::uint32_t>(chart.best.notes));
+}
+
+void appendCharts(std::string& bytes, const std::vector<ListedChart>& charts) {
+    appendNumber(bytes, charts.size());
+    for (const ListedChart& chart : charts) appendChart(bytes, chart);
+}
+
+std::string encodeListings(std::string_view key, const std::vector<TableListing>& listings) {
+    std::string bytes;
+    appendText(bytes, key);
+    appendNumber(bytes, listings.size());
+    for (const TableListing& listing : listings) {
+        appendText(bytes, listing.name);
+        appendNumber(bytes, listing.readable ? 1 : 0);
+        appendNumber(bytes, listing.levels.size());
+        for (const ListedLevel& level : listing.levels) {
+            appendText(bytes, level.label);
+            appendCharts(bytes, level.charts);
+        }
+        appendNumber(bytes, listing.courses.size());
+        for (const ListedCourse& course : listing.courses) {
+            appendText(bytes, course.name);
+            appendCharts(bytes, course.charts);
+        }
+    }
+    return bytes;
+}
+
+bool readCharts(ByteReader& reader, std::vector<ListedChart>& charts) {
+    const std::optional<std::uint64_t> count = reader.count(kSmallestChart);
+    if (!count) return false;
+    charts.resize(static_cast<std::size_t>(*count));
+    for (ListedChart& chart : charts) {
+        std::optional<std::string> md5 = reader.text();
+        std::optional<std::string> sha256 = md5 ? reader.text() : std::nullopt;
+        std::optional<std::string> title = sha256 ? reader.text() : std::nullopt;
+        const std::optional<std::uint64_t> notes = title ? reader.number() : std::nullopt;
+        if (!notes) return false;
+        chart.md5 = std::move(*md5);
+        chart.sha256 = std::move(*sha256);
+        chart.title = std::move(*title);
+        chart.best.notes = static_cast<std::int32_t>(static_cast<std::uint32_t>(*notes));
+    }
+    return true;
+}
+
+bool readListing(ByteReader& reader, TableListing& listing) {
+    std::optional<std::string> name = reader.text();
+    const std::optional<std::uint64_t> readable = name ? reader.number() : std::nullopt;
+    const std::optional<std::uint64_t> levels = readable ? reader.count(kSmallestLevel) : std::nullopt;
+    if (!levels) return false;
+    listing.name = std::move(*name);
+    listing.readable = *readable != 0;
+    listing.levels.resize(static_cast<std::size_t>(*levels));
+    for (ListedLevel& level : listing.levels) {
+        std::optional<std::string> label = reader.text();
+        if (!label || !readCharts(reader, level.charts)) return false;
+        level.label = std::move(*label);
+    }
+    const std::optional<std::uint64_t> courses = reader.count(kSmallestLevel);
+    if (!courses) return false;
+    listing.courses.resize(static_cast<std::size_t>(*courses));
+    for (ListedCourse& course : listing.courses) {
+        std::optional<std::string> courseName = reader.text();
+        if (!courseName || !readCharts(reader, course.charts)) return false;
+        course.name = std::move(*courseName);
+    }
+    return true;
+}
+
+std::optional<std::vector<TableListing>> decodeListings(std::string_view bytes, std::string_view key) {
+    ByteReader reader(bytes);
+    const std::optional<std::string> keptKey = reader.text();
+    if (!keptKey || *keptKey != key) return std::nullopt;
+    const std::optional<std::uint64_t> count = reader.count(kSmallestListing);
+    if (!count) return std::nullopt;
+    std::vector<TableListing> listings(static_cast<std::size_t>(*count));
+    for (TableListing& listing : listings) {
+        if (!readListing(reader, listing)) return std::nullopt;
+    }
+    if (!reader.atEnd()) return std::nullopt;
+    return listings;
+}
+
+}  // namespace
+
+std::string listingCacheKey(const std::vector<DifficultyTable>& tables,
+                            const std::vector<std::filesystem::path>& sources) {
+    std::string key(kFormat);
+    // Another build may read the same files differently.
+    key += "program\t" + stampOf("/proc/self/exe") + '\n';
+    for (const DifficultyTable& table : tables) key += "table\t" + table.name + '\t' + table.path + '\n';
+    for (const std::filesystem::path& source : sources) {
+        std::filesystem::path wal = source;
+        wal += "-wal";
+        key += "file\t" + source.string() + '\t' + stampOf(source) + '\t' + stampOf(wal) + '\n';
+    }
+    return key;
+}
+
+std::optional<std::vector<TableListing>> readListingCache(const std::filesystem::path& file, std::string_view key) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error || size > kLargestCache) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
+    std::optional<std::vector<TableListing>> listings = decodeListings(bytes, key);
+    if (!listings) std::cout << "[INFO] " << file.string() << " is out of date; reading the tables\n";
+    return listings;
+}
+
+void writeListingCache(const std::filesystem::path& file, std::string_view key,
+                       const std::vector<TableListing>& listings) {
+    if (writeFileAtomically(file, encodeListings(key, listings)) != AtomicFile::Result::Committed) {
+        std::cerr << "[WARN] Failed to write " << file.string() << ".\n";
+    }
+}
