@@ -238,30 +238,38 @@ measure_side_page "midnight calendar" "$data/midnight" calendar.html -beatoraja 
 measure_side_page "midnight calendar (BMZ)" "$data/midnight" calendar_bmz.html -bmz -calendar
 
 # The clear status (every level of the 20 tables with the player's lamps) beside the same player's
-# Midnight update record, run in turns in the same rounds. Targets: at most 1.5 x the update
-# record's time, and under 100 MB resident.
+# Midnight update record, run in turns in the same rounds: once as a player runs it again (the
+# tables' listings kept from the run before) and once as the first run after the tables or the
+# song data changed (the kept listings removed). Targets: at most 1.5 x the update record's time,
+# and under 100 MB resident.
 measure_clear_status() {
-  local label="$1" folder="$2" backend="$3" report="$4" page="$5"
-  local reports=() clears=() rss=() run time memory bytes
+  local label="$1" folder="$2" backend="$3" report="$4" page="$5" cache="$6"
+  local reports=() clears=() firsts=() rss=() run time memory bytes
   for _ in $(seq "$runs"); do
-    for kind in report clear; do
+    for kind in report clear first; do
       if [ "$kind" = report ]; then
         run=$(program_run "$folder" "$backend" "$report") || { echo "$label: no $report; see $folder/ravelmark.log" >&2; return; }
       else
+        [ "$kind" = first ] && rm -f "$folder/$cache"
         run=$(program_run "$folder" "$backend" "$page" -clear) || { echo "$label: no $page; see $folder/ravelmark.log" >&2; return; }
       fi
       read -r time memory bytes <<<"$run"
-      if [ "$kind" = report ]; then reports+=("$time"); else clears+=("$time") rss+=("$memory"); fi
+      case "$kind" in
+        report) reports+=("$time") ;;
+        clear) clears+=("$time") rss+=("$memory") ;;
+        first) firsts+=("$time") rss+=("$memory") ;;
+      esac
     done
   done
-  local report_median clear_median
+  local report_median clear_median first_median
   report_median=$(printf '%s\n' "${reports[@]}" | median)
   clear_median=$(printf '%s\n' "${clears[@]}" | median)
-  printf '%-32s %6d ms  update record %6d ms  ratio %5.2f  max RSS %5d MiB  page %6.1f MB  (runs: %s)\n' \
-    "$label" "$clear_median" "$report_median" \
+  first_median=$(printf '%s\n' "${firsts[@]}" | median)
+  printf '%-32s %6d ms  first run %6d ms  update record %6d ms  ratios %5.2f / %5.2f  max RSS %5d MiB  page %6.1f MB\n' \
+    "$label" "$clear_median" "$first_median" "$report_median" \
     "$(awk -v c="$clear_median" -v r="$report_median" 'BEGIN { print (r > 0 ? c / r : 0) }')" \
-    "$(($(printf '%s\n' "${rss[@]}" | median) / 1024))" "$(awk -v b="$bytes" 'BEGIN { print b / 1000000 }')" \
-    "${clears[*]}"
+    "$(awk -v c="$first_median" -v r="$report_median" 'BEGIN { print (r > 0 ? c / r : 0) }')" \
+    "$(($(printf '%s\n' "${rss[@]}" | sort -n | tail -n 1) / 1024))" "$(awk -v b="$bytes" 'BEGIN { print b / 1000000 }')"
 }
-measure_clear_status "midnight clear status" "$data/midnight" beatoraja latest.html clear.html
-measure_clear_status "midnight clear status (BMZ)" "$data/midnight" bmz latest_bmz.html clear_bmz.html
+measure_clear_status "midnight clear status" "$data/midnight" beatoraja latest.html clear.html clear_tables.cache
+measure_clear_status "midnight clear status (BMZ)" "$data/midnight" bmz latest_bmz.html clear_bmz.html clear_bmz_tables.cache

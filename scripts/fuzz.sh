@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for the given number of seconds.
-#   scripts/fuzz.sh SECONDS [TARGET...]   (targets: table_file course_cache settings report_run)
+#   scripts/fuzz.sh SECONDS [TARGET...]   (targets: table_file course_cache listing_cache settings report_run)
 # Each target keeps its corpus in $FUZZ_BUILD_DIR/corpus/<target> (default build-fuzz/) and starts from
 # the checked-in inputs of fuzz/regressions/<target>, the demo data and the real tables of
 # ../shared/realdata. A crash stops the script with the fuzzer's report and leaves the input as
@@ -11,7 +11,7 @@ build="${FUZZ_BUILD_DIR:-$here/build-fuzz}"
 seconds="${1:?usage: fuzz.sh SECONDS [TARGET...]}"
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(table_file course_cache settings report_run)
+[ ${#targets[@]} -gt 0 ] || targets=(table_file course_cache listing_cache settings report_run)
 
 CXX=clang++ BUILD_DIR="$build" BUILD_TYPE=RelWithDebInfo "$here/scripts/build.sh" \
   -DBUILD_FUZZERS=ON -DBUILD_UI=OFF -DBUILD_TESTS=OFF > "$build.log" 2>&1 || { cat "$build.log"; exit 1; }
@@ -19,7 +19,7 @@ CXX=clang++ BUILD_DIR="$build" BUILD_TYPE=RelWithDebInfo "$here/scripts/build.sh
 seeds="$build/seeds"
 realdata="$here/../shared/realdata"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{table_file,course_cache,settings,report_run} "$seeds/demo"
+mkdir -p "$seeds"/{table_file,course_cache,listing_cache,settings,report_run} "$seeds/demo"
 (cd "$seeds/demo" && "$build/tools/lampwright-demo-data" . > /dev/null)
 for table in "$seeds"/demo/beatoraja/table/*.bmt; do
   { printf '\0'; cat "$table"; } > "$seeds/table_file/demo-$(basename "$table")"
@@ -30,6 +30,11 @@ if [ -d "$realdata" ]; then
   done
 fi
 cp "$seeds/demo/course.dat" "$seeds/course_cache/demo"
+# listing_cache: one table with one level of one chart, and no courses, after the key.
+number() { printf "\\x$(printf '%02x' "$1")\\x00\\x00\\x00\\x00\\x00\\x00\\x00"; }
+text() { number "${#1}"; printf '%s' "$1"; }
+{ number 1; text T; number 1; number 1; text L; number 1; text a; text b; text c; number 5; number 0; } \
+  > "$seeds/listing_cache/one-chart"
 # settings: one byte with the length of common.cfg, common.cfg, then settings.cfg.
 settingsSeed() {
   local common="$1" settings="$2" out="$3"

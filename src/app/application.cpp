@@ -73,13 +73,13 @@ std::optional<std::vector<std::filesystem::path>> runInstantReport(const Command
         return std::nullopt;
     }
     Settings& live = settings();
+    // The process ends with these pages, so the heap's tuning need not be undone.
+    useLargePageHeap();
     if (commandLine.calendar || commandLine.ranking || commandLine.clearStatus) {
         return runInstantSidePages(live, backend, {commandLine.calendar, commandLine.ranking, commandLine.clearStatus});
     }
     live.resolvedOutputName = resolveOutputName(live.outputName, live, backend);
     std::cout << "[INFO] Output file name: " << live.resolvedOutputName << ".html\n";
-    // The process ends with this report, so the heap's tuning need not be undone.
-    useLargePageHeap();
     runReport(live, backend);
     savePlayerSnapshot(live, backend);
     showWarnings(kReportWarningsHeading);

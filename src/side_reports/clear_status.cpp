@@ -30,8 +30,8 @@ std::string clearStatusStem(const PlayerBackend& backend) {
 std::vector<TableListing> readListings(const std::vector<DifficultyTable>& chosen, const std::filesystem::path& songDb,
                                        const PlayerBackend& backend) {
     const std::filesystem::path cache = clearStatusStem(backend) + "_tables.cache";
-    const std::string key = listingCacheKey(chosen, backend.listingSources(chosen, songDb));
-    if (std::optional<std::vector<TableListing>> kept = readListingCache(cache, key)) {
+    const ListingCacheKey key = listingCacheKey(chosen, backend.listingSources(chosen, songDb));
+    if (std::optional<std::vector<TableListing>> kept = readListingCache(cache, key.text)) {
         std::cout << "[INFO] The tables and the song data are unchanged; using " << cache.string() << '\n';
         return std::move(*kept);
     }
@@ -40,7 +40,7 @@ std::vector<TableListing> readListings(const std::vector<DifficultyTable>& chose
     if (const FetchStatus status = backend.readTableListings(chosen, songDb, listings)) {
         throw UserError(kFailed + status.message());
     }
-    if (warningCount() == warnings) writeListingCache(cache, key, listings);
+    if (key.settled && warningCount() == warnings) writeListingCache(cache, key.text, listings);
     return listings;
 }
 

@@ -1,6 +1,7 @@
 #include "side_reports/listing_cache.h"
 
 #include <cstdint>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <system_error>
@@ -21,10 +22,15 @@ constexpr std::uint64_t kSmallestChart = 32;
 constexpr std::uint64_t kSmallestLevel = 16;
 constexpr std::uint64_t kSmallestListing = 32;
 
-// A file's size, change times and identity; "-" when there is nothing to stat.
-std::string stampOf(const std::filesystem::path& path) {
+// Longer than any file system's clock tick.
+constexpr std::time_t kSettledSeconds = 2;
+
+// A file's size, change times and identity; "-" when there is nothing to stat. Clears `settled`
+// when the file was modified within the last kSettledSeconds.
+std::string stampOf(const std::filesystem::path& path, bool& settled) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return "-";
+    if (status.st_mtim.tv_sec + kSettledSeconds >= std::time(nullptr)) settled = false;
     return std::to_string(status.st_size) + ' ' + std::to_string(status.st_mtim.tv_sec) + '.' +
            std::to_string(status.st_mtim.tv_nsec) + ' ' + std::to_string(status.st_ctim.tv_sec) + '.' +
            std::to_string(status.st_ctim.tv_nsec) + ' ' + std::to_string(status.st_ino) + ' ' +
@@ -122,16 +128,18 @@ std::optional<std::vector<TableListing>> decodeListings(std::string_view bytes, 
 
 }  // namespace
 
-std::string listingCacheKey(const std::vector<DifficultyTable>& tables,
-                            const std::vector<std::filesystem::path>& sources) {
-    std::string key(kFormat);
-    // Another build may read the same files differently.
-    key += "program\t" + stampOf("/proc/self/exe") + '\n';
-    for (const DifficultyTable& table : tables) key += "table\t" + table.name + '\t' + table.path + '\n';
+ListingCacheKey listingCacheKey(const std::vector<DifficultyTable>& tables,
+                                const std::vector<std::filesystem::path>& sources) {
+    ListingCacheKey key{std::string(kFormat), true};
+    // Another build may read the same files differently. Its own age does not matter.
+    bool programSettled = true;
+    key.text += "program\t" + stampOf("/proc/self/exe", programSettled) + '\n';
+    for (const DifficultyTable& table : tables) key.text += "table\t" + table.name + '\t' + table.path + '\n';
     for (const std::filesystem::path& source : sources) {
         std::filesystem::path wal = source;
         wal += "-wal";
-        key += "file\t" + source.string() + '\t' + stampOf(source) + '\t' + stampOf(wal) + '\n';
+        key.text += "file\t" + source.string() + '\t' + stampOf(source, key.settled) + '\t' +
+                    stampOf(wal, key.settled) + '\n';
     }
     return key;
 }

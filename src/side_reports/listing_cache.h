@@ -14,11 +14,18 @@
 // and both change far less often. A listing kept is used only while the files it was read from
 // are exactly as they were.
 
-// What the listings of `tables` were read from: the chosen tables, this program's build, and
-// the size, times and identity of each file of `sources` and of its "-wal" file (where a
-// database's latest changes may be). Any change to one of them gives another key.
-std::string listingCacheKey(const std::vector<DifficultyTable>& tables,
-                            const std::vector<std::filesystem::path>& sources);
+// What the listings of `tables` are read from: the chosen tables, this program's build, and the
+// size, times and identity of each file of `sources` and of its "-wal" file (where a database's
+// latest changes may be). Any change to one of them gives another text.
+struct ListingCacheKey {
+    std::string text;
+    // No source was modified in the last seconds. A file's times move in clock ticks, so a file
+    // changed again within the tick it was read in would keep its stamp: listings read from a
+    // file that recent are not kept.
+    bool settled = true;
+};
+ListingCacheKey listingCacheKey(const std::vector<DifficultyTable>& tables,
+                                const std::vector<std::filesystem::path>& sources);
 
 // The listings kept in `file` under `key`; nullopt when there is none, it was kept under another
 // key, or the file is damaged.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -272,6 +274,47 @@ TEST_F(ClearStatusRunTest, ChangesAreThoseOfTheUpdateRecordsPeriod) {
     EXPECT_TRUE(contains(log.text(), "[INFO] Successfully generated clear.html\n"));
     // Reading only: the snapshot the update record takes is not taken.
     EXPECT_FALSE(std::filesystem::exists("score.db"));
+}
+
+// Listings are read again when a table or the song data changes, and kept only when they were
+// read without a warning from files that had settled.
+TEST_F(ClearStatusRunTest, TheTablesListingsAreKeptWhileTheirFilesAreUnchanged) {
+    const auto settle = [](const std::filesystem::path& file, std::chrono::minutes age) {
+        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - age);
+    };
+    const std::string chart = fakeHash(31);
+    runSql(install.songData, songSql(chart, "md5k", "Kept"));
+    runSql(install.scoreDb, bestSql(chart, 0, Hard, 900, 20));
+    const std::filesystem::path table = writeLevelTable(install, "insane.bmt", {{"★1", {"md5k"}}});
+    live.tables = {{"Insane", table.string()}};
+    settle(table, std::chrono::minutes(90));
+    settle(install.songData, std::chrono::minutes(90));
+    const PlayerBackend& backend = playerBackend(Backend::beatoraja);
+
+    writeClearStatus(live, backend);
+    ASSERT_TRUE(std::filesystem::exists("clear_tables.cache"));
+    writeClearStatus(live, backend);
+    EXPECT_TRUE(contains(log.text(), "[INFO] The tables and the song data are unchanged; using clear_tables.cache\n"));
+    EXPECT_TRUE(contains(readFileBytes("clear.html"), "<td class=\"title\">Kept</td>"));
+
+    // Renamed in the song data this moment: read again, and not kept until the file has settled.
+    runSql(install.songData, "UPDATE song SET title = 'Renamed';");
+    const std::string keptBytes = readFileBytes("clear_tables.cache");
+    writeClearStatus(live, backend);
+    EXPECT_TRUE(contains(readFileBytes("clear.html"), "<td class=\"title\">Renamed</td>"));
+    EXPECT_EQ(readFileBytes("clear_tables.cache"), keptBytes);
+    settle(install.songData, std::chrono::minutes(60));
+    writeClearStatus(live, backend);
+    EXPECT_NE(readFileBytes("clear_tables.cache"), keptBytes);
+
+    // A table read with a warning is read again each time, so that its warning is shown each time.
+    std::filesystem::remove("clear_tables.cache");
+    writeFileBytes(install.root / "table" / "broken.bmt", gzipBytes("{\"folder\": ["));
+    settle(install.root / "table" / "broken.bmt", std::chrono::minutes(90));
+    live.tables.push_back({"Broken", (install.root / "table" / "broken.bmt").string()});
+    writeClearStatus(live, backend);
+    EXPECT_FALSE(std::filesystem::exists("clear_tables.cache"));
+    EXPECT_EQ(takeWarnings().size(), 1u);
 }
 
 TEST_F(ClearStatusRunTest, AMissingPlayerFolderFailsWithTheUpdateRecordsMessageAndWritesNothing) {
