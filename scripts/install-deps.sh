@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev zlib1g-dev libsimdjson-dev qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  sqlite3 fonts-ipafont-gothic desktop-file-utils xvfb xauth clang libclang-rt-dev
+  sqlite3 fonts-ipafont-gothic desktop-file-utils xvfb xauth clang libclang-rt-dev qt6-translations-l10n
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -64,15 +64,21 @@ void runDialogMode(const std::function<void()>& runDialog) {
     }
 }
 
-// The pages written, or nullopt when the settings could not be read (the box has been shown).
+// The pages written, or nullopt when the settings could not be read or name a range that runs
+// backwards (the box has been shown).
 std::optional<std::vector<std::filesystem::path>> runInstantReport(const CommandLine& commandLine) {
     const PlayerBackend& backend = playerBackend(currentBackend());
     if (loadSettings() != 0) {
         showError(std::string(backend.texts().name) +
-                  " の設定ファイル(settings.cfg)を読み込めませんでした。\n先にexeを起動して設定を保存してください。");
+                  " の設定ファイル(settings.cfg)を読み込めませんでした。\n先にlampwrightを起動して設定を保存してください。");
         return std::nullopt;
     }
     Settings& live = settings();
+    if (live.referenceMode == ReferenceMode::Range && rangeRunsBackwards(live.startDate, live.endDate)) {
+        std::cerr << "[ERROR] The range ends before it starts\n";
+        showError(kReversedRangeMessage);
+        return std::nullopt;
+    }
     // The process ends with these pages, so the heap's tuning need not be undone.
     useLargePageHeap();
     if (commandLine.calendar || commandLine.ranking || commandLine.clearStatus) {

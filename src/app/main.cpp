@@ -11,6 +11,7 @@
 #include "ui/escaped_failure.h"
 #include "ui/main_dialog.h"
 #include "ui/qt_platform.h"
+#include "ui/qt_translation.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     const auto startQt = [&] {
         application = std::make_unique<QApplication>(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
+        useJapaneseQtTexts(*application);
     };
     QtPlatform qtPlatform;
     if (!console) {

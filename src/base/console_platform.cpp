@@ -54,7 +54,9 @@ MessageResult ConsolePlatform::showMessage(const MessageBoxRequest& request) {
     return request.defaultButton;
 }
 
-std::optional<std::filesystem::path> ConsolePlatform::pickFolder(const std::string&) { return std::nullopt; }
+std::optional<std::filesystem::path> ConsolePlatform::pickFolder(const std::string&, const std::filesystem::path&) {
+    return std::nullopt;
+}
 
 OpenResult ConsolePlatform::openWithAssociatedProgram(const std::filesystem::path& file) {
     const std::string opener = findOnPath("xdg-open");

@@ -7,7 +7,8 @@
 class ConsolePlatform final : public Platform {
 public:
     MessageResult showMessage(const MessageBoxRequest& request) override;
-    std::optional<std::filesystem::path> pickFolder(const std::string& title) override;
+    std::optional<std::filesystem::path> pickFolder(const std::string& title,
+                                                    const std::filesystem::path& start) override;
     OpenResult openWithAssociatedProgram(const std::filesystem::path& file) override;
 };
 

@@ -36,8 +36,10 @@ public:
     virtual ~Platform() = default;
 
     virtual MessageResult showMessage(const MessageBoxRequest& request) = 0;
-    // A folder chosen by the user, or nullopt when the picker was cancelled.
-    virtual std::optional<std::filesystem::path> pickFolder(const std::string& title) = 0;
+    // A folder chosen by the user, who starts in `start`, or nullopt when the picker was
+    // cancelled.
+    virtual std::optional<std::filesystem::path> pickFolder(const std::string& title,
+                                                            const std::filesystem::path& start) = 0;
     virtual OpenResult openWithAssociatedProgram(const std::filesystem::path& file) = 0;
 };
 

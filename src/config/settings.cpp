@@ -178,7 +178,7 @@ std::string readTableLines(std::istream& in) {
     if (counted > 0 && live.tables.empty()) {
         addWarning(
             "設定されていた難易度表ファイルがすべて見つかりませんでした。難易度表なしで処理します。\n"
-            "  表の設定を確認してください(exeの「難易度表」一覧)。");
+            "  表の設定を確認してください(lampwrightの「表示する難易度表」一覧)。");
     }
     return listEnd;
 }
@@ -357,10 +357,21 @@ std::string serializeSettings(const Settings& record) {
     return text;
 }
 
+bool rangeRunsBackwards(std::int64_t start, std::int64_t end) {
+    return sameDayAt(end, 0, 0, 0) < sameDayAt(start, 0, 0, 0);
+}
+
 bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitizedName) {
     ProcessSettings& process = processSettings();
     Settings& live = process.current;
     std::cout << "[INFO] Start saving settings\n";
+    // Checked before anything is taken over, so that a refused save leaves the settings as they were.
+    if (form.checkedReference.value_or(live.referenceMode) == ReferenceMode::Range && form.startDate &&
+        form.endDate && rangeRunsBackwards(*form.startDate, *form.endDate)) {
+        std::cerr << "[ERROR] The range ends before it starts\n";
+        showError(kReversedRangeMessage, MessageOwner::Dialog);
+        return false;
+    }
     live.tables.clear();
     live.openOutput = form.openOutput;
     if (form.startDate && form.endDate) {

@@ -105,6 +105,13 @@ struct SettingsForm {
 };
 
 Settings defaultSettings();
+
+// Refuses a range whose last day comes before its first: such a range reports nothing and would
+// overwrite the page with an empty record.
+inline constexpr const char* kReversedRangeMessage = "終了日が開始日より前です。";
+// Whether the local day of `end` comes before the local day of `start` (seconds since the
+// epoch). Throws SettingsDateError for a time the C library cannot convert.
+bool rangeRunsBackwards(std::int64_t start, std::int64_t end);
 void loadCommonConfig();
 bool saveCommonConfig();
 // Where a per-backend data file lies: the working folder for beatoraja, "bmz/" for BMZ.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/file_checks.h"
 #include "base/platform.h"
 #include "base/user_error.h"
 #include "base/warnings.h"
@@ -41,6 +42,11 @@ void showBox(const std::string& text, MessageIcon icon) {
     request.caption = kApplicationTitle;
     request.icon = icon;
     platform().showMessage(request);
+}
+
+// A success message, ending with where the page went.
+std::string writtenText(const char* message, const std::string& fileName) {
+    return std::string(message) + '\n' + absolutePathOf(fileName).string();
 }
 
 // An empty ranking or calendar writes nothing, so there may be no page to open.
@@ -126,7 +132,7 @@ void runRankingButton(SideReportPage& page, const Settings& current, const std::
         if (current.openOutput) {
             openSidePage(rankingFileName(backend));
         } else {
-            showBox(kRankingWritten, MessageIcon::Information);
+            showBox(writtenText(kRankingWritten, rankingFileName(backend)), MessageIcon::Information);
         }
     } catch (const std::exception& failure) {
         page.setSideReportStatus(kStatusFailed);
@@ -152,7 +158,7 @@ void runClearStatusButton(SideReportPage& page, const Settings& current, const P
     if (current.openOutput) {
         openSidePage(clearStatusFileName(backend));
     } else {
-        showBox(kClearStatusWritten, MessageIcon::Information);
+        showBox(writtenText(kClearStatusWritten, clearStatusFileName(backend)), MessageIcon::Information);
     }
 }
 

@@ -21,6 +21,8 @@ struct PlayerTexts {
     const char* name;              // "beatoraja", "BMZ"
     const char* fileSuffix;        // added to the side pages' names: "", "_bmz"
     const char* songDatabaseName;  // the song database as the messages name it
+    const char* folderCaption;     // beside the folder edit: "player/*(Player ID)"
+    const char* folderHint;        // in the empty folder edit: which folder to pick
     // The settings name no usable player folder.
     const char* playerFolderInvalid;
     // The report's stopping failures; the path in question is appended.

@@ -1,8 +1,11 @@
 #include "tables/table_search.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <unordered_set>
 
 #include "base/platform.h"
@@ -99,6 +102,16 @@ void saveCourses(std::vector<CourseEntry>& courses) {
     showWarnings(kCourseCacheWarningsHeading);
 }
 
+// The folder the edit names where it is one, else the user's home folder: near a player either
+// way, where the program's own working folder seldom is.
+std::filesystem::path pickerStart(const std::string& editText) {
+    const std::filesystem::path typed = trimUnicodeSpace(editText);
+    std::error_code error;
+    if (!typed.empty() && std::filesystem::is_directory(typed, error)) return typed;
+    const char* home = std::getenv("HOME");
+    return home != nullptr ? std::filesystem::path(home) : std::filesystem::current_path(error);
+}
+
 }  // namespace
 
 void addFoundTable(TableSearchPage& page, std::vector<DifficultyTable>& found, const std::string& name,
@@ -109,7 +122,7 @@ void addFoundTable(TableSearchPage& page, std::vector<DifficultyTable>& found, c
 }
 
 void browseTables(TableSearchPage& page, const PlayerBackend& backend, std::vector<DifficultyTable>& found) {
-    if (const auto folder = platform().pickFolder("フォルダを選択してください")) {
+    if (const auto folder = platform().pickFolder("フォルダを選択してください", pickerStart(page.folderEditText()))) {
         page.setPlayerFolder(folder->string());
         page.refreshControls();
     }

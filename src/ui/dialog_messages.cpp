@@ -41,7 +41,7 @@ void reportSaveFailure(const std::exception_ptr& failure) {
         std::rethrow_exception(failure);
     } catch (const SettingsDateError& error) {
         std::cerr << "[ERROR] MFC exception while saving settings\n";
-        showDialogError("設定の読み取り・保存中にMFC内部エラーが発生しました。\n\n" +
+        showDialogError("設定の読み取り・保存中に内部エラーが発生しました。\n\n" +
                         truncatedErrorText(error));
     } catch (const std::exception& error) {
         std::cerr << "[ERROR] Exception while saving settings: " << error.what() << "\n";
@@ -56,7 +56,7 @@ void reportHtmlOutputFailure(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const SettingsDateError& error) {
-        showDialogError("MFC内部処理でエラーが発生しました。\n【エラー詳細】\n" + truncatedErrorText(error));
+        showDialogError("内部処理でエラーが発生しました。\n【エラー詳細】\n" + truncatedErrorText(error));
     } catch (const std::exception& error) {
         std::cerr << "[ERROR] " << error.what() << "\n";
         showDialogError("処理中に以下のエラーが発生しました。\n【エラー詳細】\n" +

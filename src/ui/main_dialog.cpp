@@ -1,5 +1,6 @@
 #include "ui/main_dialog.h"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -7,9 +8,12 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "base/file_checks.h"
 #include "base/platform.h"
 #include "base/text_encoding.h"
 #include "base/warnings.h"
@@ -39,6 +43,30 @@ MessageResult askSaveBeforeSwitch(Backend current, Backend chosen) {
     return platform().showMessage(question);
 }
 
+// A tab page that scrolls inside the window when the screen is too small for it, as on a small
+// screen at a high scale. It asks for its page's whole size, so that wherever there is room
+// nothing scrolls.
+class ScrollablePage final : public QScrollArea {
+public:
+    ScrollablePage(QWidget* page, QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setWidget(page);
+    }
+    QSize sizeHint() const override { return widget()->sizeHint(); }
+};
+
+MessageResult askSaveBeforeClosing() {
+    MessageBoxRequest question;
+    question.text = "設定に、保存されていない変更があります。\n終了する前に保存しますか？";
+    question.caption = "終了";
+    question.icon = MessageIcon::Question;
+    question.buttons = MessageButtons::YesNoCancel;
+    question.owner = MessageOwner::Dialog;
+    question.defaultButton = MessageResult::Cancel;
+    return platform().showMessage(question);
+}
+
 }  // namespace
 
 CLampwrightDlg::CLampwrightDlg(QWidget* parent) : QDialog(parent) {
@@ -51,6 +79,7 @@ CLampwrightDlg::CLampwrightDlg(QWidget* parent) : QDialog(parent) {
     showBackend(currentBackend());
     fillControlsFromSettings();
     processSettings().savedSettingsText = settingsTextFromControls();
+    m_playerPage->searchSavedFolder();
 }
 
 void CLampwrightDlg::buildControls() {
@@ -58,8 +87,8 @@ void CLampwrightDlg::buildControls() {
     m_tabs->setObjectName("settingsTabWidget");
     m_playerPage = new CTab1Page1Dlg(m_tabs);
     m_optionsPage = new CTab1Page2Dlg(m_tabs);
-    m_tabs->addTab(m_playerPage, QString::fromUtf8("基本設定"));
-    m_tabs->addTab(m_optionsPage, QString::fromUtf8("詳細設定"));
+    m_tabs->addTab(new ScrollablePage(m_playerPage, m_tabs), QString::fromUtf8("基本設定"));
+    m_tabs->addTab(new ScrollablePage(m_optionsPage, m_tabs), QString::fromUtf8("詳細設定"));
     m_tabs->setCurrentIndex(0);
 
     m_saveButton = createButton("設定を保存", "saveSettingsButton", this);
@@ -153,7 +182,12 @@ bool CLampwrightDlg::saveFromControls() {
     }
 }
 
+void CLampwrightDlg::startOperation() {
+    m_playerPage->setSideReportStatus("");
+}
+
 void CLampwrightDlg::outputHtml() {
+    startOperation();
     if (!saveFromControls()) return;
     bool warningsShown = false;
     try {
@@ -176,17 +210,19 @@ void CLampwrightDlg::outputHtml() {
         QMetaObject::invokeMethod(
             this, [this] { close(); }, Qt::QueuedConnection);
     } else {
-        showDialogInformation("HTMLの生成に成功しました。");
+        showDialogInformation("HTMLの生成に成功しました。\n" + absolutePathOf(settings().resolvedOutputName + ".html").string());
     }
 }
 
 void CLampwrightDlg::outputClearStatus() {
+    startOperation();
     if (!saveFromControls()) return;
     const WaitCursor wait;
     runClearStatusButton(*m_playerPage, settings(), playerBackend(currentBackend()));
 }
 
 void CLampwrightDlg::saveSettingsAndSnapshot() {
+    startOperation();
     if (!saveFromControls()) return;
     try {
         takeWarnings();
@@ -212,6 +248,7 @@ void CLampwrightDlg::switchBackend() {
     const Backend chosen = index == 1 ? Backend::BMZ : Backend::beatoraja;
     const Backend current = currentBackend();
     if (chosen == current) return;
+    startOperation();
     if (hasUnsavedChanges()) {
         const MessageResult answer = askSaveBeforeSwitch(current, chosen);
         if (answer == MessageResult::Cancel || (answer == MessageResult::Yes && !saveFromControls())) {
@@ -241,6 +278,28 @@ void CLampwrightDlg::reloadBackendSettings() {
         std::cerr << "[ERROR] Failed to read settings: " << error.what() << "\n";
         showDialogError(toDisplayText(error.what()));
     }
+}
+
+void CLampwrightDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_fittedToScreen || screen() == nullptr) return;
+    m_fittedToScreen = true;
+    // Qt gives a new window at most two thirds of its screen; this one takes the size it asks
+    // for as far as the screen has room. The window manager's frame is not known before it is
+    // drawn: a title bar's height is kept free for it.
+    const QRect available = screen()->availableGeometry();
+    const int titleBar = 2 * fontMetrics().height();
+    resize(sizeHint().boundedTo(available.size() - QSize(0, titleBar)));
+    move(available.left() + (available.width() - width()) / 2,
+         available.top() + std::max(0, (available.height() - titleBar - height()) / 2));
+}
+
+void CLampwrightDlg::reject() {
+    if (hasUnsavedChanges()) {
+        const MessageResult answer = askSaveBeforeClosing();
+        if (answer == MessageResult::Cancel || (answer == MessageResult::Yes && !saveFromControls())) return;
+    }
+    QDialog::reject();
 }
 
 void CLampwrightDlg::keyPressEvent(QKeyEvent* event) {

@@ -44,8 +44,15 @@ public:
     // settings. The combo goes back when the switch does not happen.
     void switchBackend();
 
+    // Escape and the title bar's close button: with unsaved changes, asks whether to save them
+    // first; the window stays when the answer is cancel or the save fails.
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The first time: the window takes the size it asks for, shrunk where the screen is smaller
+    // (its pages then scroll), centred on the screen.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
@@ -54,6 +61,8 @@ private:
     bool hasUnsavedChanges() const;
     void showBackend(Backend backend);
     void reloadBackendSettings();
+    // An operation starts: the side reports' status line no longer tells of the latest one.
+    void startOperation();
 
     QTabWidget* m_tabs = nullptr;
     CTab1Page1Dlg* m_playerPage = nullptr;
@@ -63,4 +72,5 @@ private:
     QComboBox* m_backendCombo = nullptr;
     QCheckBox* m_openOutputCheck = nullptr;
     QCheckBox* m_autoCloseCheck = nullptr;
+    bool m_fittedToScreen = false;
 };

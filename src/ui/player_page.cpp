@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "sources/player_backends.h"
+#include "tables/table_files.h"
 #include "ui/controls.h"
 #include "ui/date_picker.h"
 #include "ui/escaped_failure.h"
@@ -134,11 +135,17 @@ void CTab1Page1Dlg::buildControls() {
     orderColumn->addSpacing(m_upButton->sizeHint().height() / 3);
     orderColumn->addWidget(m_removeButton);
     orderColumn->addStretch();
-    auto* tableLists = new QHBoxLayout;
-    tableLists->addWidget(m_foundList, 1);
-    tableLists->addLayout(addColumn);
-    tableLists->addWidget(m_chosenList, 1);
-    tableLists->addLayout(orderColumn);
+    // Captions over the two lists, the arrow columns' cells left empty.
+    auto* tableLists = new QGridLayout;
+    tableLists->addWidget(createLabel("見つかった難易度表", "foundTablesLabel", this), 0, 0);
+    tableLists->addWidget(createLabel("表示する難易度表", "chosenTablesLabel", this), 0, 2);
+    tableLists->addWidget(m_foundList, 1, 0);
+    tableLists->addLayout(addColumn, 1, 1);
+    tableLists->addWidget(m_chosenList, 1, 2);
+    tableLists->addLayout(orderColumn, 1, 3);
+    tableLists->setColumnStretch(0, 1);
+    tableLists->setColumnStretch(2, 1);
+    tableLists->setRowStretch(1, 1);
 
     m_referenceGroup = new QButtonGroup(this);
     const std::pair<const char*, const char*> radios[] = {{"0時", "midnightRadioButton"},
@@ -192,6 +199,8 @@ void CTab1Page1Dlg::connectHandlers() {
     };
     connectButton(m_browseButton, &CTab1Page1Dlg::browse);
     connectButton(m_reloadButton, &CTab1Page1Dlg::reload);
+    connect(m_foundList, &QListWidget::itemDoubleClicked, this,
+            guardedHandler(this, [this] { addSelectedTable(); }));
     connectButton(m_addButton, &CTab1Page1Dlg::addSelectedTable);
     connectButton(m_upButton, &CTab1Page1Dlg::moveChosenTableUp);
     connectButton(m_downButton, &CTab1Page1Dlg::moveChosenTableDown);
@@ -278,8 +287,9 @@ void CTab1Page1Dlg::showDates() {
 }
 
 void CTab1Page1Dlg::showFolderCaption() {
-    m_folderCaption->setText(currentBackend() == Backend::BMZ ? "profiles/*(Profile)"
-                                                              : "player/*(Player ID)");
+    const PlayerTexts& texts = playerBackend(currentBackend()).texts();
+    m_folderCaption->setText(toQString(texts.folderCaption));
+    m_folderEdit->setPlaceholderText(toQString(texts.folderHint));
 }
 
 void CTab1Page1Dlg::addSelectedTable() {
@@ -335,21 +345,32 @@ void CTab1Page1Dlg::removeChosenTable() {
 }
 
 void CTab1Page1Dlg::browse() {
+    m_sideReportStatus->clear();
     const WaitCursor wait;
     browseTables(*this, playerBackend(currentBackend()), processSettings().foundTables);
 }
 
 void CTab1Page1Dlg::reload() {
+    m_sideReportStatus->clear();
     const WaitCursor wait;
     reloadTables(*this, playerBackend(currentBackend()), processSettings().foundTables);
 }
 
+void CTab1Page1Dlg::searchSavedFolder() {
+    if (m_playerFolder.empty() || !pathExists(m_playerFolder)) return;
+    const WaitCursor wait;
+    searchTables(*this, playerBackend(currentBackend()), m_playerFolder, SearchButton::Reload,
+                 processSettings().foundTables);
+}
+
 void CTab1Page1Dlg::outputCalendar() {
+    m_sideReportStatus->clear();
     const WaitCursor wait;
     runCalendarButton(*this, settings(), playerBackend(currentBackend()));
 }
 
 void CTab1Page1Dlg::outputRanking() {
+    m_sideReportStatus->clear();
     const WaitCursor wait;
     runRankingButton(*this, settings(), processSettings().selectedTables, playerBackend(currentBackend()));
 }

@@ -58,6 +58,10 @@ public:
     // list, the chosen tables, dates, empty status lines and the backend's folder caption.
     void refillFromSettings();
 
+    // The saved folder's tables, as "再読込" finds them, when the folder exists: at start the
+    // found list of a player already set up is filled without a click.
+    void searchSavedFolder();
+
     // "→", "↑", "↓" and "✕": the chosen list and selectedTables change together.
     void addSelectedTable();
     void moveChosenTableUp();

@@ -101,10 +101,13 @@ MessageResult QtPlatform::showMessage(const MessageBoxRequest& request) {
     return fromQtButton(box.exec());
 }
 
-std::optional<std::filesystem::path> QtPlatform::pickFolder(const std::string& title) {
+std::optional<std::filesystem::path> QtPlatform::pickFolder(const std::string& title,
+                                                        const std::filesystem::path& start) {
     const NormalCursorWhileOpen normalCursor;
-    const QString folder =
-        QFileDialog::getExistingDirectory(nullptr, toQString(title), QString(), QFileDialog::ShowDirsOnly);
+    // Qt's own picker speaks the program's language; a desktop's picker would speak the system's.
+    const QString folder = QFileDialog::getExistingDirectory(ownerFor(MessageOwner::Dialog), toQString(title),
+                                                             toQString(start.string()),
+                                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (folder.isEmpty()) return std::nullopt;
     return toPath(folder);
 }

@@ -8,7 +8,8 @@ class QWidget;
 class QtPlatform final : public Platform {
 public:
     MessageResult showMessage(const MessageBoxRequest& request) override;
-    std::optional<std::filesystem::path> pickFolder(const std::string& title) override;
+    std::optional<std::filesystem::path> pickFolder(const std::string& title,
+                                                    const std::filesystem::path& start) override;
     OpenResult openWithAssociatedProgram(const std::filesystem::path& file) override;
 
     // The main dialog, owner of boxes that name it; nullptr while there is none.

@@ -2,7 +2,8 @@
 // plugin into any Qt program that names it in QT_QPA_GENERIC_PLUGINS (QT_PLUGIN_PATH pointing at
 // the folder above "generic"). It waits for the main dialog, clicks "再読込" to fill the found
 // tables, saves a screenshot of each tab as the X server shows it into the folder
-// LAMPWRIGHT_DRIVER_OUTPUT, clicks "html出力" and then "クリア状況出力", answers the box that follows
+// LAMPWRIGHT_DRIVER_OUTPUT (their names end in LAMPWRIGHT_DRIVER_SUFFIX), noting any button that
+// lies off the screen, clicks "html出力" and then "クリア状況出力", answers the box that follows
 // each and closes the dialog. What it did goes line by line into "dialog_driver.txt" in the working folder.
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -30,7 +32,9 @@ constexpr qint64 kGiveUpMilliseconds = 90'000;
 
 class DialogDriver final : public QObject {
 public:
-    DialogDriver() : m_output(qEnvironmentVariable("LAMPWRIGHT_DRIVER_OUTPUT")) {
+    DialogDriver()
+        : m_output(qEnvironmentVariable("LAMPWRIGHT_DRIVER_OUTPUT")),
+          m_suffix(qEnvironmentVariable("LAMPWRIGHT_DRIVER_SUFFIX")) {
         connect(&m_timer, &QTimer::timeout, this, [this] { step(); });
         m_timer.start(kTickMilliseconds);
         m_running.start();
@@ -63,12 +67,12 @@ private:
                 searchTables();
                 break;
             case Stage::ShootBasicTab:
-                shoot("dialog_tab1_basic.png");
+                shoot("dialog_tab1_basic");
                 showTab(1);
                 m_stage = Stage::ShootOptionsTab;
                 break;
             case Stage::ShootOptionsTab:
-                shoot("dialog_tab2_options.png");
+                shoot("dialog_tab2_options");
                 showTab(0);
                 m_stage = Stage::ClickHtmlOutput;
                 break;
@@ -120,10 +124,31 @@ private:
         m_settle = kSettleTicks;
     }
 
-    void shoot(const char* fileName) {
+    void shoot(const char* name) {
         const QPixmap picture = m_dialog->screen()->grabWindow(m_dialog->winId());
-        const QString path = m_output + "/" + fileName;
+        const QString path = m_output + "/" + name + m_suffix + ".png";
         note(std::string(picture.save(path) ? "screenshot " : "screenshot failed ") + path.toStdString());
+        noteButtonsOffTheScreen();
+    }
+
+    // A button the screen cuts is one the user cannot press. One that a page has scrolled out of
+    // its view is reached by scrolling; the part of it in view must be on the screen.
+    void noteButtonsOffTheScreen() {
+        const QRect screen = m_dialog->screen()->availableGeometry();
+        std::string outside;
+        for (const QPushButton* button : m_dialog->findChildren<QPushButton*>()) {
+            if (!button->isVisible()) continue;
+            QRect area(button->mapToGlobal(QPoint(0, 0)), button->size());
+            for (const QWidget* above = button->parentWidget(); above != nullptr; above = above->parentWidget()) {
+                if (const auto* page = qobject_cast<const QScrollArea*>(above)) {
+                    const QWidget* view = page->viewport();
+                    area = area.intersected(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
+                }
+            }
+            if (!area.isEmpty() && !screen.contains(area)) outside += " " + button->objectName().toStdString();
+        }
+        if (!screen.contains(m_dialog->geometry())) outside += " (the window)";
+        note(outside.empty() ? "every button on the screen" : "off the screen:" + outside);
     }
 
     // Clicks the button `name` (labelled `label`), then goes on at `next` once its box is answered.
@@ -159,6 +184,7 @@ private:
     void note(const std::string& line) { std::ofstream("dialog_driver.txt", std::ios::app) << line << '\n'; }
 
     QString m_output;
+    QString m_suffix;
     QTimer m_timer;
     QElapsedTimer m_running;
     Stage m_stage = Stage::FindDialog;

@@ -15,12 +15,13 @@ void generateDemoInstallation(const std::string& options = "") {
     ASSERT_EQ(std::system(generate.c_str()), 0);
 }
 
-// beatoraja settings naming `playerFolder`, writing "report_<year of the reference>.html".
-void writeSettingsFor(const std::filesystem::path& playerFolder) {
-    writeFileBytes("settings.cfg",
-                   playerFolder.string() +
-                       "\r\n0\r\n1 1 1 1 1 1 1 1 0 0 1 1 0 1 1\r\n2024-01-01\r\n2024-01-01\r\n"
-                       "0 1 0 0 1 0 0 1 0\r\nreport_{s_y}\r\n1\r\n");
+// beatoraja settings naming `playerFolder`, writing "report_<year of the reference>.html"; the
+// reference mode and the range's days as settings.cfg spells them.
+void writeSettingsFor(const std::filesystem::path& playerFolder, const std::string& reference = "0",
+                      const std::string& start = "2024-01-01", const std::string& end = "2024-01-01") {
+    writeFileBytes("settings.cfg", playerFolder.string() + "\r\n" + reference +
+                                       "\r\n1 1 1 1 1 1 1 1 0 0 1 1 0 1 1\r\n" + start + "\r\n" + end +
+                                       "\r\n0 1 0 0 1 0 0 1 0\r\nreport_{s_y}\r\n1\r\n");
 }
 
 std::string pageLine(const char* page) { return (std::filesystem::current_path() / page).string() + "\n"; }
@@ -44,7 +45,7 @@ TEST(InstantMode, WithoutSettingsTellsWhichBackendsFileIsMissingAndFails) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.terminal, std::string("[エラー] ") + c.backend +
                                     " の設定ファイル(settings.cfg)を読み込めませんでした。\n"
-                                    "先にexeを起動して設定を保存してください。\n");
+                                    "先にlampwrightを起動して設定を保存してください。\n");
         EXPECT_EQ(run.output, "");
         EXPECT_TRUE(contains(run.log, "[INFO] '-instant' option specified.\n"));
         EXPECT_TRUE(contains(run.log, "[ERROR] Failed to open cfg file.\n"));
@@ -90,6 +91,23 @@ TEST(InstantMode, ReportsARunFailureInAnErrorBoxAndExitsOne) {
         EXPECT_EQ(run.output, "");
         EXPECT_FALSE(std::filesystem::exists("report_1970.html"));
         EXPECT_FALSE(std::filesystem::exists("latest.html"));
+    }
+}
+
+// A range that ends before it starts reports nothing: refused, for the report and the side pages.
+TEST(InstantMode, ARangeThatEndsBeforeItStartsIsAnError) {
+    ScopedWorkingFolder folder;
+    generateDemoInstallation();
+    writeSettingsFor(std::filesystem::current_path() / "beatoraja" / "player" / "player1", "2", "2026-12-06",
+                     "2026-12-02");
+    for (const char* arguments : {"-instant", "-instant -clear"}) {
+        SCOPED_TRACE(arguments);
+        const RunResult run = runLampwright(arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.terminal, "[エラー] 終了日が開始日より前です。\n");
+        EXPECT_EQ(run.output, "");
+        EXPECT_FALSE(std::filesystem::exists("report_2026.html"));
+        EXPECT_FALSE(std::filesystem::exists("clear.html"));
     }
 }
 

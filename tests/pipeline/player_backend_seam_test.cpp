@@ -25,8 +25,10 @@ const std::string kOther(64, 'd');
 class MemoryBackend final : public PlayerBackend {
 public:
     const PlayerTexts& texts() const override {
-        static constexpr PlayerTexts kTexts{"Memory", "_memory", "songs.db", "invalid folder", "no folder\n", "no statistics\n",
-                                            "no log\n", "no songs\n", "unreadable log\n", "unreadable songs\n"};
+        static constexpr PlayerTexts kTexts{"Memory",         "_memory",         "songs.db",     "memory/*",
+                                            "a memory folder", "invalid folder", "no folder\n", "no statistics\n",
+                                            "no log\n",        "no songs\n",      "unreadable log\n",
+                                            "unreadable songs\n"};
         return kTexts;
     }
     std::filesystem::path scoreLogPath(const std::filesystem::path& folder) const override {

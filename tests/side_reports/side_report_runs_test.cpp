@@ -146,7 +146,8 @@ TEST_F(SideReportRunsTest, RankingButtonSaysWhenItWroteAPageItDoesNotOpen) {
     runSql(install.scoreDb, scoreSql(fakeHash(1), 4));
     live.openOutput = false;
     runRankingButton();
-    expectOneBox(kRankingWritten, MessageIcon::Information);
+    expectOneBox(std::string(kRankingWritten) + "\n" + (std::filesystem::current_path() / "playcount.html").string(),
+                 MessageIcon::Information);
     EXPECT_TRUE(platform.openedFiles.empty());
     EXPECT_TRUE(std::filesystem::exists("playcount.html"));
 }

@@ -22,8 +22,10 @@ public:
         answers.pop_front();
         return answer;
     }
-    std::optional<std::filesystem::path> pickFolder(const std::string& title) override {
+    std::optional<std::filesystem::path> pickFolder(const std::string& title,
+                                                    const std::filesystem::path& start) override {
         pickerTitles.push_back(title);
+        pickerStarts.push_back(start);
         return nextFolder;
     }
     OpenResult openWithAssociatedProgram(const std::filesystem::path& file) override {
@@ -34,6 +36,7 @@ public:
     std::vector<MessageBoxRequest> boxes;
     std::deque<MessageResult> answers;
     std::vector<std::string> pickerTitles;
+    std::vector<std::filesystem::path> pickerStarts;
     std::optional<std::filesystem::path> nextFolder;
     std::vector<std::filesystem::path> openedFiles;
     OpenResult openResult{true, 0};

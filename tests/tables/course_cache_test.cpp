@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kCorruptWarning =
     "段位キャッシュ(course.dat)が壊れていたため、段位名が「Unknown Course」と表示される可能性があります。\n"
-    "  exeの「再読み込み」(難易度表の検索)で再作成されます。";
+    "  lampwrightの「再読込」(難易度表の検索)で再作成されます。";
 
 std::string length(std::uint64_t value) {
     std::string bytes;

@@ -273,7 +273,7 @@ TEST_F(MainDialogTest, EachFailureKindHasItsLogLineAndBox) {
         std::string box;
     } cases[] = {
         {"save, date error", reportSaveFailure, dateError, "[ERROR] MFC exception while saving settings\n",
-         "設定の読み取り・保存中にMFC内部エラーが発生しました。\n\n設定ファイル(settings.cfg)"
+         "設定の読み取り・保存中に内部エラーが発生しました。\n\n設定ファイル(settings.cfg)"
          "の日付が不正です: 1969-12-31"},
         {"save, standard error", reportSaveFailure, standardError,
          "[ERROR] Exception while saving settings: score.db が見つかりません。\n",
@@ -282,7 +282,7 @@ TEST_F(MainDialogTest, EachFailureKindHasItsLogLineAndBox) {
          "[ERROR] Unknown exception while saving settings\n",
          "設定の読み取り・保存中に未知のエラーが発生しました。"},
         {"html output, date error", reportHtmlOutputFailure, dateError, "",
-         "MFC内部処理でエラーが発生しました。\n【エラー詳細】\n設定ファイル(settings.cfg)の日付が不正です: "
+         "内部処理でエラーが発生しました。\n【エラー詳細】\n設定ファイル(settings.cfg)の日付が不正です: "
          "1969-12-31"},
         {"html output, standard error", reportHtmlOutputFailure, standardError,
          "[ERROR] score.db が見つかりません。\n",
@@ -312,7 +312,7 @@ TEST_F(MainDialogTest, ASettingsDateErrorTextIsCutAt1024Characters) {
     reportSaveFailure(std::make_exception_ptr(
         SettingsDateError(SettingsDateError::kInvalidDate, longMessage + std::string(30, 'b') + "日付")));
     ASSERT_EQ(platform.boxes.size(), 1u);
-    EXPECT_EQ(platform.boxes[0].text, "設定の読み取り・保存中にMFC内部エラーが発生しました。\n\n" +
+    EXPECT_EQ(platform.boxes[0].text, "設定の読み取り・保存中に内部エラーが発生しました。\n\n" +
                                           longMessage + std::string(24, 'b'));
 }
 
@@ -494,6 +494,89 @@ TEST_F(MainDialogTest, EscapeClosesTheDialogButEnterNever) {
     EXPECT_FALSE(dialog->isVisible());
 }
 
+// Escape and the title bar's close button ask about unsaved changes as the backend switch does.
+TEST_F(MainDialogTest, ClosingWithUnsavedChangesAsksFirst) {
+    BeatorajaInstall install;
+    settings().playerFolder = install.playerFolder.string();
+    struct Case {
+        const char* name;
+        MessageResult answer;
+        bool byEscape;
+        bool closed;
+        bool saved;
+    } cases[] = {
+        {"cancel by Escape", MessageResult::Cancel, true, false, false},
+        {"cancel by the close button", MessageResult::Cancel, false, false, false},
+        {"discard", MessageResult::No, true, true, false},
+        {"save", MessageResult::Yes, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("settings.cfg");
+        platform.boxes.clear();
+        platform.answers = {c.answer};
+        auto dialog = openDialog();
+        clickBox(child<QCheckBox>(*dialog, "autoCloseCheckBox"));
+        if (c.byEscape) {
+            QTest::keyClick(folderEdit(*dialog), Qt::Key_Escape);
+        } else {
+            dialog->close();
+        }
+        processPendingEvents();
+        ASSERT_EQ(platform.boxes.size(), 1u);
+        EXPECT_EQ(platform.boxes[0].text, "設定に、保存されていない変更があります。\n終了する前に保存しますか？");
+        EXPECT_EQ(platform.boxes[0].buttons, MessageButtons::YesNoCancel);
+        EXPECT_EQ(dialog->isVisible(), !c.closed);
+        EXPECT_EQ(std::filesystem::exists("settings.cfg"), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(loadSettings(), 0);
+            EXPECT_TRUE(settings().autoClose);
+        }
+        settings().autoClose = false;
+    }
+}
+
+TEST_F(MainDialogTest, ARangeThatEndsBeforeItStartsIsNeitherSavedNorWritten) {
+    BeatorajaInstall install;
+    settings().playerFolder = install.playerFolder.string();
+    auto dialog = openDialog();
+    clickBox(child<QRadioButton>(*dialog, "rangeRadioButton"));
+    child<QDateEdit>(*dialog, "startDateEdit")->setDate(QDate(2026, 12, 6));
+    child<QDateEdit>(*dialog, "endDateEdit")->setDate(QDate(2026, 12, 2));
+    for (const char* button : {"saveSettingsButton", "htmlOutputButton"}) {
+        SCOPED_TRACE(button);
+        platform.boxes.clear();
+        click(*dialog, button);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{kReversedRangeMessage});
+        EXPECT_FALSE(std::filesystem::exists("settings.cfg"));
+        EXPECT_FALSE(std::filesystem::exists("latest.html"));
+        EXPECT_FALSE(std::filesystem::exists("score.db"));
+    }
+    // One day is a range.
+    child<QDateEdit>(*dialog, "endDateEdit")->setDate(QDate(2026, 12, 6));
+    platform.boxes.clear();
+    click(*dialog, "saveSettingsButton");
+    EXPECT_TRUE(std::filesystem::exists("settings.cfg"));
+}
+
+TEST_F(MainDialogTest, TheSavedFolderIsSearchedAtStartAndEveryOperationClearsTheSideReportsStatus) {
+    const std::filesystem::path player = folder.path() / "beatoraja" / "player" / "player1";
+    std::filesystem::create_directories(player);
+    writeFileBytes(folder.path() / "beatoraja" / "table" / "insane.bmt", gzipBytes(R"({"name": "Insane"})"));
+    settings().playerFolder = player.string();
+    auto dialog = openDialog();
+    EXPECT_EQ(child<QListWidget>(*dialog, "foundTablesList")->count(), 1);
+    EXPECT_EQ(child<QLabel>(*dialog, "searchStatusLabel")->text(), "難易度表の検索が完了しました");
+
+    auto* page = child<CTab1Page1Dlg>(*dialog, "playerPage");
+    for (const char* button : {"saveSettingsButton", "htmlOutputButton", "reloadButton", "rankingButton"}) {
+        SCOPED_TRACE(button);
+        page->setSideReportStatus("出力成功");
+        click(*dialog, button);
+        EXPECT_EQ(child<QLabel>(*dialog, "sideReportStatusLabel")->text(), "");
+    }
+}
+
 TEST_F(MainDialogTest, EnterPressesTheFocusedButton) {
     auto dialog = openDialog();
     auto* save = child<QPushButton>(*dialog, "saveSettingsButton");
@@ -526,7 +609,9 @@ TEST_F(HtmlOutputTest, WithoutWarningsTheSuccessBoxShows) {
     EXPECT_TRUE(std::filesystem::exists("latest.html"));
     EXPECT_TRUE(std::filesystem::exists("score.db"));
     ASSERT_EQ(platform.boxes.size(), 1u);
-    EXPECT_EQ(platform.boxes[0].text, "HTMLの生成に成功しました。");
+    // The message says where the page went.
+    EXPECT_EQ(platform.boxes[0].text,
+              "HTMLの生成に成功しました。\n" + (std::filesystem::current_path() / "latest.html").string());
     EXPECT_EQ(platform.boxes[0].icon, MessageIcon::Information);
     EXPECT_TRUE(log.contains("[INFO] Process completed successfully\n"));
     processPendingEvents();
@@ -545,7 +630,8 @@ TEST_F(HtmlOutputTest, TheClearStatusButtonSavesTheControlsAndWritesItsPage) {
     EXPECT_NE(readFileBytes("clear.html").find("<h1>クリア状況</h1>"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("score.db"));
     EXPECT_EQ(status->text(), "出力成功");
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"クリア状況の生成に成功しました。"});
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"クリア状況の生成に成功しました。\n" +
+                                                   (std::filesystem::current_path() / "clear.html").string()});
     processPendingEvents();
     EXPECT_TRUE(dialog->isVisible());
 
@@ -633,7 +719,9 @@ public:
         noteCursor();
         return request.defaultButton;
     }
-    std::optional<std::filesystem::path> pickFolder(const std::string&) override { return std::nullopt; }
+    std::optional<std::filesystem::path> pickFolder(const std::string&, const std::filesystem::path&) override {
+        return std::nullopt;
+    }
     OpenResult openWithAssociatedProgram(const std::filesystem::path&) override {
         noteCursor();
         return {true, 0};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -263,6 +265,36 @@ TEST_F(PlayerPageTest, BrowsingPicksTheFolderThenSearchesIt) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// What a new user needs to find: which list is which, what folder to pick, where the picker starts.
+TEST_F(PlayerPageTest, TheListsHaveCaptionsTheEditAHintAndThePickerStartsNearAPlayer) {
+    auto page = openPage();
+    EXPECT_EQ(child<QLabel>(*page, "foundTablesLabel")->text(), "見つかった難易度表");
+    EXPECT_EQ(child<QLabel>(*page, "chosenTablesLabel")->text(), "表示する難易度表");
+    EXPECT_TRUE(child<QLineEdit>(*page, "playerFolderEdit")->placeholderText().contains("player/player1"));
+
+    const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    auto* edit = child<QLineEdit>(*page, "playerFolderEdit");
+    for (const std::string& typed : {folder.path().string(), std::string("/no/such/folder"), std::string()}) {
+        edit->setText(QString::fromStdString(typed));
+        QTest::mouseClick(child<QPushButton>(*page, "browseButton"), Qt::LeftButton);
+    }
+    EXPECT_EQ(platform.pickerStarts,
+              (std::vector<std::filesystem::path>{folder.path(), home, home}));
+}
+
+TEST_F(PlayerPageTest, ADoubleClickedFoundTableIsAdded) {
+    auto page = openPage();
+    findTables(*page, {{"Insane", "i.bmt"}, {"Satellite", "s.bmt"}});
+    auto* found = child<QListWidget>(*page, "foundTablesList");
+    const QList<QListWidgetItem*> items = found->findItems("Satellite", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    const QRect line = found->visualItemRect(items.first());
+    QTest::mouseClick(found->viewport(), Qt::LeftButton, {}, line.center());
+    QTest::mouseDClick(found->viewport(), Qt::LeftButton, {}, line.center());
+    EXPECT_EQ(selectedNames(), std::vector<std::string>{"Satellite"});
+    EXPECT_EQ(lines(*child<QListWidget>(*page, "chosenTablesList")), QStringList({"Satellite"}));
+}
+
 TEST_F(PlayerPageTest, ACancelledPickerSearchesTheStoredFolder) {
     settings().playerFolder = (folder.path() / "nowhere" / "player" / "p").string();
     auto page = openPage();
@@ -318,7 +350,8 @@ TEST_F(PlayerPageTest, SideReportButtonsWriteTheirPagesFromTheFolderAsTyped) {
 
     QTest::mouseClick(child<QPushButton>(*page, "rankingButton"), Qt::LeftButton);
     ASSERT_EQ(platform.boxes.size(), 1u);
-    EXPECT_EQ(platform.boxes[0].text, "プレイ回数ランキングの生成に成功しました。");
+    EXPECT_EQ(platform.boxes[0].text, "プレイ回数ランキングの生成に成功しました。\n" +
+                                          (std::filesystem::current_path() / "playcount.html").string());
     EXPECT_NE(readFileBytes("playcount.html").find("<td>Unknown Song</td>"), std::string::npos);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QString>
 
+#include "ui/qt_translation.h"
+
 namespace {
 
 QtMessageHandler g_qtHandler = nullptr;
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // Qt switches the C library to the user's locale; the program keeps the decimal point.
     std::setlocale(LC_NUMERIC, "C");
+    useJapaneseQtTexts(application);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -18,6 +18,8 @@ constexpr PlayerTexts kTexts{
     "beatoraja",
     "",
     "songdata.db",
+    "player/*(Player ID)",
+    "beatoraja の player フォルダにあるプレイヤーのフォルダ (例: …/beatoraja/player/player1)",
     "プレイヤーフォルダへのパスが設定されていないか、無効です。\n有効なパスを指定してください。",
     "プレイヤーフォルダが設定されていないか、見つかりません。\n",
     "score.db が見つかりません。プレイヤーフォルダの設定を確認してください。\n",

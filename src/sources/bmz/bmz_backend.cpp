@@ -17,6 +17,8 @@ constexpr PlayerTexts kTexts{
     "BMZ",
     "_bmz",
     "library.db",
+    "profiles/*(Profile)",
+    "BMZ のプロファイルのフォルダ (例: …/data/profiles/default)",
     "BMZのプロファイルフォルダ(data/profiles/<プロファイル名>)へのパスが設定されていないか、無効です。\n"
     "有効なパスを指定してください。",
     "BMZのプロファイルフォルダが設定されていないか、見つかりません。\n",
