@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian and npm package the build, the demo and the tests need. Safe to rerun:
-# once everything is there it asks no package manager anything, so it works offline.
+# Installs every Debian and npm package the build, the demo, the package and the tests need. Safe
+# to rerun: once everything is there it asks no package manager anything, so it works offline.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev zlib1g-dev libsimdjson-dev qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 fonts-ipafont-gothic desktop-file-utils xvfb xauth clang libclang-rt-dev qt6-translations-l10n
+  dpkg-dev file lintian appstream
 )
 missing=()
 for package in "${packages[@]}"; do

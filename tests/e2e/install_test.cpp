@@ -19,7 +19,7 @@ std::set<std::string> filesBelow(const std::filesystem::path& root) {
 
 }  // namespace
 
-TEST(Install, PutsTheProgramAValidDesktopEntryAndItsIconUnderThePrefix) {
+TEST(Install, PutsTheProgramAValidDesktopEntryItsIconAndMetainfoUnderThePrefix) {
     ScopedWorkingFolder folder;
     const std::filesystem::path prefix = folder.path() / "prefix";
     const RunResult install = runCommand(std::string("'") + CMAKE_COMMAND + "' --install '" +
@@ -28,7 +28,8 @@ TEST(Install, PutsTheProgramAValidDesktopEntryAndItsIconUnderThePrefix) {
 
     EXPECT_EQ(filesBelow(prefix),
               (std::set<std::string>{"bin/lampwright", "share/applications/lampwright.desktop",
-                                     "share/icons/hicolor/scalable/apps/lampwright.svg"}));
+                                     "share/icons/hicolor/scalable/apps/lampwright.svg",
+                                     "share/metainfo/io.github.lampwright.Lampwright.metainfo.xml"}));
     const RunResult version = runCommand("'" + (prefix / "bin/lampwright").string() + "' --version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.output.starts_with("lampwright ")) << version.output;
