@@ -90,7 +90,7 @@ TEST(DialogUnderX, TheWindowFitsSmallScreensAtHighScales) {
         const char* screen;
         const char* scale;
         const char* suffix;
-    } cases[] = {{"1366x800", "2", "_2x"}, {"1366x768", "1.5", "_1.5x"}};
+    } cases[] = {{"1366x768", "2", "_2x"}, {"1366x768", "1.5", "_1.5x"}, {"1280x800", "2", "_2x_800"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.suffix);
         ScopedWorkingFolder folder;
