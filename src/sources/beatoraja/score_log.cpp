@@ -1,13 +1,13 @@
 #include "sources/beatoraja/score_log.h"
 
 #include <cstdint>
-#include <ctime>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include <sqlite3.h>
 
+#include "base/local_time.h"
 #include "sources/beatoraja/beatoraja_database.h"
 
 namespace {
@@ -31,16 +31,6 @@ struct RowWindow {
     int boundCount = 1;
     PeriodStart start;
 };
-
-std::int64_t localMidnightOf(std::int32_t time) {
-    const std::time_t value = time;
-    std::tm parts{};
-    localtime_r(&value, &parts);
-    parts.tm_hour = 0;
-    parts.tm_min = 0;
-    parts.tm_sec = 0;
-    return static_cast<std::int64_t>(std::mktime(&parts));
-}
 
 FetchStatus failedPrepare(sqlite3* db, int result, ReferenceMode mode) {
     std::cerr << "[ERROR] SQL prepare error (ref=" << static_cast<int>(mode)

@@ -1,12 +1,12 @@
 #include "sources/bmz/database.h"
 
-#include <ctime>
 #include <iostream>
 #include <optional>
 #include <system_error>
 
 #include <sqlite3.h>
 
+#include "base/local_time.h"
 
 namespace {
 
@@ -34,18 +34,6 @@ std::optional<std::int64_t> queryInt64(sqlite3* db, const char* sql) {
         return std::nullopt;
     }
     return columnInt64(statement.get(), 0);
-}
-
-// 0:00:00 local time of the day that holds `time`; the conversion back decides daylight saving.
-std::int64_t localMidnightOf(std::int64_t time) {
-    const auto seconds = static_cast<std::time_t>(time);
-    std::tm parts{};
-    localtime_r(&seconds, &parts);
-    parts.tm_hour = 0;
-    parts.tm_min = 0;
-    parts.tm_sec = 0;
-    parts.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&parts));
 }
 
 // referenceTime is 32 bits wide; a later time keeps its low 32 bits.

@@ -6,6 +6,7 @@
 
 #include "sources/beatoraja/beatoraja_fixture.h"
 #include "support/captured_log.h"
+#include "support/time_zone.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -48,6 +49,17 @@ TEST_F(ScoreLogTest, MidnightReadsTheDayOfTheNewestPlayAndStartsThePeriodAtItsMi
     EXPECT_EQ(period.start, day);
     EXPECT_TRUE(log.contains("[INFO] Start fetching data from scorelog.db\n[INFO] scorelog_path: " +
                              install.scoreLog.string() + "\n"));
+}
+
+// The day summer time ends: the newest play is in winter time, the day's midnight in summer time,
+// and the play just after midnight belongs to the day.
+TEST_F(ScoreLogTest, MidnightStartsAtTheDaysOwnMidnightWhenDaylightSavingChanges) {
+    const ScopedTimeZone berlin("Europe/Berlin");
+    const std::int32_t midnight = 1729980000;  // 2024-10-27 00:00 CEST
+    runSql(install.scoreLog, logSql({chart, midnight - 60}) + logSql({chart, midnight + 1800}) +
+                                 logSql({chart, 1730037600}));  // 00:30 CEST, 15:00 CET
+    EXPECT_EQ(datesRead(), (std::vector<std::int32_t>{midnight + 1800, 1730037600}));
+    EXPECT_EQ(period.start, midnight);
 }
 
 TEST_F(ScoreLogTest, EachReferenceModeReadsItsPeriod) {

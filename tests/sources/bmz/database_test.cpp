@@ -8,6 +8,7 @@
 
 #include "config/settings.h"
 #include "support/captured_log.h"
+#include "support/time_zone.h"
 #include "support/fixtures.h"
 #include "support/working_folder.h"
 
@@ -234,6 +235,28 @@ TEST_F(BmzDatabaseTest, MidnightWindowStartsOnTheDayOfTheLastLocalPlay) {
     EXPECT_EQ(window.start, localTime(2024, 3, 10));
     EXPECT_FALSE(window.hasEnd);
     EXPECT_EQ(period.start, localTime(2024, 3, 10));
+}
+
+TEST_F(BmzDatabaseTest, MidnightWindowStartsAtTheDaysOwnMidnightWhenDaylightSavingChanges) {
+    const ScopedTimeZone berlin("Europe/Berlin");
+    struct Case {
+        const char* name;
+        std::int64_t lastPlay;
+        std::int64_t midnight;
+    } cases[] = {
+        {"summer time ends", 1730037600, 1729980000},    // 2024-10-27 15:00 CET; 00:00 CEST
+        {"summer time starts", 1711890000, 1711839600},  // 2024-03-31 15:00 CEST; 00:00 CET
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("score.db");
+        SqliteConnection db = openScoreDb(chartPlay(c.lastPlay, "Local", 0));
+        period.mode = ReferenceMode::Midnight;
+        TimeWindow window{1, 2, true};
+        ASSERT_TRUE(windowOf(db.get(), window));
+        EXPECT_EQ(window.start, c.midnight);
+        EXPECT_EQ(period.start, c.midnight);
+    }
 }
 
 TEST_F(BmzDatabaseTest, MidnightWindowWithoutLocalPlaySetsNothing) {

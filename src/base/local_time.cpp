@@ -1,0 +1,15 @@
+#include "base/local_time.h"
+
+#include <ctime>
+
+std::int64_t localMidnightOf(std::int64_t time) {
+    const auto seconds = static_cast<std::time_t>(time);
+    std::tm parts{};
+    localtime_r(&seconds, &parts);
+    parts.tm_hour = 0;
+    parts.tm_min = 0;
+    parts.tm_sec = 0;
+    // Left to the conversion back, which knows whether midnight itself was summer time.
+    parts.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&parts));
+}
