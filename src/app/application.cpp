@@ -9,6 +9,7 @@
 #include "app/crash_handlers.h"
 #include "app/large_page_heap.h"
 #include "app/usage.h"
+#include "base/atomic_file.h"
 #include "base/console_platform.h"
 #include "base/log.h"
 #include "base/platform.h"
@@ -128,9 +129,23 @@ bool printRequestedInformation(const std::vector<std::string>& arguments) {
     return true;
 }
 
+namespace {
+
+// A run killed while it wrote a page or a settings file left its temporary file beside it.
+void removeTemporaryFilesOfKilledRuns() {
+    for (const char* folder : {".", kBmzDataFolder}) {
+        if (const int removed = removeStaleTemporaryFiles(folder); removed > 0) {
+            std::cout << "[INFO] Removed " << removed << " temporary files of interrupted runs from " << folder << '\n';
+        }
+    }
+}
+
+}  // namespace
+
 int runApplication(const std::vector<std::string>& arguments, const std::function<void()>& runDialog) {
     LogSession log;
     installCrashHandlers();
+    removeTemporaryFilesOfKilledRuns();
     const CommandLine commandLine = parseCommandLine(arguments);
     loadCommonConfig();
     applyBackendOverride(commandLine.backendOverride);

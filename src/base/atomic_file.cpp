@@ -1,9 +1,12 @@
 #include "base/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -11,6 +14,11 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr std::string_view kPrefix = ".lw";
+constexpr std::string_view kSuffix = ".tmp";
+constexpr std::size_t kNameDigits = 12;
+constexpr auto kStaleAfter = std::chrono::hours(1);
 
 // Tries with fresh names while a name is taken; anything else is a real failure.
 constexpr int kNameAttempts = 16;
@@ -21,12 +29,37 @@ std::string temporaryName() {
     thread_local std::mt19937_64 generator{std::random_device{}()};
     static constexpr char kDigits[] = "0123456789abcdef";
     std::uint64_t bits = generator();
-    std::string name = ".lw";
-    for (int i = 0; i < 12; ++i, bits >>= 4) name += kDigits[bits & 0xF];
-    return name + ".tmp";
+    std::string name(kPrefix);
+    for (std::size_t i = 0; i < kNameDigits; ++i, bits >>= 4) name += kDigits[bits & 0xF];
+    return name.append(kSuffix);
+}
+
+bool isTemporaryName(const std::string& name) {
+    if (name.size() != kPrefix.size() + kNameDigits + kSuffix.size()) return false;
+    if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return false;
+    return std::all_of(name.begin() + kPrefix.size(), name.end() - kSuffix.size(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 }  // namespace
+
+int removeStaleTemporaryFiles(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return 0;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    int removed = 0;
+    for (const std::filesystem::directory_entry& entry : entries) {
+        // A link or a folder of that name is not one of ours.
+        const bool ours = isTemporaryName(entry.path().filename().string()) && entry.is_regular_file(error) &&
+                          !entry.is_symlink(error);
+        if (!ours) continue;
+        const auto written = entry.last_write_time(error);
+        if (error || now - written < kStaleAfter) continue;
+        if (std::filesystem::remove(entry.path(), error)) ++removed;
+    }
+    return removed;
+}
 
 AtomicFile::AtomicFile(std::filesystem::path target) : m_target(std::move(target)) {
     for (int attempt = 0; attempt < kNameAttempts && m_descriptor < 0; ++attempt) {

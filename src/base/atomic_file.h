@@ -33,5 +33,10 @@ private:
     bool m_committed = false;
 };
 
+// Removes from `folder` the temporary files of AtomicFile objects that a killed process left
+// behind: only files named as AtomicFile names them, and only those untouched for an hour, so
+// that a write in progress elsewhere is never disturbed. Returns how many went.
+int removeStaleTemporaryFiles(const std::filesystem::path& folder);
+
 // Writes `bytes` to `target` through an AtomicFile.
 AtomicFile::Result writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);

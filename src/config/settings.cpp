@@ -286,9 +286,9 @@ std::filesystem::path dataFilePath(const std::string& fileName) { return dataFil
 std::filesystem::path dataFilePath(Backend backend, const std::string& fileName) {
     if (backend != Backend::BMZ) return fileName;
     std::error_code error;
-    std::filesystem::create_directories("bmz", error);
+    std::filesystem::create_directories(kBmzDataFolder, error);
     if (error) std::cerr << "[ERROR] Failed to create data folder: bmz (" << error.message() << ")\n";
-    return std::filesystem::path("bmz") / fileName;
+    return std::filesystem::path(kBmzDataFolder) / fileName;
 }
 
 int loadSettings() {

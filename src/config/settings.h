@@ -114,6 +114,8 @@ inline constexpr const char* kReversedRangeMessage = "終了日が開始日よ�
 bool rangeRunsBackwards(std::int64_t start, std::int64_t end);
 void loadCommonConfig();
 bool saveCommonConfig();
+// The working folder's subfolder of BMZ's own files.
+inline constexpr const char* kBmzDataFolder = "bmz";
 // Where a per-backend data file lies: the working folder for beatoraja, "bmz/" for BMZ.
 std::filesystem::path dataFilePath(const std::string& fileName);
 // The same for `backend`'s files.

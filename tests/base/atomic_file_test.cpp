@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,4 +89,29 @@ TEST(AtomicFile, FailuresLeaveNoTemporaryFileAndPathsItDidNotCreateAlone) {
     }
     EXPECT_EQ(readFileBytes("page.html"), "x");
     EXPECT_EQ(filesIn("."), (std::vector<std::string>{"folder.html", "page.html", "page.html.tmp"}));
+}
+
+// Only this program's temporary files, and only those a killed run left long ago, go.
+TEST(AtomicFile, StaleTemporaryFilesOfKilledRunsAreRemovedAndNothingElse) {
+    ScopedWorkingFolder folder;
+    const auto age = [](const char* name, std::chrono::minutes minutes) {
+        writeFileBytes(name, "partial page");
+        std::filesystem::last_write_time(name, std::filesystem::file_time_type::clock::now() - minutes);
+    };
+    age(".lw0123456789ab.tmp", std::chrono::minutes(90));
+    age(".lwfedcba987654.tmp", std::chrono::minutes(10));  // perhaps still being written
+    age(".lw0123456789ab.tmp.html", std::chrono::minutes(90));
+    age(".lwXYZ.tmp", std::chrono::minutes(90));
+    age("latest.html", std::chrono::minutes(90));
+    std::filesystem::create_directory(".lwaaaaaaaaaaaa.tmp");
+    std::filesystem::create_symlink("latest.html", ".lwbbbbbbbbbbbb.tmp");
+    std::filesystem::last_write_time("latest.html", std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+
+    EXPECT_EQ(removeStaleTemporaryFiles("."), 1);
+    EXPECT_FALSE(std::filesystem::exists(".lw0123456789ab.tmp"));
+    for (const char* kept : {".lwfedcba987654.tmp", ".lw0123456789ab.tmp.html", ".lwXYZ.tmp", "latest.html",
+                             ".lwaaaaaaaaaaaa.tmp", ".lwbbbbbbbbbbbb.tmp"}) {
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(kept))) << kept;
+    }
+    EXPECT_EQ(removeStaleTemporaryFiles("no such folder"), 0);
 }

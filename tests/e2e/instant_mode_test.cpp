@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "e2e/lampwright_process.h"
@@ -116,6 +118,11 @@ TEST(InstantMode, WritesTheReportOfAPlayersInstallationAndTouchesNoneOfItsFiles)
     generateDemoInstallation();
     const auto beatorajaBefore = filesUnder("beatoraja");
     const auto bmzBefore = filesUnder("bmz-data");
+    // What a run killed while writing left behind two hours ago.
+    for (const char* left : {".lw00000000cafe.tmp", "bmz/.lw00000000beef.tmp"}) {
+        writeFileBytes(left, "<html>");
+        std::filesystem::last_write_time(left, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    }
 
     struct Case {
         const char* arguments;
@@ -138,6 +145,8 @@ TEST(InstantMode, WritesTheReportOfAPlayersInstallationAndTouchesNoneOfItsFiles)
     EXPECT_TRUE(std::filesystem::exists("bmz/snapshot.db"));
     EXPECT_EQ(filesUnder("beatoraja"), beatorajaBefore);
     EXPECT_EQ(filesUnder("bmz-data"), bmzBefore);
+    EXPECT_FALSE(std::filesystem::exists(".lw00000000cafe.tmp"));
+    EXPECT_FALSE(std::filesystem::exists("bmz/.lw00000000beef.tmp"));
 }
 
 TEST(InstantMode, ARunWithWarningsWritesThePageAndSucceeds) {
