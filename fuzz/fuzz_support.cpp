@@ -12,7 +12,9 @@ namespace {
 class SilentPlatform : public Platform {
 public:
     MessageResult showMessage(const MessageBoxRequest& request) override { return request.defaultButton; }
-    std::optional<std::filesystem::path> pickFolder(const std::string&) override { return std::nullopt; }
+    std::optional<std::filesystem::path> pickFolder(const std::string&, const std::filesystem::path&) override {
+        return std::nullopt;
+    }
     OpenResult openWithAssociatedProgram(const std::filesystem::path&) override { return {true, 0}; }
 };
 

@@ -65,8 +65,8 @@ void runDialogMode(const std::function<void()>& runDialog) {
     }
 }
 
-// The pages written, or nullopt when the settings could not be read or name a range that runs
-// backwards (the box has been shown).
+// The pages written, or nullopt when the settings could not be read, name the working folder as
+// the player folder or a range that runs backwards (the box has been shown).
 std::optional<std::vector<std::filesystem::path>> runInstantReport(const CommandLine& commandLine) {
     const PlayerBackend& backend = playerBackend(currentBackend());
     if (loadSettings() != 0) {
@@ -75,6 +75,11 @@ std::optional<std::vector<std::filesystem::path>> runInstantReport(const Command
         return std::nullopt;
     }
     Settings& live = settings();
+    if (workingFolderIsPlayerFolder(live.playerFolder)) {
+        std::cerr << "[ERROR] The working folder is the player folder\n";
+        showError(kWorkingFolderIsPlayerFolderMessage);
+        return std::nullopt;
+    }
     if (live.referenceMode == ReferenceMode::Range && rangeRunsBackwards(live.startDate, live.endDate)) {
         std::cerr << "[ERROR] The range ends before it starts\n";
         showError(kReversedRangeMessage);

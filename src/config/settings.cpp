@@ -357,6 +357,12 @@ std::string serializeSettings(const Settings& record) {
     return text;
 }
 
+bool workingFolderIsPlayerFolder(const std::string& playerFolder) {
+    if (playerFolder.empty()) return false;
+    std::error_code error;
+    return std::filesystem::equivalent(std::filesystem::current_path(error), playerFolder, error) && !error;
+}
+
 bool rangeRunsBackwards(std::int64_t start, std::int64_t end) {
     return sameDayAt(end, 0, 0, 0) < sameDayAt(start, 0, 0, 0);
 }
@@ -391,6 +397,11 @@ bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitize
     }
     if (live.playerFolder.empty() || !existsOrThrow(live.playerFolder)) {
         showError(playerBackend(process.backend).texts().playerFolderInvalid, MessageOwner::Dialog);
+        return false;
+    }
+    if (workingFolderIsPlayerFolder(live.playerFolder)) {
+        std::cerr << "[ERROR] The working folder is the player folder\n";
+        showError(kWorkingFolderIsPlayerFolderMessage, MessageOwner::Dialog);
         return false;
     }
     if (form.checkedReference) live.referenceMode = *form.checkedReference;

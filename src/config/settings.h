@@ -106,6 +106,16 @@ struct SettingsForm {
 
 Settings defaultSettings();
 
+// Refuses a working folder that is the player's folder itself: the program's own files there
+// (its snapshot "score.db" above all) would be the player's.
+inline constexpr const char* kWorkingFolderIsPlayerFolderMessage =
+    "作業フォルダがプレイヤーフォルダと同じです。\n"
+    "Lampwright は作業フォルダに自分のファイル(score.db など)を書くため、このままではプレイヤーの "
+    "score.db などを上書きしてしまいます。\n"
+    "Lampwright は別のフォルダ(例: ~/lampwright)で起動してください。";
+// Whether the working folder is `playerFolder` itself (however either is spelled).
+bool workingFolderIsPlayerFolder(const std::string& playerFolder);
+
 // Refuses a range whose last day comes before its first: such a range reports nothing and would
 // overwrite the page with an empty record.
 inline constexpr const char* kReversedRangeMessage = "終了日が開始日より前です。";

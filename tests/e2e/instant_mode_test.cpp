@@ -113,6 +113,30 @@ TEST(InstantMode, ARangeThatEndsBeforeItStartsIsAnError) {
     }
 }
 
+// Started in the player folder itself, the snapshot "score.db" would be the player's own: refused
+// before any of the program's files is written there, whichever way the folder is named.
+TEST(InstantMode, APlayerFolderAsTheWorkingFolderIsRefused) {
+    ScopedWorkingFolder folder;
+    generateDemoInstallation();
+    const std::filesystem::path root = std::filesystem::current_path();
+    const std::filesystem::path player = root / "beatoraja" / "player" / "player1";
+    std::filesystem::create_symlink(player, "linked-player");
+    for (const std::filesystem::path& named : {player, root / "linked-player"}) {
+        SCOPED_TRACE(named.string());
+        const std::string scoreDb = readFileBytes(player / "score.db");
+        std::filesystem::current_path(player);
+        writeSettingsFor(named);
+        const RunResult run = runLampwright("-instant");
+        std::filesystem::remove("settings.cfg");
+        std::filesystem::current_path(root);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(contains(run.terminal, "[エラー] 作業フォルダがプレイヤーフォルダと同じです。\n")) << run.terminal;
+        EXPECT_EQ(readFileBytes(player / "score.db"), scoreDb);
+        EXPECT_FALSE(std::filesystem::exists(player / "report_2024.html"));
+        EXPECT_FALSE(std::filesystem::exists(player / "bmz"));
+    }
+}
+
 TEST(InstantMode, WritesTheReportOfAPlayersInstallationAndTouchesNoneOfItsFiles) {
     ScopedWorkingFolder folder;
     generateDemoInstallation();

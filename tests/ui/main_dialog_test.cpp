@@ -559,6 +559,21 @@ TEST_F(MainDialogTest, ARangeThatEndsBeforeItStartsIsNeitherSavedNorWritten) {
     EXPECT_TRUE(std::filesystem::exists("settings.cfg"));
 }
 
+TEST_F(MainDialogTest, TheWorkingFolderAsThePlayerFolderIsNeitherSavedNorWritten) {
+    writeFileBytes("score.db", "the player's own scores");
+    settings().playerFolder = folder.path().string();
+    auto dialog = openDialog();
+    for (const char* button : {"saveSettingsButton", "htmlOutputButton"}) {
+        SCOPED_TRACE(button);
+        platform.boxes.clear();
+        click(*dialog, button);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{kWorkingFolderIsPlayerFolderMessage});
+        EXPECT_FALSE(std::filesystem::exists("settings.cfg"));
+        EXPECT_FALSE(std::filesystem::exists("latest.html"));
+        EXPECT_EQ(readFileBytes("score.db"), "the player's own scores");
+    }
+}
+
 TEST_F(MainDialogTest, TheSavedFolderIsSearchedAtStartAndEveryOperationClearsTheSideReportsStatus) {
     const std::filesystem::path player = folder.path() / "beatoraja" / "player" / "player1";
     std::filesystem::create_directories(player);
