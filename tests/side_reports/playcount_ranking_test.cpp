@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -191,11 +193,17 @@ protected:
 
 TEST_F(BmzRankingTest, SumsTheRowsOfEachChartAndClampsTheSum) {
     const std::string a = fakeHash(1), b = fakeHash(2), c = fakeHash(3);
+    const std::string huge = fakeHash(4);
+    // Two counts whose sum is beyond 64 bits cap that chart, not the whole ranking.
     runSql(kScoreDb, bestSql(a, "Ln", 4) + bestSql(a, "Cn", 5) + bestSql(a, "Hcn", 3) +
-                         bestSql(b, "Ln", 2147483000) + bestSql(b, "Cn", 2000) + bestSql(c, "Ln", 1));
+                         bestSql(b, "Ln", 2147483000) + bestSql(b, "Cn", 2000) + bestSql(c, "Ln", 1) +
+                         bestSql(huge, "Ln", INT64_MAX) + bestSql(huge, "Cn", INT64_MAX) + bestSql(c, "Cn", -5));
     std::vector<RankingEntry> ranking;
     EXPECT_FALSE(readBmzPlaycounts(kScoreDb, ranking));
-    ASSERT_EQ(ranking.size(), 3u);
+    ASSERT_EQ(ranking.size(), 4u);
+    EXPECT_EQ(ranking[0].chartHash, huge);
+    EXPECT_EQ(ranking[0].playCount, 2147483647);
+    ranking.erase(ranking.begin());
     EXPECT_EQ(ranking[0].chartHash, b);
     EXPECT_EQ(ranking[0].playCount, 2147483647);
     EXPECT_EQ(ranking[1].chartHash, a);
@@ -226,7 +234,8 @@ TEST_F(BmzRankingTest, AProfileWithoutBestScoresFails) {
     EXPECT_EQ(writeRanking(kScoreDb, kLibrary, {}), std::errc::io_error);
     EXPECT_TRUE(log.contains(
         "[ERROR] SQL prepare error: no such table: score_best\n  SQL: SELECT chart_sha256, "
-        "SUM(play_count) AS pc FROM score_best GROUP BY chart_sha256 ORDER BY pc DESC LIMIT ?1;\n"));
+        "SUM(MIN(MAX(play_count, 0), 2147483647)) AS pc FROM score_best GROUP BY chart_sha256 ORDER BY pc DESC "
+        "LIMIT ?1;\n"));
     EXPECT_FALSE(std::filesystem::exists("playcount_bmz.html"));
 }
 

@@ -15,9 +15,11 @@
 
 namespace {
 
+// Each row's count is capped as the ranking caps a chart's sum, so that no sum of a chart's few
+// rows can overflow and make SQLite refuse the whole ranking.
 constexpr const char* kRankingSql =
-    "SELECT chart_sha256, SUM(play_count) AS pc FROM score_best GROUP BY chart_sha256 ORDER BY pc DESC LIMIT "
-    "?1;";
+    "SELECT chart_sha256, SUM(MIN(MAX(play_count, 0), 2147483647)) AS pc FROM score_best GROUP BY chart_sha256 "
+    "ORDER BY pc DESC LIMIT ?1;";
 
 std::string daysSql() {
     return std::string("SELECT played_at, ") + judgeSumExpression + " FROM score_history WHERE " +
