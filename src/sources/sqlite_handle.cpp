@@ -63,6 +63,13 @@ int openPlayerDatabase(const std::filesystem::path& path, sqlite3** raw) {
     return sqlite3_open_v2(path.string().c_str(), raw, SQLITE_OPEN_READONLY | kThreadFlag, nullptr);
 }
 
+// The program reads a player's tables with SQL of its own. A view or a trigger in a player's file
+// would run SQL the file brings (an endless recursive query in place of a table, for one): any
+// access that one of them makes is refused, which fails the statement when it is prepared.
+int refuseViewsAndTriggers(void*, int, const char*, const char*, const char*, const char* viewOrTrigger) {
+    return viewOrTrigger != nullptr ? SQLITE_DENY : SQLITE_OK;
+}
+
 }  // namespace
 
 int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnection& connection) {
@@ -71,6 +78,7 @@ int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnectio
     switch (mode) {
         case OpenMode::ReadOnly:
             result = openPlayerDatabase(path, &raw);
+            if (result == SQLITE_OK) sqlite3_set_authorizer(raw, refuseViewsAndTriggers, nullptr);
             break;
         case OpenMode::ReadWrite:
             result = sqlite3_open_v2(path.string().c_str(), &raw, SQLITE_OPEN_READWRITE | kThreadFlag, nullptr);

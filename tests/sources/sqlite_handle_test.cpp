@@ -46,3 +46,21 @@ TEST(SqliteHandle, ReadTransactionSpansItsScopeOnAReadOnlyConnection) {
     }
     EXPECT_NE(sqlite3_get_autocommit(db.get()), 0);
 }
+
+// A player's file that brings a view in place of a table (here an endless recursive query) is
+// refused when the statement is prepared, before a step could run it; its tables read as ever,
+// and the program's own temporary tables still work.
+TEST(SqliteHandle, AReadOnlyConnectionRefusesViewsOfThePlayersFile) {
+    const ScopedWorkingFolder folder;
+    runSql("score.db",
+           "CREATE TABLE player (date INTEGER); INSERT INTO player VALUES (7);"
+           "CREATE VIEW score AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) SELECT x FROM r;");
+    SqliteConnection db;
+    ASSERT_EQ(openSqlite("score.db", OpenMode::ReadOnly, db), SQLITE_OK);
+    SqliteStatement statement;
+    EXPECT_EQ(prepareSqlite(db.get(), "SELECT count(*) FROM score;", statement), SQLITE_AUTH);
+    EXPECT_EQ(pragmaValue(db.get(), "SELECT date FROM player;"), 7);
+    EXPECT_EQ(executeSqlite(db.get(), "CREATE TEMP TABLE hashes (sha256 TEXT PRIMARY KEY);"), SQLITE_OK);
+    EXPECT_EQ(executeSqlite(db.get(), "INSERT INTO hashes VALUES ('a');"), SQLITE_OK);
+    EXPECT_EQ(pragmaValue(db.get(), "SELECT count(*) FROM hashes;"), 1);
+}

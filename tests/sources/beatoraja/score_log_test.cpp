@@ -183,14 +183,14 @@ TEST_F(ScoreLogTest, AScoreLogWithoutItsTableFailsInEveryMode) {
 
 TEST_F(ScoreLogTest, AFailingStepKeepsTheRowsReadAndTheReferenceTime) {
     std::filesystem::remove(install.scoreLog);
-    // The second row's hash overflows when it is computed, which fails that step.
-    runSql(
-        install.scoreLog,
-        "CREATE TABLE plays (n INTEGER, date INTEGER); INSERT INTO plays VALUES (1, 100), (2, 200);"
-        "CREATE VIEW scorelog AS SELECT CASE n WHEN 2 THEN abs(-9223372036854775807 - 1) ELSE 'a' END AS "
-        "sha256,"
-        " 0 AS mode, 4 AS clear, 1 AS oldclear, 10 AS score, 0 AS oldscore, 5 AS minbp, 9 AS oldminbp, date "
-        "FROM plays;");
+    // The second row's hash, a generated column added after the rows, overflows when it is read,
+    // which fails that step.
+    runSql(install.scoreLog,
+           "CREATE TABLE scorelog (n INTEGER, mode INTEGER, clear INTEGER, oldclear INTEGER, score INTEGER, "
+           "oldscore INTEGER, minbp INTEGER, oldminbp INTEGER, date INTEGER);"
+           "INSERT INTO scorelog VALUES (1, 0, 4, 1, 10, 0, 5, 9, 100), (2, 0, 4, 1, 10, 0, 5, 9, 200);"
+           "ALTER TABLE scorelog ADD COLUMN sha256 TEXT GENERATED ALWAYS AS "
+           "(CASE n WHEN 2 THEN abs(-9223372036854775807 - 1) ELSE 'a' END) VIRTUAL;");
     period.mode = ReferenceMode::Range;
     period.rangeStart = 0;
     period.rangeEnd = 1000;

@@ -172,15 +172,14 @@ TEST_F(SongLookupFailureTest, ADatabaseWithoutSongTableFailsAtTheLookup) {
 }
 
 TEST_F(SongLookupFailureTest, AFailingStepKeepsTheChartsFoundAndResolvesNoCourse) {
-    // The second song's title overflows when it is computed, which fails that step.
-    runSql(
-        "songdata.db",
-        "CREATE TABLE charts (n INTEGER, sha256 TEXT);"
-        "INSERT INTO charts VALUES (1, '" +
-            fakeHash(1) + "'), (2, '" + fakeHash(2) +
-            "');"
-            "CREATE VIEW song AS SELECT rowid AS rowid, sha256, 'md5' AS md5, CASE n WHEN 2 THEN "
-            "abs(-9223372036854775807 - 1) ELSE 'T' END AS title, '' AS subtitle, 5 AS notes FROM charts;");
+    // The second song's title, a generated column added after the rows, overflows when it is read,
+    // which fails that step.
+    runSql("songdata.db", "CREATE TABLE song (n INTEGER, sha256 TEXT, md5 TEXT, subtitle TEXT, notes INTEGER);"
+                          "INSERT INTO song VALUES (1, '" +
+                              fakeHash(1) + "', 'md5', '', 5), (2, '" + fakeHash(2) +
+                              "', 'md5', '', 5);"
+                              "ALTER TABLE song ADD COLUMN title TEXT GENERATED ALWAYS AS "
+                              "(CASE n WHEN 2 THEN abs(-9223372036854775807 - 1) ELSE 'T' END) VIRTUAL;");
     std::vector<SongInfo> songs;
     const FetchStatus status = lookUpSongs(
         "songdata.db", {recordOf(fakeHash(1)), recordOf(fakeHash(2) + fakeHash(1), 10000)}, songs);
