@@ -82,7 +82,10 @@ void AtomicFile::write(std::string_view bytes) {
     while (!bytes.empty() && m_descriptor >= 0 && !m_writeFailed) {
         const ssize_t written = ::write(m_descriptor, bytes.data(), bytes.size());
         if (written < 0) {
-            if (errno != EINTR) m_writeFailed = true;
+            if (errno != EINTR) {
+                m_writeFailed = true;
+                m_writeError = errno;
+            }
             continue;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -93,6 +96,7 @@ AtomicFile::Result AtomicFile::commit() {
     if (m_descriptor < 0) return Result::OpenFailed;
     // From here on the temporary file is removed on every failure, so the descriptor is done.
     const bool closed = ::close(std::exchange(m_descriptor, -1)) == 0;
+    if (!closed && m_writeError == 0) m_writeError = errno;
     std::error_code error;
     if (m_writeFailed || !closed) {
         std::filesystem::remove(m_temporary, error);

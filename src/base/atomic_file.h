@@ -24,12 +24,15 @@ public:
     Result commit();
 
     const std::filesystem::path& temporaryPath() const { return m_temporary; }
+    // The system's error number of the failed write or close of a WriteFailed commit; 0 before.
+    int writeError() const { return m_writeError; }
 
 private:
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;
     int m_descriptor = -1;
     bool m_writeFailed = false;
+    int m_writeError = 0;
     bool m_committed = false;
 };
 

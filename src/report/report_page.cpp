@@ -1,5 +1,6 @@
 #include "report/report_page.h"
 
+#include <cerrno>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -97,17 +98,21 @@ bool appendTimelineViews(PageStream& page, const ReportMap& entries, std::vector
     return asData;
 }
 
-[[noreturn]] void failToWrite(const std::string& fileName) {
-    throw UserError(
-        "HTMLファイルを書き込めませんでした。出力ファイル名・フォルダの書き込み権限を確認してください。\n" +
-        fileName);
+// A full disk (or a quota or file size limit reached) is said as such: the folder's permissions
+// have nothing to do with it. `writeError` is the system's error number of the failed write.
+[[noreturn]] void failToWrite(const std::string& fileName, int writeError) {
+    const bool noSpace = writeError == ENOSPC || writeError == EDQUOT || writeError == EFBIG;
+    throw UserError(std::string(noSpace ? "HTMLファイルを書き込めませんでした。ディスクの空き容量が足りません。\n"
+                                        : "HTMLファイルを書き込めませんでした。出力ファイル名・フォルダの書き込み権限を"
+                                          "確認してください。\n") +
+                    fileName);
 }
 
 // A page whose file could not be created is still assembled to its end, so that its log lines
 // and warnings are the same as those of a page that was written.
 void commitPageFile(AtomicFile& file, const std::string& fileName) {
     if (!pageCommitted(file.commit(), {"[ERROR] Failed to write html.", "[ERROR] Failed to open html for writing."}))
-        failToWrite(fileName);
+        failToWrite(fileName, file.writeError());
 }
 
 void logSummary(const SectionCounts& counts) {

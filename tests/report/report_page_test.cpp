@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char* kWriteError =
     "HTMLファイルを書き込めませんでした。出力ファイル名・フォルダの書き込み権限を確認してください。\n";
+constexpr const char* kNoSpaceError = "HTMLファイルを書き込めませんでした。ディスクの空き容量が足りません。\n";
 
 std::string withoutCarriageReturns(std::string text) {
     std::erase(text, '\r');
@@ -365,7 +366,8 @@ TEST_F(ReportPage, FailedWriteKeepsThePreviousPageAndLogsNoSummary) {
         const FileSizeLimit limit(4096);
         error = failedWrite();
     }
-    EXPECT_EQ(error, std::string(kWriteError) + "latest.html");
+    // A full disk is said as such, not blamed on permissions.
+    EXPECT_EQ(error, std::string(kNoSpaceError) + "latest.html");
     EXPECT_EQ(logText, "[INFO] Start assembling html\n[ERROR] Failed to write html.\n");
     EXPECT_EQ(readFileBytes("latest.html"), "previous page");
     EXPECT_EQ(filesIn("."), (std::vector<std::string>{"latest.html"}));
@@ -388,7 +390,7 @@ TEST_F(ReportPage, WriteFailingInTheMiddleOfALongPageKeepsThePreviousOneAndNoTem
         writeReportPage(live, {}, 1, {}, items, noHistory);
         ADD_FAILURE() << "the page was written";
     } catch (const UserError& error) {
-        EXPECT_EQ(std::string(error.what()), std::string(kWriteError) + "latest.html");
+        EXPECT_EQ(std::string(error.what()), std::string(kNoSpaceError) + "latest.html");
     }
     EXPECT_EQ(log.text(),
               "[INFO] Start assembling html\n[INFO] Assembling timeline string...\n[ERROR] Failed to write "
