@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,16 +32,16 @@
 
 namespace {
 
-MessageResult askSaveBeforeSwitch(Backend current, Backend chosen) {
+// The question whether to save unsaved changes before going on; `unanswered` is the answer where
+// nobody can click.
+MessageResult askSaveFirst(std::string text, const char* caption, MessageResult unanswered) {
     MessageBoxRequest question;
-    question.text = std::string("現在(") + backendName(current) +
-                    ")の設定に、保存されていない変更があります。\n本体を " + backendName(chosen) +
-                    " に切り替える前に保存しますか？";
-    question.caption = "本体の切り替え";
+    question.text = std::move(text);
+    question.caption = caption;
     question.icon = MessageIcon::Question;
     question.buttons = MessageButtons::YesNoCancel;
     question.owner = MessageOwner::Dialog;
-    question.defaultButton = MessageResult::Yes;
+    question.defaultButton = unanswered;
     return platform().showMessage(question);
 }
 
@@ -55,17 +57,6 @@ public:
     }
     QSize sizeHint() const override { return widget()->sizeHint(); }
 };
-
-MessageResult askSaveBeforeClosing() {
-    MessageBoxRequest question;
-    question.text = "設定に、保存されていない変更があります。\n終了する前に保存しますか？";
-    question.caption = "終了";
-    question.icon = MessageIcon::Question;
-    question.buttons = MessageButtons::YesNoCancel;
-    question.owner = MessageOwner::Dialog;
-    question.defaultButton = MessageResult::Cancel;
-    return platform().showMessage(question);
-}
 
 }  // namespace
 
@@ -249,12 +240,12 @@ void CLampwrightDlg::switchBackend() {
     const Backend current = currentBackend();
     if (chosen == current) return;
     startOperation();
-    if (hasUnsavedChanges()) {
-        const MessageResult answer = askSaveBeforeSwitch(current, chosen);
-        if (answer == MessageResult::Cancel || (answer == MessageResult::Yes && !saveFromControls())) {
-            showBackend(current);
-            return;
-        }
+    const std::string question = std::string("現在(") + backendName(current) +
+                                 ")の設定に、保存されていない変更があります。\n本体を " + backendName(chosen) +
+                                 " に切り替える前に保存しますか？";
+    if (!unsavedChangesSettled(question, "本体の切り替え", MessageResult::Yes)) {
+        showBackend(current);
+        return;
     }
     takeWarnings();
     processSettings().backend = chosen;
@@ -294,10 +285,17 @@ void CLampwrightDlg::showEvent(QShowEvent* event) {
          available.top() + std::max(0, (available.height() - titleBar - height()) / 2));
 }
 
+bool CLampwrightDlg::unsavedChangesSettled(const std::string& question, const char* caption,
+                                           MessageResult unanswered) {
+    if (!hasUnsavedChanges()) return true;
+    const MessageResult answer = askSaveFirst(question, caption, unanswered);
+    return answer == MessageResult::No || (answer == MessageResult::Yes && saveFromControls());
+}
+
 void CLampwrightDlg::reject() {
-    if (hasUnsavedChanges()) {
-        const MessageResult answer = askSaveBeforeClosing();
-        if (answer == MessageResult::Cancel || (answer == MessageResult::Yes && !saveFromControls())) return;
+    if (!unsavedChangesSettled("設定に、保存されていない変更があります。\n終了する前に保存しますか？", "終了",
+                               MessageResult::Cancel)) {
+        return;
     }
     QDialog::reject();
 }

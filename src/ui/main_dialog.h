@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "base/platform.h"
 #include "config/settings.h"
 
 class CTab1Page1Dlg;
@@ -59,6 +60,9 @@ private:
     void connectHandlers();
     SettingsForm formFromControls() const;
     bool hasUnsavedChanges() const;
+    // Without unsaved changes, true. With them, asks `question` (save first?): true once they are
+    // saved or the user lets them go, false on cancel or a failed save.
+    bool unsavedChangesSettled(const std::string& question, const char* caption, MessageResult unanswered);
     void showBackend(Backend backend);
     void reloadBackendSettings();
     // An operation starts: the side reports' status line no longer tells of the latest one.
