@@ -2,21 +2,20 @@
 
 #include <cstdint>
 #include <ctime>
-#include <fstream>
 #include <iostream>
-#include <system_error>
 
 #include <sys/stat.h>
 
 #include "base/atomic_file.h"
 #include "base/byte_record.h"
+#include "base/whole_file.h"
 
 namespace {
 
 // Raised whenever what is kept, or how it is kept, changes.
 constexpr std::string_view kFormat = "lampwright listings 1\n";
 // Far beyond the listings of every table there is; a larger file is not ours.
-constexpr std::uintmax_t kLargestCache = std::uintmax_t{256} << 20;
+constexpr std::size_t kLargestCache = std::size_t{256} << 20;
 // The fewest bytes each item takes: its texts' and numbers' 8-byte lengths.
 constexpr std::uint64_t kSmallestChart = 32;
 constexpr std::uint64_t kSmallestLevel = 16;
@@ -145,14 +144,9 @@ ListingCacheKey listingCacheKey(const std::vector<DifficultyTable>& tables,
 }
 
 std::optional<std::vector<TableListing>> readListingCache(const std::filesystem::path& file, std::string_view key) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size > kLargestCache) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
-    std::optional<std::vector<TableListing>> listings = decodeListings(bytes, key);
+    const WholeFile read = readWholeFile(file, kLargestCache);
+    if (read.outcome != WholeFile::Read) return std::nullopt;
+    std::optional<std::vector<TableListing>> listings = decodeListings(read.bytes, key);
     if (!listings) std::cout << "[INFO] " << file.string() << " is out of date; reading the tables\n";
     return listings;
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cctype>
+#include <cstdlib>
+#include <iostream>
 #include <string>
 #include <system_error>
 
@@ -9,7 +11,26 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-void SqliteCloser::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+#include "base/whole_file.h"
+
+struct PlayerFileGuard {
+    // Steps of SQLite's machine the running statement has taken, counted in kProgressInterval.
+    std::uint64_t steps = 0;
+    // The folder holding a private copy of the file, removed once the connection is closed.
+    std::filesystem::path privateCopy;
+
+    void removePrivateCopy() noexcept {
+        if (privateCopy.empty()) return;
+        std::error_code error;
+        std::filesystem::remove_all(privateCopy, error);
+        privateCopy.clear();
+    }
+};
+
+void SqliteCloser::operator()(sqlite3* db) const noexcept {
+    sqlite3_close_v2(db);
+    if (guard) guard->removePrivateCopy();
+}
 
 void SqliteFinalizer::operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
 
@@ -47,20 +68,74 @@ std::string fileUri(const std::filesystem::path& path) {
 // call: a pass over a large table makes millions of column calls.
 constexpr int kThreadFlag = SQLITE_OPEN_NOMUTEX;
 
+std::filesystem::path withSuffix(const std::filesystem::path& path, const char* suffix) {
+    std::filesystem::path named = path;
+    named += suffix;
+    return named;
+}
+
+bool existsBeside(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error) && !error;
+}
+
+// Copies the database and its "-wal" into a new private folder; the copy's path, or empty
+// when that fails (the folder is removed again).
+std::filesystem::path copyWithWal(const std::filesystem::path& path, PlayerFileGuard& guard) {
+    std::error_code error;
+    std::string folder = (std::filesystem::temp_directory_path(error) / "lampwright-db-XXXXXX").string();
+    if (error || ::mkdtemp(folder.data()) == nullptr) return {};
+    guard.privateCopy = folder;
+    const std::filesystem::path copy = guard.privateCopy / "copy.db";
+    const auto options = std::filesystem::copy_options::overwrite_existing;
+    if (!std::filesystem::copy_file(path, copy, options, error) ||
+        !std::filesystem::copy_file(withSuffix(path, "-wal"), withSuffix(copy, "-wal"), options, error)) {
+        std::cerr << "[ERROR] Cannot copy " << path.string() << " and its -wal: " << error.message() << '\n';
+        guard.removePrivateCopy();
+        return {};
+    }
+    return copy;
+}
+
+int openReadOnly(const std::filesystem::path& path, sqlite3** raw) {
+    return sqlite3_open_v2(path.string().c_str(), raw, SQLITE_OPEN_READONLY | kThreadFlag, nullptr);
+}
+
 // A player's WAL database makes even a read-only connection create "-wal" and "-shm" beside
 // it. Without a "-wal" file no writer has the database open (a writer keeps that file until it
 // closes), so the file alone is the whole database and can be read as immutable, which
-// creates and changes nothing. With a "-wal" a writer may be active: SQLite's own read-only
-// WAL handling then reads the newest committed state alongside it.
-int openPlayerDatabase(const std::filesystem::path& path, sqlite3** raw) {
-    std::error_code error;
-    std::filesystem::path wal = path;
-    wal += "-wal";
-    if (headerSaysWal(path) && !std::filesystem::exists(wal, error) && !error) {
+// creates and changes nothing. With a "-wal" and a "-shm" a writer may be active: SQLite's own
+// read-only WAL handling then reads the newest committed state alongside it. A "-wal" without a
+// "-shm" is what a writer that crashed leaves: reading it would create the "-shm", so a private
+// copy of both is read instead.
+int openPlayerDatabase(const std::filesystem::path& path, sqlite3** raw, PlayerFileGuard& guard) {
+    if (!headerSaysWal(path)) return openReadOnly(path, raw);
+    if (!existsBeside(withSuffix(path, "-wal"))) {
         return sqlite3_open_v2((fileUri(path) + "?immutable=1").c_str(), raw,
                                SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kThreadFlag, nullptr);
     }
-    return sqlite3_open_v2(path.string().c_str(), raw, SQLITE_OPEN_READONLY | kThreadFlag, nullptr);
+    if (existsBeside(withSuffix(path, "-shm"))) return openReadOnly(path, raw);
+    std::cout << "[INFO] " << path.string()
+              << " has a -wal but no -shm (its writer ended without closing it); reading a private copy, "
+                 "so that nothing is created beside it\n";
+    const std::filesystem::path copy = copyWithWal(path, guard);
+    return copy.empty() ? SQLITE_CANTOPEN : openReadOnly(copy, raw);
+}
+
+// SQLite calls this every kProgressInterval steps of a statement; a statement that runs past
+// the budget is interrupted.
+constexpr int kProgressInterval = 100'000;
+
+int interruptBeyondBudget(void* context) {
+    auto& guard = *static_cast<PlayerFileGuard*>(context);
+    guard.steps += kProgressInterval;
+    return guard.steps > kStatementBudget ? 1 : 0;
+}
+
+// Each statement starts with the whole budget.
+int restartBudget(unsigned, void* context, void*, void*) {
+    static_cast<PlayerFileGuard*>(context)->steps = 0;
+    return 0;
 }
 
 // The program reads a player's tables with SQL of its own. A view or a trigger in a player's file
@@ -70,15 +145,28 @@ int refuseViewsAndTriggers(void*, int, const char*, const char*, const char*, co
     return viewOrTrigger != nullptr ? SQLITE_DENY : SQLITE_OK;
 }
 
+void guardPlayerFile(sqlite3* db, PlayerFileGuard& guard) {
+    sqlite3_set_authorizer(db, refuseViewsAndTriggers, nullptr);
+    sqlite3_progress_handler(db, kProgressInterval, interruptBeyondBudget, &guard);
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, restartBudget, &guard);
+}
+
 }  // namespace
 
 int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnection& connection) {
+    connection.reset();
+    connection.get_deleter().guard.reset();
     sqlite3* raw = nullptr;
     int result = SQLITE_OK;
     switch (mode) {
         case OpenMode::ReadOnly:
-            result = openPlayerDatabase(path, &raw);
-            if (result == SQLITE_OK) sqlite3_set_authorizer(raw, refuseViewsAndTriggers, nullptr);
+            if (const std::string reason = notRegularFileReason(path); !reason.empty()) {
+                std::cerr << "[ERROR] " << path.string() << ": " << reason << '\n';
+                return SQLITE_CANTOPEN;
+            }
+            connection.get_deleter().guard = std::make_shared<PlayerFileGuard>();
+            result = openPlayerDatabase(path, &raw, *connection.get_deleter().guard);
+            if (result == SQLITE_OK) guardPlayerFile(raw, *connection.get_deleter().guard);
             break;
         case OpenMode::ReadWrite:
             result = sqlite3_open_v2(path.string().c_str(), &raw, SQLITE_OPEN_READWRITE | kThreadFlag, nullptr);

@@ -10,9 +10,14 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+// What a connection to a player's file holds besides its handle: the statement budget and, when
+// the file could only be read from a private copy, that copy.
+struct PlayerFileGuard;
+
 // The one owner of SQLite connections and statements. Declare a statement after its connection
 // so it is finalized first.
 struct SqliteCloser {
+    std::shared_ptr<PlayerFileGuard> guard;  // connections to a player's file only
     void operator()(sqlite3* db) const noexcept;
 };
 struct SqliteFinalizer {
@@ -31,6 +36,9 @@ enum class OpenMode {
 // handle is kept even when the open fails, so its error message can still be read. Temporary
 // tables and indexes (those of GROUP BY and ORDER BY too) of an open connection stay in memory,
 // never in files.
+// A player's file (ReadOnly) must be a regular file (anything else fails with SQLITE_CANTOPEN
+// and a log line, before SQLite could wait on a FIFO), and every statement on it runs within
+// kStatementBudget steps of SQLite's machine (one beyond fails with SQLITE_INTERRUPT).
 int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnection& connection);
 
 // Prepares one statement; returns SQLite's result code. `statement` stays empty for a text
@@ -69,6 +77,10 @@ private:
     sqlite3* m_db;
     bool m_begun;
 };
+
+// Steps of SQLite's machine one statement against a player's file may take: some hundred times
+// what the longest statement of a heavy player's run takes, and a few seconds of work.
+inline constexpr std::uint64_t kStatementBudget = std::uint64_t{4'000'000'000};
 
 // The busy time-out used on every database the program opens.
 inline constexpr int kBusyTimeoutMs = 5000;

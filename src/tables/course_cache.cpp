@@ -3,19 +3,20 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
 #include "base/atomic_file.h"
 #include "base/byte_record.h"
+#include "base/whole_file.h"
 #include "base/warnings.h"
 
 namespace {
 
 constexpr const char* kCacheFile = "course.dat";
+// Far above what every table's courses take; a larger file is not one the program wrote.
+constexpr std::size_t kLargestCache = std::size_t{64} << 20;
 // Every entry holds at least its two 8-byte lengths.
 constexpr std::uint64_t kSmallestEntry = 16;
 
@@ -70,18 +71,15 @@ void writeCourseCache(const std::vector<CourseEntry>& courses) {
 }
 
 void readCourseCache(CourseNameMap& courses) {
-    std::error_code error;
-    if (!std::filesystem::exists(kCacheFile, error)) return;
-    const std::uintmax_t size = std::filesystem::file_size(kCacheFile, error);
-    if (error || size == 0) return;
-    std::ifstream in(kCacheFile, std::ios::binary);
-    if (!in) return;
+    const WholeFile file = readWholeFile(kCacheFile, kLargestCache);
+    // No cache yet: the table search writes one.
+    if (file.outcome == WholeFile::NotOpened || (file.outcome == WholeFile::Read && file.bytes.empty())) return;
+    if (file.outcome == WholeFile::Refused) std::cerr << "[ERROR] course.dat: " << file.reason << "\n";
 
     CourseNameMap read;
     bool intact = false;
     try {
-        std::string bytes(static_cast<std::size_t>(size), '\0');
-        intact = in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) && readEntries(bytes, read);
+        intact = file.outcome == WholeFile::Read && readEntries(file.bytes, read);
     } catch (const std::exception& failure) {
         std::cerr << "[ERROR] Exception while reading course.dat: " << failure.what() << "\n";
     }

@@ -2,19 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <iostream>
 #include <stdexcept>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <simdjson.h>
 #include <zlib.h>
@@ -49,46 +44,6 @@ private:
 constexpr std::size_t kInflateWindow = 32768;
 
 constexpr const char* kTooLarge = "大きすぎるため読み込みません(上限 64 MB)";
-
-// An open file descriptor, closed on every path.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
-    ~FileDescriptor() {
-        if (m_descriptor >= 0) ::close(m_descriptor);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
-
-TableFile refused(std::string reason) { return {TableFile::Refused, {}, std::move(reason)}; }
-
-TableFile readFailure(int error) {
-    return refused(std::string("ファイルを読み込めませんでした: ") + std::strerror(error));
-}
-
-// Reads until the end of the file, refusing more than kMaxTableBytes even when the file grows
-// while it is read.
-TableFile readAll(int descriptor, std::size_t expectedSize) {
-    TableFile file{TableFile::Read, {}, {}};
-    file.bytes.reserve(expectedSize);
-    std::array<char, 65536> chunk;
-    while (true) {
-        const ssize_t count = ::read(descriptor, chunk.data(), chunk.size());
-        if (count == 0) return file;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return readFailure(errno);
-        }
-        if (file.bytes.size() + static_cast<std::size_t>(count) > kMaxTableBytes) return refused(kTooLarge);
-        file.bytes.append(chunk.data(), static_cast<std::size_t>(count));
-    }
-}
 
 // beatoraja's JSON writer escapes only backslash, quote, CR, LF and TAB, so a title holding any
 // other control character arrives raw and would make the whole document invalid.
@@ -264,17 +219,7 @@ std::string inflateGzip(std::string_view compressed, std::size_t limit) {
     }
 }
 
-TableFile readTableFile(const std::filesystem::path& path) {
-    // Without O_NONBLOCK, opening a FIFO for reading waits for a writer that never comes.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0) return {TableFile::NotOpened, {}, {}};
-    // Checked on the opened file, so the path cannot be swapped between check and read.
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0) return readFailure(errno);
-    if (!S_ISREG(status.st_mode)) return refused("通常のファイルではないため読み込めません");
-    if (static_cast<std::uint64_t>(status.st_size) > kMaxTableBytes) return refused(kTooLarge);
-    return readAll(file.get(), static_cast<std::size_t>(status.st_size));
-}
+WholeFile readTableFile(const std::filesystem::path& path) { return readWholeFile(path, kMaxTableBytes); }
 
 std::string readTableNameAndCourses(std::string_view fileBytes, std::vector<CourseEntry>& courses) {
     const std::string text = decodeTableText(fileBytes);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/whole_file.h"
 #include "model/clear_status.h"
 #include "tables/course_cache.h"
 #include "tables/difficulty_table.h"
@@ -25,19 +26,8 @@ inline constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
 // or empty), after logging zlib's code, and when the output would grow beyond `limit` bytes.
 std::string inflateGzip(std::string_view compressed, std::size_t limit = kMaxTableBytes);
 
-// A table file read whole, or what kept it from being read.
-struct TableFile {
-    enum Outcome { Read, NotOpened, Refused };
-    Outcome outcome;
-    std::string bytes;   // when Read
-    std::string reason;  // when Refused: a readable text
-};
-
-// Reads a table file. Opening never waits, and the opened file must be a regular file not larger
-// than kMaxTableBytes, so that a FIFO, a device or a directory behind the path is refused (with
-// the reason) instead of hanging or exhausting the run; a file that cannot be opened is
-// NotOpened. Never throws.
-TableFile readTableFile(const std::filesystem::path& path);
+// Reads a table file as readWholeFile does, up to kMaxTableBytes.
+WholeFile readTableFile(const std::filesystem::path& path);
 
 // Reads a beatoraja ".bmt" table file for the table search: appends the courses it defines to
 // `courses` and returns its name (UTF-8). Throws std::runtime_error when the file cannot be
@@ -72,12 +62,12 @@ std::optional<Decoded> readDecodedTable(const DifficultyTable& table,
                                         const std::function<std::optional<Decoded>(std::string_view)>& decode,
                                         std::string_view note) {
     const std::filesystem::path path(table.path);
-    const TableFile file = readTableFile(path);
-    if (file.outcome == TableFile::Refused) {
+    const WholeFile file = readTableFile(path);
+    if (file.outcome == WholeFile::Refused) {
         warnTableFailure(table, file.reason, note);
         return std::nullopt;
     }
-    if (file.outcome == TableFile::NotOpened) {
+    if (file.outcome == WholeFile::NotOpened) {
         warnTableNotOpened(table, note);
         return std::nullopt;
     }

@@ -31,12 +31,12 @@ void reportUnreadableTable(const std::filesystem::path& file, const char* messag
 void addTableFile(TableSearchPage& page, const std::filesystem::path& file, std::vector<DifficultyTable>& found,
                   std::vector<CourseEntry>& courses, SearchButton button) {
     try {
-        const TableFile table = readTableFile(file);
-        if (table.outcome == TableFile::NotOpened) {
+        const WholeFile table = readTableFile(file);
+        if (table.outcome == WholeFile::NotOpened) {
             std::cout << "[INFO] Failed to open file: " << file.string() << '\n';
             return;
         }
-        if (table.outcome == TableFile::Refused) {
+        if (table.outcome == WholeFile::Refused) {
             reportUnreadableTable(file, table.reason.c_str(), button);
             return;
         }

@@ -72,16 +72,16 @@ TEST(ReadTableFile, ReadsRegularFilesOnlyAndNeverWaits) {
     ScopedWorkingFolder folder;
     writeFileBytes("table.bmt", "bytes");
     const TableFile read = readTableFile("table.bmt");
-    EXPECT_EQ(read.outcome, TableFile::Read);
+    EXPECT_EQ(read.outcome, WholeFile::Read);
     EXPECT_EQ(read.bytes, "bytes");
-    EXPECT_EQ(readTableFile("missing.bmt").outcome, TableFile::NotOpened);
+    EXPECT_EQ(readTableFile("missing.bmt").outcome, WholeFile::NotOpened);
 
     ASSERT_EQ(mkfifo("fifo.bmt", 0600), 0);
     std::filesystem::create_directory("folder.bmt");
     for (const char* path : {"fifo.bmt", "folder.bmt", "/dev/zero"}) {
         SCOPED_TRACE(path);
         const TableFile refused = readTableFile(path);
-        EXPECT_EQ(refused.outcome, TableFile::Refused);
+        EXPECT_EQ(refused.outcome, WholeFile::Refused);
         EXPECT_EQ(refused.reason, "通常のファイルではないため読み込めません");
     }
     // A sparse file: large on disk without writing its bytes.

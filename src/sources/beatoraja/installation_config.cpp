@@ -2,12 +2,18 @@
 
 #include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
 #include <simdjson.h>
 
+#include "base/whole_file.h"
+
 namespace {
+
+// beatoraja's system settings take a few kilobytes; anything far larger is not its file.
+constexpr std::size_t kMaxConfigBytes = std::size_t{4} << 20;
 
 // Current builds keep the system settings in config_sys.json, older ones in config.json.
 constexpr const char* kConfigFiles[] = {"config_sys.json", "config.json"};
@@ -44,14 +50,17 @@ InstallationPaths readInstallationPaths(const std::filesystem::path& playerFolde
     const std::optional<std::filesystem::path> file = configFileOf(root);
     if (!file) return paths;
 
-    simdjson::padded_string text;
+    const WholeFile read = readWholeFile(*file, kMaxConfigBytes);
+    std::string failure = read.outcome == WholeFile::Refused ? read.reason : "cannot be opened";
     simdjson::dom::parser parser;
     simdjson::dom::object config;
-    simdjson::error_code error = simdjson::padded_string::load(file->string()).get(text);
-    if (!error) error = parser.parse(text).get(config);
-    if (error) {
-        std::cerr << "[WARN] Cannot read " << file->string() << " (" << simdjson::error_message(error)
-                  << "); using beatoraja's default paths\n";
+    if (read.outcome == WholeFile::Read) {
+        const simdjson::padded_string text(read.bytes);
+        const simdjson::error_code error = parser.parse(text).get(config);
+        failure = error ? simdjson::error_message(error) : "";
+    }
+    if (!failure.empty()) {
+        std::cerr << "[WARN] Cannot read " << file->string() << " (" << failure << "); using beatoraja's default paths\n";
         return paths;
     }
     applyPath(config, "songpath", root, paths.songDatabase);
