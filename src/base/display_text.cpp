@@ -14,17 +14,21 @@ std::size_t cutPosition(std::string_view line, std::size_t limit) {
 
 }  // namespace
 
+std::string cutLongText(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    return std::string(text.substr(0, cutPosition(text, maxBytes))).append("…");
+}
+
+std::string_view cutLongKey(std::string_view text, std::size_t maxBytes) {
+    return text.size() <= maxBytes ? text : text.substr(0, cutPosition(text, maxBytes));
+}
+
 std::string shortenLongLines(std::string_view text, std::size_t maxLineBytes) {
     std::string shortened;
     shortened.reserve(std::min(text.size(), std::size_t{64} * maxLineBytes));
     while (!text.empty()) {
         const std::size_t lineEnd = text.find('\n');
-        const std::string_view line = text.substr(0, lineEnd);
-        if (line.size() > maxLineBytes) {
-            shortened.append(line.substr(0, cutPosition(line, maxLineBytes))).append("…");
-        } else {
-            shortened.append(line);
-        }
+        shortened.append(cutLongText(text.substr(0, lineEnd), maxLineBytes));
         if (lineEnd == std::string_view::npos) break;
         shortened += '\n';
         text.remove_prefix(lineEnd + 1);

@@ -8,11 +8,17 @@
 
 #include "base/file_checks.h"
 #include "base/user_error.h"
+#include "base/whole_file.h"
 
 namespace {
 
-void requireFile(const std::filesystem::path& path, const char* missingMessage) {
+// A folder or a device where a database should be (a mistyped "songpath", say) is a setting to
+// fix, not a player that has the file open.
+void requireFile(const std::filesystem::path& path, const char* missingMessage, const std::string& name) {
     if (!existsOrThrow(path)) throw UserError(missingMessage + path.string());
+    if (const std::string reason = notRegularFileReason(path); !reason.empty()) {
+        throw UserError(name + " は" + reason + "。パスの設定を確認してください。\n" + path.string());
+    }
 }
 
 [[noreturn]] void raiseReadFailure(const char* message, const std::filesystem::path& path,
@@ -94,8 +100,8 @@ FetchStatus fetchDelta(const PlayerBackend& backend, const PlayerFiles& files, b
                        std::vector<TimelineItem>& timeline) {
     std::cout << "\n[INFO] Start fetching delta\n";
     const PlayerTexts& texts = backend.texts();
-    requireFile(files.scoreLog, texts.scoreLogMissing);
-    requireFile(files.songDb, texts.songDatabaseMissing);
+    requireFile(files.scoreLog, texts.scoreLogMissing, files.scoreLog.filename().string());
+    requireFile(files.songDb, texts.songDatabaseMissing, texts.songDatabaseName);
 
     std::vector<UpdateRecord> records;
     PeriodStart found;

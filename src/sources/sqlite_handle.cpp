@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "base/display_text.h"
 #include "base/whole_file.h"
 
 struct PlayerFileGuard {
@@ -145,7 +146,13 @@ int refuseViewsAndTriggers(void*, int, const char*, const char*, const char*, co
     return viewOrTrigger != nullptr ? SQLITE_DENY : SQLITE_OK;
 }
 
+// No text or blob of a player's file is near a megabyte; a larger one (stored, or made by a
+// generated column) fails the statement that reads it, so SQLite's own sorting and grouping
+// never hold such values.
+constexpr int kLargestPlayerValue = 1 << 20;
+
 void guardPlayerFile(sqlite3* db, PlayerFileGuard& guard) {
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kLargestPlayerValue);
     sqlite3_set_authorizer(db, refuseViewsAndTriggers, nullptr);
     sqlite3_progress_handler(db, kProgressInterval, interruptBeyondBudget, &guard);
     sqlite3_trace_v2(db, SQLITE_TRACE_STMT, restartBudget, &guard);
@@ -201,15 +208,39 @@ std::string sqliteErrorMessage(sqlite3* db) {
     return message != nullptr ? message : "";
 }
 
-std::string columnText(sqlite3_stmt* statement, int index) {
-    return std::string(columnView(statement, index));
+std::string sqliteFailureReason(int result, sqlite3* db) {
+    switch (result & 0xFF) {
+        case SQLITE_NOTADB: return "データベースファイルではありません";
+        case SQLITE_CORRUPT: return "データベースファイルが壊れています";
+        case SQLITE_CANTOPEN: return "ファイルを開けません";
+        case SQLITE_AUTH: return "ビューまたはトリガーを含むため読み込みません";
+        case SQLITE_INTERRUPT: return "処理が長すぎるため中断しました";
+        case SQLITE_TOOBIG: return "大きすぎる値を含むため読み込みません";
+        case SQLITE_NOMEM: return "メモリが足りません";
+        default: {
+            const std::string message = sqliteErrorMessage(db);
+            return message.empty() ? sqlite3_errstr(result) : message;
+        }
+    }
 }
 
-std::string_view columnView(sqlite3_stmt* statement, int index) {
+namespace {
+
+std::string_view wholeColumnView(sqlite3_stmt* statement, int index) {
     const auto* text = sqlite3_column_text(statement, index);
     if (text == nullptr) return {};
     return std::string_view(reinterpret_cast<const char*>(text),
                             static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
+}
+
+}  // namespace
+
+std::string columnText(sqlite3_stmt* statement, int index) {
+    return cutLongText(wholeColumnView(statement, index));
+}
+
+std::string_view columnView(sqlite3_stmt* statement, int index) {
+    return cutLongKey(wholeColumnView(statement, index));
 }
 
 std::int32_t columnInt(sqlite3_stmt* statement, int index) { return sqlite3_column_int(statement, index); }

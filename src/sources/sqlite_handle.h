@@ -37,8 +37,9 @@ enum class OpenMode {
 // tables and indexes (those of GROUP BY and ORDER BY too) of an open connection stay in memory,
 // never in files.
 // A player's file (ReadOnly) must be a regular file (anything else fails with SQLITE_CANTOPEN
-// and a log line, before SQLite could wait on a FIFO), and every statement on it runs within
-// kStatementBudget steps of SQLite's machine (one beyond fails with SQLITE_INTERRUPT).
+// and a log line, before SQLite could wait on a FIFO), every statement on it runs within
+// kStatementBudget steps of SQLite's machine (one beyond fails with SQLITE_INTERRUPT), and a
+// value over a megabyte fails the statement that reads it (SQLITE_TOOBIG).
 int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnection& connection);
 
 // Prepares one statement; returns SQLite's result code. `statement` stays empty for a text
@@ -51,9 +52,15 @@ int executeSqlite(sqlite3* db, const char* sql);
 // SQLite's current error message for the connection ("" without one).
 std::string sqliteErrorMessage(sqlite3* db);
 
-// Column `index` of the current row as UTF-8 text; NULL gives "".
+// Why a statement or an open failed with `result`, in Japanese for the user's messages: the
+// causes a player's file can bring have their own words, anything else is SQLite's message.
+std::string sqliteFailureReason(int result, sqlite3* db);
+
+// Column `index` of the current row as UTF-8 text; NULL gives "". A text longer than
+// kMaxOutsideTextBytes is cut (cutLongText).
 std::string columnText(sqlite3_stmt* statement, int index);
-// The same without a copy: valid until the statement steps, resets or reads the column otherwise.
+// The same without a copy, cut without a mark (cutLongKey): valid until the statement steps,
+// resets or reads the column otherwise.
 std::string_view columnView(sqlite3_stmt* statement, int index);
 std::int32_t columnInt(sqlite3_stmt* statement, int index);
 std::int64_t columnInt64(sqlite3_stmt* statement, int index);
@@ -78,9 +85,10 @@ private:
     bool m_begun;
 };
 
-// Steps of SQLite's machine one statement against a player's file may take: some hundred times
-// what the longest statement of a heavy player's run takes, and a few seconds of work.
-inline constexpr std::uint64_t kStatementBudget = std::uint64_t{4'000'000'000};
+// Steps of SQLite's machine one statement against a player's file may take: about 17 times the
+// longest statement of a heavy player's three years (300,000 plays, 24 million steps), and
+// seconds of work rather than minutes.
+inline constexpr std::uint64_t kStatementBudget = 400'000'000;
 
 // The busy time-out used on every database the program opens.
 inline constexpr int kBusyTimeoutMs = 5000;

@@ -14,6 +14,7 @@
 #include <simdjson.h>
 #include <zlib.h>
 
+#include "base/display_text.h"
 #include "base/text_encoding.h"
 #include "base/warnings.h"
 
@@ -101,7 +102,7 @@ void collectCourses(simdjson::dom::element root, std::vector<CourseEntry>& cours
         std::string_view name;
         if (course["name"].get(name) != simdjson::SUCCESS) continue;
         std::string hashes = courseHashes(course);
-        if (!hashes.empty()) courses.push_back({std::move(hashes), std::string(name)});
+        if (!hashes.empty()) courses.push_back({std::move(hashes), cutLongText(name)});
     }
 }
 
@@ -111,11 +112,10 @@ void addFolderLevels(simdjson::dom::element folder, LevelMap& levels) {
     if (folder["name"].get(label) != simdjson::SUCCESS || folder["songs"].get(songs) != simdjson::SUCCESS) {
         return;
     }
+    const std::string level = cutLongText(label);
     for (simdjson::dom::element song : songs) {
         std::string_view md5;
-        if (song["md5"].get(md5) == simdjson::SUCCESS) {
-            levels.insert_or_assign(std::string(md5), std::string(label));
-        }
+        if (song["md5"].get(md5) == simdjson::SUCCESS) levels.insert_or_assign(std::string(cutLongKey(md5)), level);
     }
 }
 
@@ -128,13 +128,13 @@ std::string_view memberText(simdjson::dom::element element, const char* key) {
 // A chart as a table names it: its hashes lower-cased, title and subtitle joined as the song
 // data joins them. nullopt for an element with neither hash.
 std::optional<ListedChart> listedChartOf(simdjson::dom::element song) {
-    const std::string_view md5 = memberText(song, "md5");
-    const std::string_view sha256 = memberText(song, "sha256");
+    const std::string_view md5 = cutLongKey(memberText(song, "md5"));
+    const std::string_view sha256 = cutLongKey(memberText(song, "sha256"));
     if (md5.empty() && sha256.empty()) return std::nullopt;
     ListedChart chart;
     chart.md5 = asciiLower(std::string(md5));
     chart.sha256 = asciiLower(std::string(sha256));
-    chart.title = entryTitle({{}, {}, std::string(memberText(song, "title")), std::string(memberText(song, "subtitle")), -1});
+    chart.title = entryTitle({{}, {}, cutLongText(memberText(song, "title")), cutLongText(memberText(song, "subtitle")), -1});
     return chart;
 }
 
@@ -157,7 +157,7 @@ void addListedLevels(simdjson::dom::element root, TableListing& listing) {
     for (simdjson::dom::element folder : folders) {
         std::string_view label;
         if (folder["name"].get(label) != simdjson::SUCCESS) continue;
-        listing.levels.push_back({std::string(label), listedCharts(folder["songs"])});
+        listing.levels.push_back({cutLongText(label), listedCharts(folder["songs"])});
     }
 }
 
@@ -168,7 +168,7 @@ void addListedCourses(simdjson::dom::element root, TableListing& listing) {
         std::string_view name;
         if (course["name"].get(name) != simdjson::SUCCESS) continue;
         ListedCourse listed;
-        listed.name = std::string(name);
+        listed.name = cutLongText(name);
         // A course keeps its members as listed: the same chart twice is played twice.
         simdjson::dom::array members;
         if (course["hash"].get(members) == simdjson::SUCCESS) {
@@ -231,7 +231,7 @@ std::string readTableNameAndCourses(std::string_view fileBytes, std::vector<Cour
     if (const auto error = root["name"].get(name); error != simdjson::SUCCESS) {
         throw std::runtime_error(parserErrorText(error));
     }
-    return std::string(name);
+    return cutLongText(name);
 }
 
 std::optional<LevelMap> readLevelMap(std::string_view fileBytes) {

@@ -63,13 +63,14 @@ CalendarDays readBeatorajaCalendarDays(const std::filesystem::path& scoreDb) {
     }
     CalendarDays days;
     CounterIncreases increases;
-    stepRows(statement.get(), [&] {
+    const int result = stepRows(statement.get(), [&] {
         const std::int64_t date = columnInt64(statement.get(), 0);
         if (date <= 0) return;
         const std::optional<std::string> key = localDayKey(date);
         const std::int64_t notes = increases.addRow(statement.get());
         if (key) addToDay(days, *key, notes);
     });
+    if (result != SQLITE_DONE) throw std::runtime_error("reading failed: " + sqliteErrorMessage(db.get()));
     return days;
 }
 
@@ -80,9 +81,13 @@ FetchStatus readBeatorajaPlaycounts(const std::filesystem::path& scoreDb, std::v
         return fetchFailure(EIO);
     }
     SqliteStatement statement;
-    if (prepareSqlite(db.get(), kRankingSql, statement) != SQLITE_OK || !statement) return fetchSuccess();
-    stepRows(statement.get(), [&] {
-        ranking.push_back({columnText(statement.get(), 0), columnInt(statement.get(), 1)});
-    });
-    return fetchSuccess();
+    int result = prepareSqlite(db.get(), kRankingSql, statement);
+    if (result == SQLITE_OK && statement) {
+        result = stepRows(statement.get(), [&] {
+            ranking.push_back({columnText(statement.get(), 0), columnInt(statement.get(), 1)});
+        });
+    }
+    if (result == SQLITE_DONE) return fetchSuccess();
+    std::cerr << "[ERROR] Failed to read score.db: " << sqliteErrorMessage(db.get()) << '\n';
+    return fetchFailure(EIO);
 }

@@ -35,6 +35,10 @@ constexpr const char* kSnapshotWriteFailed =
     "前回スナップショット(score.db)"
     "の書き込みに失敗しました。次回の「前回からの差分」が正しく表示されない可能性があります。";
 
+constexpr const char* kSnapshotSourceUnreadable =
+    "プレイヤーの score.db を読み込めなかったため、前回スナップショットを保存できませんでした。次回の"
+    "「前回からの差分」が正しく表示されない可能性があります。";
+
 constexpr const char* kSnapshotReadFailed =
     "前回スナップショット(score.db)"
     "を読み込めなかったため、「前回からの差分」はこれまでの全記録になっています。\n"
@@ -75,20 +79,40 @@ PlayerState stateOfRow(sqlite3_stmt* row) {
     return state;
 }
 
-// The states of the rows `sql` returns; a statement that cannot be prepared gives none.
-std::vector<PlayerState> queryStates(sqlite3* db, const char* sql, std::optional<std::int64_t> bound = {}) {
-    std::vector<PlayerState> states;
-    SqliteStatement statement;
-    if (prepareSqlite(db, sql, statement) != SQLITE_OK || !statement) return states;
-    if (bound) sqlite3_bind_int64(statement.get(), 1, *bound);
-    stepRows(statement.get(), [&] { states.push_back(stateOfRow(statement.get())); });
-    return states;
-}
+// Reads the states of player rows from one database and keeps the first failure, so that the
+// statistics can tell a database that could not be read from one without rows.
+class StateReader {
+public:
+    explicit StateReader(sqlite3* db) : m_db(db) {}
 
-PlayerState firstState(sqlite3* db, const char* sql, std::optional<std::int64_t> bound = {}) {
-    const std::vector<PlayerState> states = queryStates(db, sql, bound);
-    return states.empty() ? PlayerState{} : states.front();
-}
+    std::vector<PlayerState> states(const char* sql, std::optional<std::int64_t> bound = {}) {
+        std::vector<PlayerState> states;
+        SqliteStatement statement;
+        int result = prepareSqlite(m_db, sql, statement);
+        if (result == SQLITE_OK && statement) {
+            if (bound) sqlite3_bind_int64(statement.get(), 1, *bound);
+            result = stepRows(statement.get(), [&] { states.push_back(stateOfRow(statement.get())); });
+        }
+        if (result != SQLITE_DONE && result != SQLITE_OK && m_failure == SQLITE_OK) {
+            m_failure = result;
+            m_reason = sqliteFailureReason(result, m_db);
+        }
+        return states;
+    }
+
+    PlayerState first(const char* sql, std::optional<std::int64_t> bound = {}) {
+        const std::vector<PlayerState> found = states(sql, bound);
+        return found.empty() ? PlayerState{} : found.front();
+    }
+
+    bool failed() const { return m_failure != SQLITE_OK; }
+    const std::string& reason() const { return m_reason; }
+
+private:
+    sqlite3* m_db;
+    int m_failure = SQLITE_OK;
+    std::string m_reason;
+};
 
 // Differences are taken in 64 bits: corrupt rows may hold any 32-bit values.
 PlayerTotals totalsBetween(const PlayerState& before, const PlayerState& end) {
@@ -124,8 +148,8 @@ PlayerState newestSnapshot() {
 }
 
 // The period starts at the statistics row before the newest one.
-PlayerTotals totalsSinceMidnight(sqlite3* db, PeriodStart& found) {
-    const std::vector<PlayerState> states = queryStates(db, kNewestTwoRows);
+PlayerTotals totalsSinceMidnight(StateReader& reader, PeriodStart& found) {
+    const std::vector<PlayerState> states = reader.states(kNewestTwoRows);
     if (states.empty()) return {};
     PlayerState earlier;
     if (states.size() > 1) {
@@ -136,17 +160,29 @@ PlayerTotals totalsSinceMidnight(sqlite3* db, PeriodStart& found) {
 }
 
 // The period starts at the newest snapshot.
-PlayerTotals totalsSinceLastLaunch(sqlite3* db, PeriodStart& found) {
-    const PlayerState newest = firstState(db, kNewestRow);
+PlayerTotals totalsSinceLastLaunch(StateReader& reader, PeriodStart& found) {
+    const PlayerState newest = reader.first(kNewestRow);
     const PlayerState snapshot = newestSnapshot();
     if (snapshot.date) found = *snapshot.date;
     return totalsBetween(snapshot, newest);
 }
 
-PlayerTotals totalsOverRange(sqlite3* db, const Period& period) {
-    const PlayerState before = firstState(db, kLastRowBefore, period.rangeStart);
-    const PlayerState end = firstState(db, kLastRowUpTo, period.rangeEnd);
+PlayerTotals totalsOverRange(StateReader& reader, const Period& period) {
+    const PlayerState before = reader.first(kLastRowBefore, period.rangeStart);
+    const PlayerState end = reader.first(kLastRowUpTo, period.rangeEnd);
     return totalsBetween(before, end);
+}
+
+PlayerTotals totalsOf(StateReader& reader, const Period& period, PeriodStart& found) {
+    switch (period.mode) {
+        case ReferenceMode::Midnight:
+            return totalsSinceMidnight(reader, found);
+        case ReferenceMode::LastLaunch:
+            return totalsSinceLastLaunch(reader, found);
+        case ReferenceMode::Range:
+            return totalsOverRange(reader, period);
+    }
+    return {};
 }
 
 std::string quoteIdentifier(const std::string& name) {
@@ -169,18 +205,25 @@ void snapshotFailed(int result, sqlite3* db) {
     addWarning(kSnapshotSaveFailed);
 }
 
+// The player's score.db, which the snapshot copies, could not be read: that is what the player
+// has to look at, not the working folder's snapshot database.
+void sourceUnreadable(int result, sqlite3* db) {
+    sqliteStatus(result, db);
+    addWarning(std::string(kSnapshotSourceUnreadable) + "\n  (" + sqliteFailureReason(result, db) + ")");
+}
+
 bool readColumns(sqlite3* source, std::vector<Column>& columns) {
     SqliteStatement statement;
     const int prepared = prepareSqlite(source, "PRAGMA table_info(player);", statement);
     if (prepared != SQLITE_OK) {
-        snapshotFailed(prepared, source);
+        sourceUnreadable(prepared, source);
         return false;
     }
     const int ended = stepRows(statement.get(), [&] {
         columns.push_back({columnText(statement.get(), 1), columnText(statement.get(), 2)});
     });
     if (ended != SQLITE_DONE) {
-        snapshotFailed(ended, source);
+        sourceUnreadable(ended, source);
         return false;
     }
     return true;
@@ -255,13 +298,13 @@ void copyNewestRow(sqlite3* source, sqlite3* snapshots) {
     SqliteStatement newest;
     const int prepared = prepareSqlite(source, kNewestRow, newest);
     if (prepared != SQLITE_OK) {
-        snapshotFailed(prepared, source);
+        sourceUnreadable(prepared, source);
         return;
     }
     const int stepped = sqlite3_step(newest.get());
     if (stepped == SQLITE_DONE) return;
     if (stepped != SQLITE_ROW) {
-        snapshotFailed(stepped, source);
+        sourceUnreadable(stepped, source);
         return;
     }
     insertSnapshotRow(snapshots, newest.get());
@@ -275,7 +318,7 @@ void saveBeatorajaSnapshot(const std::filesystem::path& playerFolder) {
     SqliteConnection source;
     const int openedSource = openBeatorajaDatabase(sourcePath, source);
     if (openedSource != SQLITE_OK) {
-        snapshotFailed(openedSource, source.get());
+        sourceUnreadable(openedSource, source.get());
         return;
     }
     std::cout << "[INFO] Done\n";
@@ -305,14 +348,12 @@ PlayerTotals readPlayerTotals(const std::filesystem::path& scoreDbPath, const Pe
                    scoreDbPath.string());
         return {};
     }
-    switch (period.mode) {
-        case ReferenceMode::Midnight:
-            return totalsSinceMidnight(db.get(), found);
-        case ReferenceMode::LastLaunch:
-            return totalsSinceLastLaunch(db.get(), found);
-        case ReferenceMode::Range:
-            return totalsOverRange(db.get(), period);
-    }
+    StateReader reader(db.get());
+    const PlayerTotals totals = totalsOf(reader, period, found);
+    if (!reader.failed()) return totals;
+    std::cerr << "[ERROR] Cannot read the statistics of " << scoreDbPath.string() << ": " << reader.reason() << "\n";
+    addWarning("score.db を読み込めなかったため、プレイ数・ノーツ数の統計は表示できません。\n  " +
+               scoreDbPath.string() + "\n  (" + reader.reason() + ")");
     return {};
 }
 

@@ -87,7 +87,10 @@ FetchStatus readHistory(const std::filesystem::path& historyPath, const HistoryQ
     sqlite3_bind_int64(query.get(), 1, range ? period.rangeStart : period.start);
     if (range) sqlite3_bind_int64(query.get(), 2, period.rangeEnd);
     const std::size_t first = history.size();
-    stepRows(query.get(), [&] { history.push_back(historyRecord(query.get())); });
+    if (stepRows(query.get(), [&] { history.push_back(historyRecord(query.get())); }) != SQLITE_DONE) {
+        std::cerr << "[ERROR] Reading the history DB failed: " << sqliteErrorMessage(db.get()) << "\n";
+        return fetchFailure();
+    }
     // Oldest first; plays of the same second keep the order of the table.
     std::stable_sort(history.begin() + static_cast<std::ptrdiff_t>(first), history.end(),
                      [](const UpdateRecord& a, const UpdateRecord& b) { return a.date < b.date; });
