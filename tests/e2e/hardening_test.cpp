@@ -11,65 +11,18 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "e2e/demo_installation.h"
 #include "e2e/lampwright_process.h"
 #include "support/fixtures.h"
 #include "support/working_folder.h"
 
 namespace {
 
-// Runs `command` through the shell; its exit status.
-int shell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Every entry under `root`, files with their bytes and folders with a marker: a run that
-// creates, removes or changes anything there shows up as a difference.
-std::map<std::string, std::string> everythingUnder(const std::filesystem::path& root) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        entries[entry.path().string()] = entry.is_regular_file() ? readFileBytes(entry.path()) : "(folder)";
-    }
-    return entries;
-}
-
-// The entries that were added, removed or changed from `before` to `after`.
-std::vector<std::string> changedEntries(const std::map<std::string, std::string>& before,
-                                        const std::map<std::string, std::string>& after) {
-    std::vector<std::string> changed;
-    for (const auto& [path, bytes] : before) {
-        const auto now = after.find(path);
-        if (now == after.end()) {
-            changed.push_back("removed " + path);
-        } else if (now->second != bytes) {
-            changed.push_back("changed " + path);
-        }
-    }
-    for (const auto& [path, bytes] : after) {
-        if (!before.contains(path)) changed.push_back("added " + path);
-    }
-    return changed;
-}
-
-
 std::size_t countOf(const std::string& text, const std::string& fragment) {
     std::size_t count = 0;
     for (std::size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1))
         ++count;
     return count;
-}
-
-std::vector<std::filesystem::path> databasesUnder(const std::filesystem::path& root) {
-    std::vector<std::filesystem::path> databases;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.path().extension() == ".db") databases.push_back(entry.path());
-    }
-    return databases;
-}
-
-// The demo installation of both players in the working folder, with its settings.
-void makeDemoInstallation() {
-    ASSERT_EQ(shell(std::string("'") + LAMPWRIGHT_DEMO_DATA + "' . > /dev/null"), 0);
 }
 
 // settings.cfg of the beatoraja demo with another output-name template.

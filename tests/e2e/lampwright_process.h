@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/working_folder.h"
 
@@ -15,7 +18,26 @@ struct RunResult {
     std::string output;    // standard output
     std::string terminal;  // standard error, where boxes go without a display
     std::string log;
+    double seconds = 0;          // wall-clock time of the run
+    long maxResidentKiB = 0;     // the largest resident size of the shell and what it ran
 };
+
+// Runs `command` through the shell and waits for it; its wait status, with its time and memory
+// in `result`.
+inline int runMeasured(const std::string& command, RunResult& result) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = -1;
+    struct rusage usage {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return -1;
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.maxResidentKiB = usage.ru_maxrss;
+    return status;
+}
 
 // Runs `command` through the shell in the current folder with no input; its two streams are
 // caught in files beside the folder, so the folder holds only what the program wrote.
@@ -24,8 +46,8 @@ inline RunResult runCommand(const std::string& command) {
     std::filesystem::create_directories(streams);
     const std::string shell = command + " > '" + (streams / "stdout").string() + "' 2> '" +
                               (streams / "stderr").string() + "' < /dev/null";
-    const int status = std::system(shell.c_str());
     RunResult result;
+    const int status = runMeasured(shell, result);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.output = readFileBytes(streams / "stdout");
     result.terminal = readFileBytes(streams / "stderr");

@@ -71,7 +71,7 @@ TEST(InflateGzip, StopsAtTheSizeLimit) {
 TEST(ReadTableFile, ReadsRegularFilesOnlyAndNeverWaits) {
     ScopedWorkingFolder folder;
     writeFileBytes("table.bmt", "bytes");
-    const TableFile read = readTableFile("table.bmt");
+    const WholeFile read = readTableFile("table.bmt");
     EXPECT_EQ(read.outcome, WholeFile::Read);
     EXPECT_EQ(read.bytes, "bytes");
     EXPECT_EQ(readTableFile("missing.bmt").outcome, WholeFile::NotOpened);
@@ -80,7 +80,7 @@ TEST(ReadTableFile, ReadsRegularFilesOnlyAndNeverWaits) {
     std::filesystem::create_directory("folder.bmt");
     for (const char* path : {"fifo.bmt", "folder.bmt", "/dev/zero"}) {
         SCOPED_TRACE(path);
-        const TableFile refused = readTableFile(path);
+        const WholeFile refused = readTableFile(path);
         EXPECT_EQ(refused.outcome, WholeFile::Refused);
         EXPECT_EQ(refused.reason, "通常のファイルではないため読み込めません");
     }
