@@ -20,6 +20,12 @@ FetchStatus sqliteStatus(int sqliteResult, sqlite3* db) {
         case SQLITE_LOCKED: prefix = "ロック状態: "; code = EAGAIN; break;
         case SQLITE_NOMEM: prefix = "メモリ不足: "; code = ENOMEM; break;
         case SQLITE_READONLY: prefix = "読み取り専用: "; code = EACCES; break;
+        case SQLITE_AUTH: prefix = "ビューまたはトリガー: "; code = EACCES; break;
+        case SQLITE_CANTOPEN: prefix = "開けません: "; code = ENOENT; break;
+        case SQLITE_INTERRUPT: prefix = "処理が長すぎるため中断: "; code = ETIME; break;
+        case SQLITE_TOOBIG: prefix = "大きすぎる値: "; code = EFBIG; break;
+        case SQLITE_CORRUPT: prefix = "破損: "; code = EIO; break;
+        case SQLITE_NOTADB: prefix = "データベースではない: "; code = EIO; break;
         default: prefix = "不明なエラー(" + std::to_string(sqliteResult) + "): "; break;
     }
     const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(sqliteResult);

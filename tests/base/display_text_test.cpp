@@ -21,6 +21,13 @@ TEST(ShortenLongLines, CutsOnlyLongLinesAndNeverInsideACharacter) {
               std::string("見つかりません。\n").size() + kMaxDisplayLineBytes + 3);
 }
 
+TEST(CutLongText, KeepsShortTextsAndCutsLongOnesAtACharacterBoundary) {
+    EXPECT_EQ(cutLongText("曲名", 6), "曲名");
+    EXPECT_EQ(cutLongText("曲名です", 8), "曲名…");
+    EXPECT_EQ(cutLongKey("曲名です", 8), "曲名");
+    EXPECT_EQ(cutLongText(std::string(5000, 'x')).size(), kMaxOutsideTextBytes + 3);
+}
+
 TEST(ExistsOrThrow, AFailingTestSaysSoInJapaneseWithThePathAndTheSystemsReason) {
     ScopedWorkingFolder folder;
     std::filesystem::create_symlink("loop", "loop");

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
+#include <filesystem>
+#include <string>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "base/display_text.h"
 #include "support/fixtures.h"
 #include "support/working_folder.h"
 
@@ -63,4 +68,51 @@ TEST(SqliteHandle, AReadOnlyConnectionRefusesViewsOfThePlayersFile) {
     EXPECT_EQ(executeSqlite(db.get(), "CREATE TEMP TABLE hashes (sha256 TEXT PRIMARY KEY);"), SQLITE_OK);
     EXPECT_EQ(executeSqlite(db.get(), "INSERT INTO hashes VALUES ('a');"), SQLITE_OK);
     EXPECT_EQ(pragmaValue(db.get(), "SELECT count(*) FROM hashes;"), 1);
+}
+
+// A statement on a player's file that runs far beyond what any real file needs is interrupted;
+// the budget is each statement's own, so the next one runs normally.
+TEST(SqliteHandle, AStatementBeyondItsBudgetIsInterruptedAndTheNextStartsAfresh) {
+    const ScopedWorkingFolder folder;
+    runSql("score.db", "CREATE TABLE player (date INTEGER); INSERT INTO player VALUES (7);"
+                       "CREATE TABLE score (x INTEGER);"
+                       "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 300) "
+                       "INSERT INTO score SELECT v FROM n;");
+    SqliteConnection db;
+    ASSERT_EQ(openSqlite("score.db", OpenMode::ReadOnly, db), SQLITE_OK);
+    // 300 to the fourth power rows: hours of work.
+    SqliteStatement endless;
+    ASSERT_EQ(prepareSqlite(db.get(), "SELECT count(*) FROM score a, score b, score c, score d;", endless), SQLITE_OK);
+    EXPECT_EQ(sqlite3_step(endless.get()), SQLITE_INTERRUPT);
+    EXPECT_EQ(sqliteFailureReason(SQLITE_INTERRUPT, db.get()), "処理が長すぎるため中断しました");
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(pragmaValue(db.get(), "SELECT date FROM player;"), 7);
+}
+
+// Texts are cut where they are read, and a value no real file holds fails its statement before
+// SQLite could sort or group such values.
+TEST(SqliteHandle, LongTextsAreCutAndValuesOfMegabytesRefused) {
+    const ScopedWorkingFolder folder;
+    runSql("songdata.db", "CREATE TABLE song (title TEXT); INSERT INTO song VALUES (printf('%.*c', 1200, 'T'));"
+                          "INSERT INTO song VALUES (printf('%.*c', 2000000, 'T'));");
+    SqliteConnection db;
+    ASSERT_EQ(openSqlite("songdata.db", OpenMode::ReadOnly, db), SQLITE_OK);
+    SqliteStatement statement;
+    ASSERT_EQ(prepareSqlite(db.get(), "SELECT title FROM song ORDER BY rowid;", statement), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement.get()), SQLITE_ROW);
+    EXPECT_EQ(columnText(statement.get(), 0), std::string(kMaxOutsideTextBytes, 'T') + "…");
+    EXPECT_EQ(columnView(statement.get(), 0), std::string(kMaxOutsideTextBytes, 'T'));
+    EXPECT_EQ(sqlite3_step(statement.get()), SQLITE_TOOBIG);
+}
+
+// Whatever stands at the path of a player's file is checked without waiting on it: a FIFO would
+// block SQLite's open until a writer came.
+TEST(SqliteHandle, APlayersFileThatIsNoRegularFileIsNotOpened) {
+    const ScopedWorkingFolder folder;
+    ASSERT_EQ(::mkfifo("score.db", 0600), 0);
+    std::filesystem::create_directory("songdata.db");
+    for (const char* path : {"score.db", "songdata.db", "/dev/zero"}) {
+        SqliteConnection db;
+        EXPECT_EQ(openSqlite(path, OpenMode::ReadOnly, db), SQLITE_CANTOPEN) << path;
+        EXPECT_EQ(db, nullptr);
+    }
 }

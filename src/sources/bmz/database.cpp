@@ -53,8 +53,10 @@ bool openDatabase(SqliteConnection& connection, const std::filesystem::path& pat
         sqlite3_busy_timeout(connection.get(), kBusyTimeoutMs);
         return true;
     }
-    std::cerr << "[ERROR] Failed to open DB: " << path.string() << '\n'
-              << "        " << sqliteErrorMessage(connection.get()) << '\n';
+    std::cerr << "[ERROR] Failed to open DB: " << path.string() << '\n';
+    if (const std::string message = sqliteErrorMessage(connection.get()); !message.empty()) {
+        std::cerr << "        " << message << '\n';
+    }
     connection.reset();
     return false;
 }

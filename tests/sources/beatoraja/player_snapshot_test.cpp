@@ -215,11 +215,13 @@ TEST_F(PlayerSnapshotTest, AnEmptyPlayerTableTakesNoSnapshotAndWarnsNothing) {
     EXPECT_TRUE(rowsOf("score.db", "SELECT * FROM player").empty());
 }
 
-TEST_F(PlayerSnapshotTest, AScoreDatabaseWithoutPlayerTableGivesZerosAndAFailedSnapshot) {
+TEST_F(PlayerSnapshotTest, AScoreDatabaseWithoutPlayerTableGivesZerosWithAWarningAndAFailedSnapshot) {
     std::filesystem::remove(install.scoreDb);
     runSql(install.scoreDb, "CREATE TABLE score (sha256 TEXT);");
     EXPECT_EQ(describe(totals()), "0/0 0/0");
-    EXPECT_TRUE(takeWarnings().empty());
+    EXPECT_EQ(takeWarnings(), (std::vector<std::string>{
+                                  "score.db を読み込めなかったため、プレイ数・ノーツ数の統計は表示できません。\n  " +
+                                  install.scoreDb.string() + "\n  (no such table: player)"}));
 
     savePlayerSnapshot();
     EXPECT_EQ(takeWarnings(), (std::vector<std::string>{kSaveFailed}));
@@ -236,9 +238,12 @@ TEST_F(PlayerSnapshotTest, AMissingScoreDatabaseWarnsAndIsNotCreated) {
     EXPECT_TRUE(log.contains("[ERROR] Database connection error (" + install.scoreDb.string() +
                              "): unable to open database file\n"));
 
+    // The player's file is what is missing, not the snapshot database of the working folder.
     savePlayerSnapshot();
-    EXPECT_EQ(takeWarnings(), (std::vector<std::string>{kSaveFailed}));
-    EXPECT_TRUE(log.contains("不明なエラー(14): unable to open database file\n"));
+    EXPECT_EQ(takeWarnings(), (std::vector<std::string>{
+                                  "プレイヤーの score.db を読み込めなかったため、前回スナップショットを保存できませんでした。"
+                                  "次回の「前回からの差分」が正しく表示されない可能性があります。\n  (ファイルを開けません)"}));
+    EXPECT_TRUE(log.contains("開けません: unable to open database file\n"));
     EXPECT_FALSE(std::filesystem::exists(install.scoreDb));
 }
 

@@ -99,17 +99,14 @@ TEST_F(BmzDatabaseTest, FileThatIsNoDatabaseOpensButFailsToPrepare) {
         << log.text();
 }
 
-TEST_F(BmzDatabaseTest, DirectoryInPlaceOfTheDatabaseFailsToOpenWithSqliteMessage) {
+TEST_F(BmzDatabaseTest, DirectoryInPlaceOfTheDatabaseIsRefusedBeforeSqliteOpensIt) {
     std::filesystem::create_directory("library.db");
     CapturedLog log;
     SqliteConnection db;
     EXPECT_FALSE(openDatabase(db, "library.db"));
     EXPECT_EQ(db, nullptr);
-    // SQLite's own wording for a folder differs between builds; the second line is its message.
-    const std::string head = "[ERROR] Failed to open DB: library.db\n        ";
-    EXPECT_EQ(log.text().rfind(head, 0), 0u) << log.text();
-    EXPECT_GT(log.text().size(), head.size() + 1);
-    EXPECT_EQ(log.text().back(), '\n');
+    EXPECT_EQ(log.text(),
+              "[ERROR] library.db: 通常のファイルではないため読み込めません\n[ERROR] Failed to open DB: library.db\n");
 }
 
 TEST(BmzSqlFragments, ClearTypeExpressionMapsBmzNamesToLamps) {
