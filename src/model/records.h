@@ -73,8 +73,21 @@ struct TimelineItem {
 };
 
 // Every play of the reported period, oldest first, and the chart data of the charts played.
+// One play of the full history, held in a few integers: a history of millions of plays must not
+// carry a hash text per play.
+struct HistoryPlay {
+    std::uint32_t chart;  // a position in PlayHistory::charts
+    std::int32_t clear;
+    std::int32_t bp;
+    std::int32_t score;
+    std::int32_t date;
+};
+
+// The full history as read: every chart or course played once in `charts` (as a record of its
+// hash and mode, the form the song lookups take), the plays, and the charts' song data.
 struct PlayHistory {
-    std::vector<UpdateRecord> plays;
+    std::vector<UpdateRecord> charts;
+    std::vector<HistoryPlay> plays;
     std::vector<SongInfo> songs;
 };
 

@@ -15,18 +15,23 @@ namespace {
 constexpr std::size_t kLabelBatch = 8192;
 
 // One item per play whose chart is known, oldest first (plays of the same second in no defined
-// order). The plays are released on the way.
+// order). Each chart's song is found once; the plays are released on the way.
 std::vector<HistoryItem> historyItems(PlayHistory& history) {
     const SongIndex index = indexSongsBySha256(history.songs);
+    constexpr std::uint32_t kUnknown = UINT32_MAX;
+    std::vector<std::uint32_t> songOfChart;
+    songOfChart.reserve(history.charts.size());
+    for (const UpdateRecord& chart : history.charts) {
+        const SongInfo* song = findSong(index, chart);
+        songOfChart.push_back(song != nullptr ? static_cast<std::uint32_t>(song - history.songs.data()) : kUnknown);
+    }
     std::vector<HistoryItem> items;
     items.reserve(history.plays.size());
-    for (const UpdateRecord& play : history.plays) {
-        const SongInfo* song = findSong(index, play);
-        if (song == nullptr) continue;
-        const auto position = static_cast<std::uint32_t>(song - history.songs.data());
-        items.push_back(HistoryItem{position, play.clear, play.bp, play.score, play.date});
+    for (const HistoryPlay& play : history.plays) {
+        const std::uint32_t song = songOfChart[play.chart];
+        if (song != kUnknown) items.push_back(HistoryItem{song, play.clear, play.bp, play.score, play.date});
     }
-    std::vector<UpdateRecord>().swap(history.plays);
+    std::vector<HistoryPlay>().swap(history.plays);
     std::sort(items.begin(), items.end(),
               [](const HistoryItem& a, const HistoryItem& b) { return a.date < b.date; });
     return items;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "model/fetch_status.h"
@@ -51,7 +52,9 @@ TEST(SqliteStatus, MapsResultCodesAndLogsTheirPrefix) {
         {SQLITE_ERROR, 5, "SQLエラー: "},      {SQLITE_INTERNAL, 22, "内部エラー: "},
         {SQLITE_BUSY, 11, "ビジー状態: "},     {SQLITE_LOCKED, 11, "ロック状態: "},
         {SQLITE_NOMEM, 12, "メモリ不足: "},    {SQLITE_READONLY, 13, "読み取り専用: "},
-        {SQLITE_CANTOPEN, 0, "不明なエラー(14): "},
+        {SQLITE_CANTOPEN, ENOENT, "開けません: "},  {SQLITE_AUTH, EACCES, "ビューまたはトリガー: "},
+        {SQLITE_INTERRUPT, ETIME, "処理が長すぎるため中断: "}, {SQLITE_TOOBIG, EFBIG, "大きすぎる値: "},
+        {SQLITE_NOTADB, EIO, "データベースではない: "},        {SQLITE_MISMATCH, 0, "不明なエラー(20): "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefix);

@@ -133,11 +133,12 @@ TEST_F(HistoryTimelineTest, SixMissCountsAtThe32BitLimitStopAtIt) {
                "date) VALUES ('x', 1, 1, 2147483647, 2147483647, 2147483647, 2147483647, "
                "2147483647, 2147483647, 0, 1), ('y', 1, 1, -2147483648, -2147483648, -2147483648, "
                "-2147483648, -2147483648, -2147483648, 0, 2);");
-    std::vector<UpdateRecord> history;
-    ASSERT_FALSE(readResultsHistory("results.db", reportedPeriod(live), history));
-    ASSERT_EQ(history.size(), 2u);
-    EXPECT_EQ(history[0].bp, 2147483647);
-    EXPECT_EQ(history[1].bp, -2147483647 - 1);
+    HistoryCollector collector;
+    ASSERT_FALSE(readResultsHistory("results.db", reportedPeriod(live), collector));
+    const PlayHistory history = collector.take();
+    ASSERT_EQ(history.plays.size(), 2u);
+    EXPECT_EQ(history.plays[0].bp, 2147483647);
+    EXPECT_EQ(history.plays[1].bp, -2147483647 - 1);
 }
 
 TEST_F(HistoryTimelineTest, PlaysOfUnknownChartsOnlyLeaveTheViewOutSilently) {

@@ -59,7 +59,11 @@ public:
                                            const Period& period, KnownCharts&) const override {
         historyStart = period.start;
         PlayHistory history;
-        history.plays.push_back({kOther, 5, -1, 20, kUnknownBp, 700, -1, 0, period.start + 30});
+        UpdateRecord chart;
+        chart.chartHash = kOther;
+        chart.mode = 0;
+        history.charts.push_back(chart);
+        history.plays.push_back({0, 5, kUnknownBp, 700, period.start + 30});
         history.songs = {{kOther, "md5d", "Other", "", 800}};
         return history;
     }

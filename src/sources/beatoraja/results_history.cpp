@@ -1,10 +1,7 @@
 #include "sources/beatoraja/results_history.h"
 
-#include <algorithm>
 #include <iostream>
 #include <optional>
-#include <string_view>
-#include <unordered_set>
 
 #include <sqlite3.h>
 
@@ -13,6 +10,7 @@
 #include "base/warnings.h"
 #include "sources/beatoraja/beatoraja_database.h"
 #include "sources/beatoraja/song_lookup.h"
+#include "sources/history_collector.h"
 #include "sources/sqlite_handle.h"
 
 namespace {
@@ -42,36 +40,16 @@ constexpr HistoryQueries kScoreDataLogQueries{
     "SELECT sha256, clear, 2 * (epg + lpg) + egr + lgr, ebd, lbd, epr, lpr, ems, lms, mode, date "
     "FROM scoredatalog WHERE date >= ?;"};
 
-UpdateRecord historyRecord(sqlite3_stmt* row) {
-    UpdateRecord record;
-    record.chartHash = columnText(row, 0);
-    record.clear = columnInt(row, 1);
-    record.score = columnInt(row, 2);
+void addHistoryRow(sqlite3_stmt* row, HistoryCollector& history) {
     // Six 32-bit counts are summed in 64 bits, so a corrupt row cannot overflow.
     std::int64_t bp = 0;
     for (int column = 3; column <= 8; ++column) bp += columnInt(row, column);
-    record.bp = saturateToInt32(bp);
-    record.mode = columnInt(row, 9);
-    record.date = columnInt(row, 10);
-    record.oldClear = 0;
-    record.oldScore = 0;
-    record.oldBp = kUnknownBp;
-    return record;
-}
-
-// One play per chart or course is enough to find its song; repeated plays would only repeat the
-// course look-ups.
-std::vector<UpdateRecord> onePlayPerHash(const std::vector<UpdateRecord>& history) {
-    std::vector<UpdateRecord> plays;
-    std::unordered_set<std::string_view> seen;
-    for (const UpdateRecord& record : history) {
-        if (seen.insert(record.chartHash).second) plays.push_back(record);
-    }
-    return plays;
+    history.add(columnView(row, 0), columnInt(row, 9),
+                HistoryPlay{0, columnInt(row, 1), saturateToInt32(bp), columnInt(row, 2), columnInt(row, 10)});
 }
 
 FetchStatus readHistory(const std::filesystem::path& historyPath, const HistoryQueries& queries,
-                        const Period& period, std::vector<UpdateRecord>& history) {
+                        const Period& period, HistoryCollector& history) {
     std::cout << "[INFO] Start fetching history from history DB\n";
     SqliteConnection db;
     if (openBeatorajaDatabase(historyPath, db) != SQLITE_OK) {
@@ -86,14 +64,12 @@ FetchStatus readHistory(const std::filesystem::path& historyPath, const HistoryQ
     }
     sqlite3_bind_int64(query.get(), 1, range ? period.rangeStart : period.start);
     if (range) sqlite3_bind_int64(query.get(), 2, period.rangeEnd);
-    const std::size_t first = history.size();
-    if (stepRows(query.get(), [&] { history.push_back(historyRecord(query.get())); }) != SQLITE_DONE) {
+    if (stepRows(query.get(), [&] { addHistoryRow(query.get(), history); }) != SQLITE_DONE) {
         std::cerr << "[ERROR] Reading the history DB failed: " << sqliteErrorMessage(db.get()) << "\n";
         return fetchFailure();
     }
     // Oldest first; plays of the same second keep the order of the table.
-    std::stable_sort(history.begin() + static_cast<std::ptrdiff_t>(first), history.end(),
-                     [](const UpdateRecord& a, const UpdateRecord& b) { return a.date < b.date; });
+    history.sortByTime();
     return fetchSuccess();
 }
 
@@ -115,12 +91,12 @@ std::optional<std::filesystem::path> historyFile(const std::filesystem::path& pl
 }  // namespace
 
 FetchStatus readResultsHistory(const std::filesystem::path& resultsPath, const Period& period,
-                               std::vector<UpdateRecord>& history) {
+                               HistoryCollector& history) {
     return readHistory(resultsPath, kResultsQueries, period, history);
 }
 
 FetchStatus readScoreDataLogHistory(const std::filesystem::path& scoreDataLogPath, const Period& period,
-                                    std::vector<UpdateRecord>& history) {
+                                    HistoryCollector& history) {
     return readHistory(scoreDataLogPath, kScoreDataLogQueries, period, history);
 }
 
@@ -129,19 +105,20 @@ std::optional<PlayHistory> readBeatorajaHistory(const std::filesystem::path& pla
                                                 KnownCharts& known) {
     const std::optional<std::filesystem::path> file = historyFile(playerFolder);
     if (!file) return std::nullopt;
-    PlayHistory history;
-    const FetchStatus read = *file == kResultsPath ? readResultsHistory(*file, period, history.plays)
-                                                   : readScoreDataLogHistory(*file, period, history.plays);
+    HistoryCollector collector;
+    const FetchStatus read = *file == kResultsPath ? readResultsHistory(*file, period, collector)
+                                                   : readScoreDataLogHistory(*file, period, collector);
     if (read) {
         std::cerr << "[ERROR] Fetching history db failed.\n";
         addWarning(file->filename().string() + " の読み込みに失敗したため、全件タイムラインは生成されません。");
         return std::nullopt;
     }
+    PlayHistory history = collector.take();
     if (history.plays.empty()) {
         std::cerr << "[WARN] History is empty.\n";
         return std::nullopt;
     }
-    if (lookUpHistorySongs(songDbPath, history.plays, known, history.songs)) {
+    if (lookUpHistorySongs(songDbPath, history.charts, known, history.songs)) {
         std::cerr << "[ERROR] Resolving history song info failed.\n";
         addWarning(
             "全件タイムラインの曲情報(songdata.db)の取得に失敗したため、全件タイムラインは生成されません。");
@@ -150,15 +127,14 @@ std::optional<PlayHistory> readBeatorajaHistory(const std::filesystem::path& pla
     return history;
 }
 
-FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath,
-                               const std::vector<UpdateRecord>& history, KnownCharts& known,
-                               std::vector<SongInfo>& songs) {
+FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& charts,
+                               KnownCharts& known, std::vector<SongInfo>& songs) {
     SqliteConnection db;
     if (openBeatorajaDatabase(songDbPath, db) != SQLITE_OK) {
         std::cerr << "[ERROR] Database open error in songdata path: " << sqliteErrorMessage(db.get()) << "\n";
         return fetchFailure();
     }
     // A query that cannot run leaves the plays without songs, which only leaves the view out.
-    findSongs(db.get(), onePlayPerHash(history), known, songs);
+    findSongs(db.get(), charts, known, songs);
     return fetchSuccess();
 }

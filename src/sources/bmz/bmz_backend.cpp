@@ -67,16 +67,17 @@ std::optional<PlayHistory> BmzBackend::readHistory(const std::filesystem::path& 
                                                    const std::filesystem::path& songDb, const Period& period,
                                                    KnownCharts& known) const {
     const std::filesystem::path scoreDb = playerFolder / "score.db";
-    PlayHistory history;
-    if (readBmzHistory(scoreDb, period, history.plays)) {
+    HistoryCollector collector;
+    if (readBmzHistory(scoreDb, period, collector)) {
         addWarning("score.db の読み込みに失敗したため、全件タイムラインは生成されません。");
         return std::nullopt;
     }
+    PlayHistory history = collector.take();
     if (history.plays.empty()) {
         std::cerr << "[WARN] History is empty.\n";
         return std::nullopt;
     }
-    if (lookUpBmzSongs(scoreDb, songDb, history.plays, known, history.songs)) {
+    if (lookUpBmzSongs(scoreDb, songDb, history.charts, known, history.songs)) {
         addWarning(
             "全件タイムラインの曲情報(library.db)の取得に失敗したため、全件タイムラインは生成されません。");
         return std::nullopt;

@@ -30,13 +30,6 @@ void bindWindow(sqlite3_stmt* statement, const TimeWindow& window) {
     if (window.hasEnd) sqlite3_bind_int64(statement, 2, window.end);
 }
 
-// A history record carries no earlier values.
-void clearOldValues(UpdateRecord& record) {
-    record.oldClear = 0;
-    record.oldScore = 0;
-    record.oldBp = kUnknownBp;
-}
-
 // Opens score.db read-only and proves its schema; false when either fails.
 bool openScoreDb(const std::filesystem::path& scoreDb, SqliteConnection& db) {
     return openDatabase(db, scoreDb) && checkBmzSchema(db.get());
@@ -161,8 +154,7 @@ FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, const Period& per
     return fetchSuccess();
 }
 
-FetchStatus readBmzHistory(const std::filesystem::path& scoreDb, const Period& period,
-                           std::vector<UpdateRecord>& records) {
+FetchStatus readBmzHistory(const std::filesystem::path& scoreDb, const Period& period, HistoryCollector& history) {
     std::cout << "[INFO] Start fetching full history from BMZ score.db\n";
     SqliteConnection db;
     if (!openScoreDb(scoreDb, db)) return fetchFailure();
@@ -172,25 +164,20 @@ FetchStatus readBmzHistory(const std::filesystem::path& scoreDb, const Period& p
         if (!charts) return fetchFailure();
         int result = SQLITE_ROW;
         while ((result = sqlite3_step(charts.get())) == SQLITE_ROW) {
-            UpdateRecord record;
-            record.chartHash = columnText(charts.get(), 0);
-            record.clear = columnInt(charts.get(), 1);
-            record.score = columnInt(charts.get(), 2);
-            record.bp = columnInt(charts.get(), 3);
-            record.date = lowBits(columnInt64(charts.get(), 4));
-            record.mode = kChartMode;
-            clearOldValues(record);
-            records.push_back(std::move(record));
+            sqlite3_stmt* row = charts.get();
+            history.add(columnView(row, 0), kChartMode,
+                        HistoryPlay{0, columnInt(row, 1), columnInt(row, 3), columnInt(row, 2),
+                                    lowBits(columnInt64(row, 4))});
         }
         if (result != SQLITE_DONE) return fetchFailure();
     }
     if (SqliteStatement courses = prepareWindowed(db.get(), courseHistorySql(window.hasEnd), window)) {
         while (sqlite3_step(courses.get()) == SQLITE_ROW) {
-            UpdateRecord record = courseRecordFromRow(courses.get());
-            clearOldValues(record);
-            records.push_back(std::move(record));
+            const UpdateRecord record = courseRecordFromRow(courses.get());
+            history.add(record.chartHash, record.mode,
+                        HistoryPlay{0, record.clear, record.bp, record.score, record.date});
         }
     }
-    std::cout << "[INFO] BMZ history rows: " << records.size() << "\n";
+    std::cout << "[INFO] BMZ history rows: " << history.size() << "\n";
     return fetchSuccess();
 }

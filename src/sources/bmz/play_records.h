@@ -6,6 +6,7 @@
 #include "model/fetch_status.h"
 #include "model/period.h"
 #include "model/records.h"
+#include "sources/history_collector.h"
 
 struct sqlite3_stmt;
 
@@ -18,8 +19,7 @@ FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, const Period& per
 
 // Every local play of `period` (whose start is known), charts then courses, for the full-history
 // timeline.
-FetchStatus readBmzHistory(const std::filesystem::path& scoreDb, const Period& period,
-                           std::vector<UpdateRecord>& records);
+FetchStatus readBmzHistory(const std::filesystem::path& scoreDb, const Period& period, HistoryCollector& history);
 
 // The course fields of a record from a row whose columns 0-4 are the course hash, the clear lamp
 // number, the EX score, the BP and the play time. A play that recorded neither score nor BP gets

@@ -116,7 +116,7 @@ TEST_F(BmzPlayRecordsTest, OlderSchemaFailsBeforeReadingAnyRow) {
     runSql("score.db", std::string(kBmzScoreSchema) + "ALTER TABLE course_scores DROP COLUMN rule_mode;");
     add(bmzPlaySql({kChartA, day, "Hard", 900, 5}));
     EXPECT_TRUE(delta(fetchFailure()).empty());
-    std::vector<UpdateRecord> history;
+    HistoryCollector history;
     EXPECT_EQ(readBmzHistory("score.db", period, history), fetchFailure());
     EXPECT_TRUE(log.contains("[ERROR] SQL prepare error: no such column: rule_mode"));
 }
@@ -128,21 +128,22 @@ TEST_F(BmzPlayRecordsTest, MissingDatabaseFailsAndCreatesNothing) {
     EXPECT_FALSE(std::filesystem::exists("missing.db"));
 }
 
-TEST_F(BmzPlayRecordsTest, HistoryHasEveryLocalPlayWithoutEarlierValues) {
+TEST_F(BmzPlayRecordsTest, HistoryHasEveryLocalPlayOfThePeriod) {
     period.start = static_cast<std::int32_t>(day);
     BmzPlay doublePlay{kChartA, day + 5, "Hard", 900, 5, "Max", 2000, 0};
     doublePlay.doubleOption = "Flip";
     add(bmzPlaySql(doublePlay));
     add(bmzPlaySql({kChartB, day - 5, "Hard", 900, 5}));
     add(bmzCoursePlaySql({"dan3", "t", day + 1, "Easy", 0, 0, 10}));
-    std::vector<UpdateRecord> history;
-    ASSERT_EQ(readBmzHistory("score.db", period, history), fetchSuccess());
-    ASSERT_EQ(history.size(), 2u);
-    EXPECT_EQ(history[0].chartHash, kChartA);
-    EXPECT_EQ(history[0].oldClear, 0);
-    EXPECT_EQ(history[0].oldBp, kUnknownBp);
-    EXPECT_EQ(history[1].chartHash, "course:dan3");
-    EXPECT_EQ(history[1].bp, kUnknownBp);
+    HistoryCollector collector;
+    ASSERT_EQ(readBmzHistory("score.db", period, collector), fetchSuccess());
+    const PlayHistory history = collector.take();
+    ASSERT_EQ(history.plays.size(), 2u);
+    ASSERT_EQ(history.charts.size(), 2u);
+    EXPECT_EQ(history.charts[history.plays[0].chart].chartHash, kChartA);
+    EXPECT_EQ(history.plays[0].clear, 6);  // Hard
+    EXPECT_EQ(history.charts[history.plays[1].chart].chartHash, "course:dan3");
+    EXPECT_EQ(history.plays[1].bp, kUnknownBp);
     EXPECT_TRUE(log.contains("[INFO] BMZ history rows: 2\n"));
 }
 
