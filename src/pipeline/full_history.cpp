@@ -15,7 +15,8 @@ namespace {
 constexpr std::size_t kLabelBatch = 8192;
 
 // One item per play whose chart is known, oldest first (plays of the same second in no defined
-// order). Each chart's song is found once; the plays are released on the way.
+// order), made in the plays' own memory: each names its song instead of its chart, found once
+// per chart.
 std::vector<HistoryItem> historyItems(PlayHistory& history) {
     const SongIndex index = indexSongsBySha256(history.songs);
     constexpr std::uint32_t kUnknown = UINT32_MAX;
@@ -25,13 +26,15 @@ std::vector<HistoryItem> historyItems(PlayHistory& history) {
         const SongInfo* song = findSong(index, chart);
         songOfChart.push_back(song != nullptr ? static_cast<std::uint32_t>(song - history.songs.data()) : kUnknown);
     }
-    std::vector<HistoryItem> items;
-    items.reserve(history.plays.size());
-    for (const HistoryPlay& play : history.plays) {
+    std::vector<HistoryItem> items = std::move(history.plays);
+    std::size_t kept = 0;
+    for (const HistoryPlay& play : items) {
         const std::uint32_t song = songOfChart[play.chart];
-        if (song != kUnknown) items.push_back(HistoryItem{song, play.clear, play.bp, play.score, play.date});
+        if (song == kUnknown) continue;
+        items[kept] = play;
+        items[kept++].chart = song;
     }
-    std::vector<HistoryPlay>().swap(history.plays);
+    items.resize(kept);
     std::sort(items.begin(), items.end(),
               [](const HistoryItem& a, const HistoryItem& b) { return a.date < b.date; });
     return items;
@@ -48,7 +51,7 @@ std::vector<std::string> songLabels(const std::vector<SongInfo>& songs, const st
                                     TableLevels& levels) {
     std::cout << "[INFO] Start fetching difficulty from tables\n";
     std::vector<bool> played(songs.size(), false);
-    for (const HistoryItem& item : items) played[item.song] = true;
+    for (const HistoryItem& item : items) played[item.chart] = true;
     std::vector<std::string> labels(songs.size());
     std::vector<std::uint32_t> batch;
     std::vector<std::vector<LevelLabel>> lists;

@@ -65,8 +65,8 @@ bool appendHistoryTimeline(PageStream& page, const ViewFrame& frame, const Histo
     return appendTimelineView(page, frame, layout.parts(), items.size(), [&](ItemSink& sink) {
         TimeLabels timeLabels;
         for (const HistoryItem& item : items) {
-            layout.write(sink, HistoryRow{timeLabels.next(item.date), item.clear, item, songs[item.song],
-                                          labels[item.song]});
+            layout.write(sink, HistoryRow{timeLabels.next(item.date), item.clear, item, songs[item.chart],
+                                          labels[item.chart]});
         }
     });
 }

@@ -8,14 +8,8 @@
 #include "report/page_stream.h"
 #include "report/timeline_markup.h"
 
-// One play of the full-history view: its song (a position in the view's songs) and what it reached.
-struct HistoryItem {
-    std::uint32_t song;
-    std::int32_t clear;
-    std::int32_t bp;
-    std::int32_t score;
-    std::int32_t date;
-};
+// One play of the full-history view; its `chart` is a position in the view's songs.
+using HistoryItem = HistoryPlay;
 
 // What the full-history view shows: every play of the period, oldest first, and for every song
 // its chart data and its escaped, joined level labels ("" for songs no item plays).

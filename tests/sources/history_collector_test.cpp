@@ -1,0 +1,38 @@
+#include "sources/history_collector.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// "hash@date" for each play, in the collected order.
+std::vector<std::string> describe(const PlayHistory& history) {
+    std::vector<std::string> plays;
+    for (const HistoryPlay& play : history.plays)
+        plays.push_back(history.charts[play.chart].chartHash + "@" + std::to_string(play.date));
+    return plays;
+}
+
+}  // namespace
+
+// Each chart's hash is kept once; sorting keeps plays of the same second in the order they were
+// read and numbers the charts by their first play, as the page's song order expects.
+TEST(HistoryCollector, KeepsEachHashOnceAndSortsStablyWithChartsInTheOrderOfFirstPlay) {
+    HistoryCollector collector;
+    collector.add("b", 0, {0, 5, 3, 100, 20});
+    collector.add("a", 0, {0, 4, 9, 90, 10});
+    collector.add("c", 10000, {0, 1, 0, 0, 20});
+    collector.add("b", 0, {0, 6, 1, 120, 10});
+    EXPECT_EQ(collector.size(), 4u);
+    collector.sortByTime();
+    const PlayHistory history = collector.take();
+    EXPECT_EQ(describe(history), (std::vector<std::string>{"a@10", "b@10", "b@20", "c@20"}));
+    ASSERT_EQ(history.charts.size(), 3u);
+    EXPECT_EQ(history.charts[0].chartHash, "a");
+    EXPECT_EQ(history.charts[1].chartHash, "b");
+    EXPECT_EQ(history.charts[2].mode, 10000);
+    EXPECT_EQ(history.plays[1].bp, 1);
+    EXPECT_EQ(collector.size(), 0u);
+}
