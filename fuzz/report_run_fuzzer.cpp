@@ -1,8 +1,10 @@
 // A whole report run, as instant mode does it, over databases of both players generated from
 // the input: every value may be NULL, an extreme of 32 or 64 bits, a real, a huge or invalid
 // text or a blob, and any column may be missing. The first byte chooses the backend and the
-// reference mode; then come the rows.
+// reference mode; then come the rows, then what spoils each table (a view, a FIFO, a text of
+// megabytes).
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstddef>
@@ -167,6 +169,38 @@ void writeTable(const Table& table, InputReader& input) {
     sqlite3_close(db);
 }
 
+// Runs `sql` on `database` unless a FIFO already stands there, which would block this harness.
+void runOn(const char* database, const std::string& sql) {
+    if (!std::filesystem::is_regular_file(database)) return;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(database, &db) == SQLITE_OK) sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// What a hostile or damaged installation makes of a table, chosen by one byte after the rows
+// (none when the input ends there): a view in its place, which the program must refuse; a FIFO
+// in place of its whole database, which must not block the run; a text of megabytes in its first
+// column, which must neither be taken whole into a page nor sorted by SQLite.
+void spoilTable(const Table& table, std::uint8_t how) {
+    const std::string name = table.name;
+    switch (how % 16) {
+        case 1:
+            runOn(table.database, "ALTER TABLE " + name + " RENAME TO " + name + "_rows; CREATE VIEW " + name +
+                                      " AS SELECT * FROM " + name + "_rows;");
+            break;
+        case 2:
+            std::filesystem::remove(table.database);
+            ::mkfifo(table.database, 0600);
+            break;
+        case 3:
+            runOn(table.database, "UPDATE " + name + " SET " + table.columns[0] + " = printf('%.*c', " +
+                                      std::to_string(((std::size_t{how} >> 4) + 1) << 19) + ", 'x');");
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -174,6 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InputReader input(data, size);
     const std::uint8_t choice = input.byte();
     for (const Table& table : kTables) writeTable(table, input);
+    for (const Table& table : kTables) spoilTable(table, input.byte());
 
     const bool bmz = (choice & 1) != 0;
     const PlayerBackend& backend = playerBackend(bmz ? Backend::BMZ : Backend::beatoraja);
