@@ -8,6 +8,7 @@ import globals from 'globals';
 // switch, the search and the picture saving.
 const pageScriptNames = {
     currentViewIndex: 'readonly',
+    cutPositions: 'readonly',
     filterRows: 'readonly',
     hideSectionsWithoutMatches: 'readonly',
     isEditMode: 'readonly',
@@ -20,6 +21,7 @@ const pageScriptNames = {
     showView: 'writable',
     takeScreenshot: 'writable',
     toggleMode: 'readonly',
+    uncuttableSpans: 'readonly',
 };
 
 export default [
