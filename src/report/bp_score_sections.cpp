@@ -13,7 +13,7 @@ ListRowLayout bpRowLayout() {
     addListRowStart(layout);
     layout.text("</span><span class=\"change\"><span style=width:40px;display:inline-block;>　")
         .value([](PageStream& value, const ReportEntry& entry) { value.appendNumber(entry.oldBp); })
-        .text("</span>→<span style=\"color:#8888ff;font-weight:bold;\"> ")
+        .text("</span>→<span style=\"color:#5c5cff;font-weight:bold;\"> ")
         .value([](PageStream& value, const ReportEntry& entry) { value.appendNumber(entry.bp); })
         .text("</span></span><span class=\"delta\">(<b>-")
         .value([](PageStream& value, const ReportEntry& entry) {
@@ -56,7 +56,7 @@ ListRowLayout scoreRowLayout() {
     layout.text("</span><span class=\"change\">　")
         .value(appendOldScoreRank)
         .text(
-            "<span style=width:70px;display:inline-block;><span style=\"color:#ffbb66;font-weight:bold;\"> ")
+            "<span style=width:70px;display:inline-block;><span style=\"color:#a85d00;font-weight:bold;\"> ")
         .value([](PageStream& value, const ReportEntry& entry) {
             appendScoreRowRank(value, entry.score, entry.notes);
         })
@@ -70,14 +70,19 @@ ListRowLayout scoreRowLayout() {
     return layout;
 }
 
+// The section `cssClass` under the grey heading `heading`.
 template <typename Qualifies>
 std::size_t appendSection(PageStream& page, const std::vector<ReportRow>& rows, ItemForm form,
-                          std::string_view opening, const ListRowLayout& layout, Qualifies qualifies) {
+                          std::string_view cssClass, std::string_view heading, const ListRowLayout& layout,
+                          Qualifies qualifies) {
     std::vector<const ReportEntry*> listed;
     for (const ReportRow& row : rows) {
         if (qualifies(row.entry)) listed.push_back(&row.entry);
     }
-    if (!listed.empty()) appendListSection(page, opening, layout, form, listed);
+    if (!listed.empty()) {
+        appendListSection(page, sectionOpening(cssClass, "background-color: #dddddd;", heading, listed.size()),
+                          layout, form, listed);
+    }
     return listed.size();
 }
 
@@ -94,17 +99,11 @@ std::size_t scoreRowCount(const std::vector<ReportRow>& rows, const ReportOption
 std::size_t appendBpSection(PageStream& page, const std::vector<ReportRow>& rows,
                             const ReportOptions& options, ItemForm form) {
     if (!options.bpSection) return 0;
-    return appendSection(
-        page, rows, form,
-        "<div class=\"section bp\">\n<h3 style=\"background-color: #dddddd;\">BP更新</h3>\n<ul>\n",
-        bpRowLayout(), lowersKnownBp);
+    return appendSection(page, rows, form, "bp", "BP更新", bpRowLayout(), lowersKnownBp);
 }
 
 std::size_t appendScoreSection(PageStream& page, const std::vector<ReportRow>& rows,
                                const ReportOptions& options, ItemForm form) {
     if (!options.scoreSection) return 0;
-    return appendSection(
-        page, rows, form,
-        "<div class=\"section score\">\n<h3 style=\"background-color: #dddddd;\">スコア更新</h3>\n<ul>\n",
-        scoreRowLayout(), raisesEarlierScore);
+    return appendSection(page, rows, form, "score", "スコア更新", scoreRowLayout(), raisesEarlierScore);
 }

@@ -135,14 +135,9 @@ std::size_t appendSections(PageStream& page, const std::vector<ReportRow>& rows,
     for (std::size_t index = 0; index < N; ++index) {
         if (sections[index].empty()) continue;
         const SectionLook& look = looks[index];
-        std::string opening;
-        opening.append("<div class=\"section ")
-            .append(look.cssClass)
-            .append("\">\n<h3 style=\"background-color: ")
-            .append(look.headerColour)
-            .append("; \">新規 ")
-            .append(look.name)
-            .append("</h3>\n<ul>\n");
+        const std::string opening =
+            sectionOpening(look.cssClass, std::string("background-color: ").append(look.headerColour).append("; "),
+                           std::string("新規 ").append(look.name), sections[index].size());
         appendListSection(page, opening, layout, form, sections[index]);
     }
     return listed;

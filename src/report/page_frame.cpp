@@ -34,7 +34,7 @@ constexpr std::string_view kHeadAfterStyle = R"html(
     </style>
 </head>
 <body>
-<div class="container">
+<main class="container">
 )html";
 
 constexpr std::string_view kPageEnd = "</body>\n</html>\n";
@@ -108,18 +108,64 @@ std::string_view pageEnd() {
     return kPageEnd;
 }
 
+namespace {
+
+struct ViewButton {
+    std::string_view id;
+    std::string_view label;
+};
+
+void appendViewButton(std::string& panel, const ViewButton& view, bool current) {
+    panel.append("            <button class=\"control-btn view-btn\" type=\"button\" data-view=\"")
+        .append(view.id)
+        .append(current ? "\" aria-pressed=\"true\"" : "\" aria-pressed=\"false\"")
+        .append(" onclick=\"showView('")
+        .append(view.id)
+        .append("')\">")
+        .append(view.label)
+        .append("</button>\n");
+}
+
+// Every view the options ask for, the difference view marked as the one shown; the page script
+// takes out the buttons of views that came out empty.
+void appendViewSwitch(std::string& panel, const ReportOptions& options) {
+    panel.append("        <div class=\"view-switch\" id=\"viewSwitch\" role=\"group\" aria-label=\"表示\">\n");
+    appendViewButton(panel, {"diffView", "差分リスト"}, true);
+    if (options.diffTimeline) appendViewButton(panel, {"timelineView", "差分タイムライン"}, false);
+    if (options.historyTimeline) appendViewButton(panel, {"historyTimelineView", "全件タイムライン"}, false);
+    panel.append("        </div>\n");
+}
+
+constexpr std::string_view kSearchAndEdit =
+    "        <input type=\"search\" class=\"search-field\" id=\"searchField\" placeholder=\"曲名・難易度\" "
+    "aria-label=\"曲名・難易度で絞り込み\" oninput=\"searchRows(this.value)\">\n"
+    "        <button class=\"control-btn\" id=\"editBtn\" type=\"button\" aria-pressed=\"false\" "
+    "onclick=\"toggleMode()\">レイアウト編集</button>\n";
+
+// The copy button stays hidden where the browser cannot put a picture on the clipboard.
+constexpr std::string_view kSaveMenu =
+    "        <div class=\"save-menu\">\n"
+    "            <button class=\"control-btn\" id=\"saveBtn\" type=\"button\" aria-expanded=\"false\" "
+    "aria-controls=\"saveChoices\" onclick=\"toggleSaveMenu()\">画像として保存</button>\n"
+    "            <div class=\"save-choices\" id=\"saveChoices\" hidden>\n"
+    "                <button class=\"control-btn\" type=\"button\" onclick=\"takeScreenshot('single')\">1枚の画像</button>\n"
+    "                <button class=\"control-btn\" type=\"button\" onclick=\"takeScreenshot('split')\">"
+    "分割した画像 (高さ2000px以下)</button>\n"
+    "                <button class=\"control-btn\" type=\"button\" id=\"copyPictureBtn\" hidden "
+    "onclick=\"takeScreenshot('copy')\">クリップボードにコピー</button>\n"
+    "            </div>\n"
+    "        </div>\n";
+
+constexpr std::string_view kEditHint =
+    "        <p class=\"edit-hint\">隠す行をクリック(タップ)で選び、もう一度「レイアウト編集」を押すと隠れます</p>\n";
+
+}  // namespace
+
 std::string buildControlPanel(const ReportOptions& options) {
     std::string panel =
         "\n    <div class=\"control-panel\" id=\"controlPanel\" data-html2canvas-ignore=\"true\">\n";
-    if (options.diffTimeline || options.historyTimeline) {
-        panel.append("        <button class=\"control-btn\" id=\"viewToggleBtn\" onclick=\"toggleView()\">")
-            .append(options.diffTimeline ? "差分タイムライン表示" : "全件タイムライン表示")
-            .append("</button>\n");
-    }
-    panel.append(
-        "        <button class=\"control-btn\" onclick=\"toggleMode()\">レイアウト編集</button>\n"
-        "        <button class=\"control-btn\" onclick=\"takeScreenshot()\">画像として保存</button>\n"
-        "    </div>\n");
+    if (options.diffTimeline || options.historyTimeline) appendViewSwitch(panel, options);
+    panel.append(kSearchAndEdit).append(kSaveMenu).append(kEditHint).append("    </div>\n");
     return panel;
 }
 

@@ -8,11 +8,12 @@
 // The fixed parts of the update record page around its views.
 
 // Everything from the document type to the opened container: head, style sheet and the
-// html2canvas script tag with its integrity hash. Ends with "<div class=\"container\">\n".
+// html2canvas script tag with its integrity hash. Ends with "<main class=\"container\">\n".
 std::string pageHead();
 
-// The buttons under the views: the view toggle (only when a timeline view is enabled), layout
-// editing and saving as a picture. The panel is left out of the picture.
+// The controls under the views: the view switch (only when a timeline view is enabled), the
+// search field, layout editing with its hint, and saving as a picture (one picture, pieces, or a
+// copy). The panel is left out of the picture.
 std::string buildControlPanel(const ReportOptions& options);
 
 // The page script. `pictureName` is the download name of the saved picture.

@@ -57,13 +57,16 @@ void appendHeader(PageStream& page, const Settings& current, const PlayerTotals&
 SectionCounts appendDifferenceView(PageStream& page, const ReportMap& entries, std::size_t tableCount,
                                    const ReportOptions& options) {
     const std::vector<ReportRow> rows = buildReportRows(entries, tableCount);
-    const ItemForm form = itemFormFor(lampRowCount(rows, options) + rankRowCount(rows, options) +
-                                      bpRowCount(rows, options) + scoreRowCount(rows, options));
+    const std::size_t listedRows = lampRowCount(rows, options) + rankRowCount(rows, options) +
+                                   bpRowCount(rows, options) + scoreRowCount(rows, options);
+    const ItemForm form = itemFormFor(listedRows);
     SectionCounts counts;
     page.append(
         "<div id=\"diffView\" style=\"width: 100%; display: flex; flex-direction: column; align-items: "
-        "center;\">\n"
-        "<div class = \"content\">\n");
+        "center;\">\n");
+    // An empty view would read as a page that failed.
+    if (listedRows == 0) page.append("<p class=\"no-updates\">この期間の更新はありません</p>\n");
+    page.append("<div class = \"content\">\n");
     counts.lamp = appendLampSections(page, rows, options, form);
     page.append("</div>\n<div class=\"content_score_rank\">\n");
     counts.rank = appendRankSections(page, rows, options, form);
@@ -138,7 +141,7 @@ void writeReportPage(const Settings& current, const ReportMap& entries, std::siz
     const SectionCounts counts = appendDifferenceView(page, entries, tableCount, options);
     const bool timelinesAsData = appendTimelineViews(page, entries, timelineItems, readHistory, options);
     page.append(buildControlPanel(options));
-    page.append("<div style=\"height: 40px; width: 100%;\"></div>\n</div>\n");
+    page.append("<div style=\"height: 40px; width: 100%;\"></div>\n</main>\n");
     page.append(pageScript(current.resolvedOutputName + ".png"));
     if (counts.asData || timelinesAsData) page.append(itemDataScript());
     page.append(pageEnd());

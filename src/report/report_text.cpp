@@ -162,7 +162,7 @@ void appendEscaped(PageStream& page, std::string_view text) {
     escapeInPieces(text, [&](std::string_view piece) { page.append(piece); });
 }
 
-std::string formatThousands(std::int32_t value) {
+std::string formatThousands(std::int64_t value) {
     const std::string digits = std::to_string(value);
     const std::size_t signLength = value < 0 ? 1 : 0;
     std::string grouped;
@@ -254,7 +254,9 @@ std::string_view lampBoxStyle(std::int32_t lamp) {
         case 10:
             return "background: linear-gradient(135deg, #ffb6c1, #ffdfba, #baffc9);";
         default:
-            return "background-color: #fff; border: 1px solid #333;";
+            // An empty white square would read as the edit mode's check box: no lamp is struck out.
+            return "background: linear-gradient(to top right, transparent 44%, #888 44%, #888 56%, transparent 56%); "
+                   "border: 1px dashed #888;";
     }
 }
 

@@ -40,7 +40,7 @@ std::string escapeHtml(std::string_view text);
 void appendEscaped(PageStream& page, std::string_view text);
 
 // "1,234,567". Meant for counts that are not negative.
-std::string formatThousands(std::int32_t value);
+std::string formatThousands(std::int64_t value);
 
 // "2時間5分" or "5分"; seconds are dropped, a negative duration counts as 0.
 std::string formatPlayTime(std::int32_t seconds);

@@ -49,6 +49,19 @@ void appendListRowTitle(PageStream& value, const ReportEntry& entry) {
     appendEscaped(value, entry.title);
 }
 
+std::string sectionOpening(std::string_view cssClass, std::string_view headingStyle, std::string_view heading,
+                           std::size_t rowCount) {
+    return std::string("<div class=\"section ")
+        .append(cssClass)
+        .append("\">\n<h3 style=\"")
+        .append(headingStyle)
+        .append("\">")
+        .append(heading)
+        .append(" <span class=\"row-count\">")
+        .append(std::to_string(rowCount))
+        .append("件</span></h3>\n<ul>\n");
+}
+
 void appendListSection(PageStream& page, std::string_view opening, const ListRowLayout& layout, ItemForm form,
                        const std::vector<const ReportEntry*>& entries) {
     // The rows drawn later go before this row, which must not look like one.

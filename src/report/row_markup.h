@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,11 @@ void addListRowStart(ListRowLayout& layout);
 
 // The row's escaped title.
 void appendListRowTitle(PageStream& value, const ReportEntry& entry);
+
+// The opening of a list section up to its "<ul>": the heading, styled by `headingStyle`, names
+// the section and says how many rows follow.
+std::string sectionOpening(std::string_view cssClass, std::string_view headingStyle, std::string_view heading,
+                           std::size_t rowCount);
 
 // One section of the difference view: `opening` (up to its "<ul>"), the rows of `entries` in `form`
 // and the section's end.

@@ -7,15 +7,26 @@
 #include <string_view>
 
 #include "report/page_file.h"
+#include "report/report_text.h"
+#include "side_reports/assets/keystroke_calendar.js.h"
 #include "side_reports/assets/keystroke_calendar.css.h"
 #include "sources/player_backend.h"
 
 namespace {
 
-// The style sheet (kKeystrokeCalendarCss) goes between these two.
+// The style sheet (kKeystrokeCalendarCss) goes between these two, the years after them, and the
+// script (kKeystrokeCalendarJs) between the last two.
 constexpr std::string_view kPageHeadBeforeStyle =
-    "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>打鍵カレンダー</title><style>";
-constexpr std::string_view kPageHeadAfterStyle = "</style></head><body>";
+    "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"UTF-8\">"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"><title>打鍵カレンダー</title><style>";
+constexpr std::string_view kPageHeadAfterStyle = "</style></head><body><main><h1>打鍵カレンダー</h1>";
+constexpr std::string_view kPageEndBeforeScript = "</main><script>";
+constexpr std::string_view kPageEnd = "</script></body></html>";
+
+// Each month carries its own weekday labels: the months wrap onto as many lines as the screen needs.
+constexpr std::string_view kWeekLabels =
+    "<div class=\"week-labels\" aria-hidden=\"true\"><div>月</div><div>火</div><div>水</div><div>木</div><div>金</div>"
+    "<div>土</div><div>日</div></div>";
 
 int dayLevel(std::int32_t value, std::int32_t maxNotes) {
     if (value <= 0) return 0;
@@ -42,7 +53,9 @@ void appendMonth(std::string& page, int year, unsigned month, const CalendarYear
         year_month_day_last{std::chrono::year{year}, month_day_last{std::chrono::month{month}}}.day());
     page.append("<div class=\"month-wrapper\"><div class=\"month-name\">")
         .append(std::to_string(month))
-        .append("月</div><div class=\"calendar-grid\">");
+        .append("月</div><div class=\"month-body\">")
+        .append(kWeekLabels)
+        .append("<div class=\"calendar-grid\">");
     for (unsigned index = 0; index < placeholders; ++index)
         page.append("<div class=\"day placeholder\"></div>");
     for (unsigned day = 1; day <= dayCount; ++day) {
@@ -57,7 +70,38 @@ void appendMonth(std::string& page, int year, unsigned month, const CalendarYear
             .append(std::to_string(value))
             .append("\"></div>");
     }
-    page.append("</div></div>");
+    page.append("</div></div></div>");
+}
+
+std::int64_t totalNotes(const CalendarYear& record) {
+    std::int64_t total = 0;
+    for (const auto& [key, value] : record.days) total += std::max(value, std::int32_t{0});
+    return total;
+}
+
+// The most days in a row of `year` with notes hit.
+unsigned longestPlayStreak(int year, const CalendarYear& record) {
+    using namespace std::chrono;
+    const sys_days first{std::chrono::year{year} / January / 1};
+    const sys_days last{std::chrono::year{year} / December / 31};
+    unsigned longest = 0;
+    unsigned current = 0;
+    for (sys_days day = first; day <= last; day += days{1}) {
+        const year_month_day date{day};
+        const auto found = record.days.find(dayKey(year, static_cast<unsigned>(date.month()),
+                                                   static_cast<unsigned>(date.day())));
+        current = found != record.days.end() && found->second > 0 ? current + 1 : 0;
+        longest = std::max(longest, current);
+    }
+    return longest;
+}
+
+void appendYearSummary(std::string& page, int year, const CalendarYear& record) {
+    page.append("<p class=\"year-summary\">合計 ")
+        .append(formatThousands(totalNotes(record)))
+        .append(" ノーツ / 最長連続プレイ ")
+        .append(std::to_string(longestPlayStreak(year, record)))
+        .append("日</p>");
 }
 
 void appendLegend(std::string& page, std::int32_t maxNotes) {
@@ -86,16 +130,14 @@ void appendLegend(std::string& page, std::int32_t maxNotes) {
 }
 
 void appendYear(std::string& page, int year, const CalendarYear& record) {
-    page.append("<div class=\"year-section\"><h2>")
-        .append(std::to_string(year))
-        .append("年 </h2>")
-        .append("<div class=\"calendar-wrapper\"><div class=\"week-labels\">")
-        .append(
-            "<div>月</div><div>火</div><div>水</div><div>木</div><div>金</div><div>土</div><div>日</div></"
-            "div>")
-        .append("<div class=\"calendar-container\">");
+    page.append("<div class=\"year-section\"><h2>").append(std::to_string(year)).append("年 </h2>");
+    appendYearSummary(page, year, record);
+    page.append("<div class=\"calendar-wrapper\"><div class=\"calendar-container\">");
     for (unsigned month = 1; month <= 12; ++month) appendMonth(page, year, month, record);
-    page.append("</div></div>").append("<div class=\"legend-wrapper\"><div class=\"legend\">");
+    // A day's value shows here when it is tapped: touch screens have no hover for the title.
+    page.append("</div></div>")
+        .append("<p class=\"day-value\" aria-live=\"polite\">日付をタップ(クリック)するとその日のノーツ数を表示します</p>")
+        .append("<div class=\"legend-wrapper\"><div class=\"legend\">");
     appendLegend(page, record.maxNotes);
     page.append("</div></div></div>");
 }
@@ -132,7 +174,7 @@ std::string renderCalendar(const CalendarYears& years) {
     page.append(kKeystrokeCalendarCss).append(kPageHeadAfterStyle);
     for (auto year = years.rbegin(); year != years.rend(); ++year)
         appendYear(page, year->first, year->second);
-    page.append("</body></html>");
+    page.append(kPageEndBeforeScript).append(kKeystrokeCalendarJs).append(kPageEnd);
     return page;
 }
 

@@ -35,12 +35,12 @@ constexpr std::string_view kPageHeadAfterStyle =
     "</head>\n"
     "<body>\n"
     "\n"
-    "<div class=\"container\">\n"
+    "<main class=\"container\">\n"
     "    <h1>プレイ回数ランキング</h1>\n"
     "    <table>\n"
     "        <thead>\n"
     "            <tr>\n"
-    "                <th></th>\n"
+    "                <th>順位</th>\n"
     "                <th>難易度</th>\n"
     "                <th>タイトル</th>\n"
     "                <th>プレイ回数</th>\n"
@@ -48,7 +48,7 @@ constexpr std::string_view kPageHeadAfterStyle =
     "        </thead>\n"
     "        <tbody>\n";
 
-constexpr std::string_view kPageTail = "        </tbody>\n    </table>\n</div>\n\n</body>\n</html>\n";
+constexpr std::string_view kPageTail = "        </tbody>\n    </table>\n</main>\n\n</body>\n</html>\n";
 
 // Records that carry only the hash, for the song lookups of the update report.
 std::vector<UpdateRecord> lookupRecords(const std::vector<RankingEntry>& ranking) {

@@ -1,7 +1,7 @@
 // Times an update record page in headless Chromium, for pages too large for the test suite:
 //   node tests/browser/measure_page.mjs <page.html> [rounds]
 // Prints, per round, the time from navigation to the first frame after the load event, then the
-// time each press of the view toggle takes until the next frame has been drawn, through every
+// time each switch to the next view takes until the next frame has been drawn, through every
 // view and back to the first. The html2canvas request is refused: saving is not timed.
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -31,15 +31,15 @@ try {
         await page.goto(pathToFileURL(path.resolve(file)).href, { waitUntil: 'load', timeout: 600000 });
         await page.evaluate(`(${nextFrame})()`);
         const load = Date.now() - start;
-        const views = await page.evaluate(() => presentViews().length);
+        const views = await page.evaluate(() => presentViews().map((view) => view.id));
         const switches = [];
-        for (let view = 0; view < views; view++) {
-            switches.push(await page.evaluate(async (frame) => {
+        for (const id of [...views.slice(1), views[0]]) {
+            switches.push(await page.evaluate(async ({ frame, view }) => {
                 const began = performance.now();
-                toggleView();
+                showView(view);
                 await (new Function(`return (${frame})();`))();
                 return Math.round(performance.now() - began);
-            }, nextFrame.toString()));
+            }, { frame: nextFrame.toString(), view: id }));
         }
         const elements = await page.evaluate(() => document.getElementsByTagName('*').length);
         console.log(`round ${round}: load ${load} ms, view switches ${switches.join(' / ')} ms, ${elements} elements`);

@@ -9,6 +9,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import axe from 'axe-core';
 import { launchChromium } from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -71,6 +72,14 @@ const display = (page, id) => page.evaluate((elementId) => getComputedStyle(docu
 const hasClass = (locator, name) => locator.evaluate((element, className) => element.classList.contains(className), name);
 const sectionNamed = (page, heading) => page.locator('.section', { has: page.locator('h3', { hasText: heading }) });
 const rowTitled = (page, title) => page.locator('li', { has: page.locator('.title', { hasText: title }) });
+const viewButton = (page, name) => page.locator('.view-btn', { hasText: name });
+// Pressed where it stands: on a phone the panel floats over the rows, and a long view moves a
+// button it has to scroll to.
+const showTimeline = (page) => viewButton(page, '差分タイムライン').dispatchEvent('click');
+const pressSave = async (page, choice) => {
+    await page.locator('#saveBtn').dispatchEvent('click');
+    await page.locator('.save-choices .control-btn', { hasText: choice }).dispatchEvent('click');
+};
 
 before(async () => {
     browser = await launchChromium();
@@ -105,7 +114,7 @@ describe('html2canvas script tag', () => {
         assert.equal(await page.evaluate(() => typeof html2canvas), 'undefined');
 
         const download = page.waitForEvent('download');
-        await page.getByRole('button', { name: '画像として保存' }).click();
+        await pressSave(page, '1枚の画像');
         // Past the button's own 150 ms pause, with the script still held back.
         await page.waitForTimeout(400);
         arrive();
@@ -137,60 +146,38 @@ describe('html2canvas script tag', () => {
     });
 });
 
-describe('view toggle', () => {
-    test('cycles the difference view and the update timeline and relabels its button', async () => {
+describe('view switch', () => {
+    const pressed = (page) => page.locator('.view-btn').evaluateAll((buttons) => buttons
+        .map((button) => `${button.textContent}:${button.getAttribute('aria-pressed')}`));
+
+    test('names every view, marks the one shown, and shows the one pressed', async () => {
         const page = await openPage(fullPage());
-        const button = page.locator('#viewToggleBtn');
+        assert.deepEqual(await pressed(page), ['差分リスト:true', '差分タイムライン:false']);
         assert.equal(await display(page, 'diffView'), 'flex');
         assert.equal(await display(page, 'timelineView'), 'none');
-        assert.equal(await button.textContent(), '差分タイムライン表示');
 
-        await button.click();
+        await viewButton(page, '差分タイムライン').click();
+        assert.deepEqual(await pressed(page), ['差分リスト:false', '差分タイムライン:true']);
         assert.equal(await display(page, 'diffView'), 'none');
         assert.equal(await display(page, 'timelineView'), 'block');
-        assert.equal(await button.textContent(), '差分リスト表示に戻す');
         assert.ok(await page.locator('.timeline-item').first().isVisible());
+        // The current view is told apart by more than a word: its button is filled.
+        const colours = await page.locator('.view-btn').evaluateAll((buttons) => buttons
+            .map((button) => getComputedStyle(button).backgroundColor));
+        assert.notEqual(colours[0], colours[1]);
 
-        await button.click();
+        await viewButton(page, '差分リスト').click();
+        assert.deepEqual(await pressed(page), ['差分リスト:true', '差分タイムライン:false']);
         assert.equal(await display(page, 'diffView'), 'flex');
         assert.equal(await display(page, 'timelineView'), 'none');
-        assert.equal(await button.textContent(), '差分タイムライン表示');
         await page.context().close();
     });
 
-    test('takes a full-history view into the cycle when the page has one', async () => {
-        const page = await openPage(fullPage());
-        await page.evaluate(() => {
-            const history = document.getElementById('timelineView').cloneNode(true);
-            history.id = 'historyTimelineView';
-            history.style.display = 'none';
-            document.getElementById('timelineView').after(history);
-        });
-        const button = page.locator('#viewToggleBtn');
-        const expected = [
-            ['timelineView', '全件タイムライン表示'],
-            ['historyTimelineView', '差分リスト表示に戻す'],
-            ['diffView', '差分タイムライン表示'],
-        ];
-        for (const [shown, label] of expected) {
-            await button.click();
-            for (const id of ['diffView', 'timelineView', 'historyTimelineView']) {
-                assert.equal(await display(page, id), id === shown ? (id === 'diffView' ? 'flex' : 'block') : 'none', `${id} after showing ${shown}`);
-            }
-            assert.equal(await button.textContent(), label);
-        }
-        await page.context().close();
-    });
-
-    test('changes nothing when the difference view is the only view', async () => {
+    test('leaves out the switch when the options asked for a timeline that came out empty', async () => {
         const page = await openPage(writeSamplePage('single-view', outputName));
         assert.equal(await page.locator('#timelineView').count(), 0);
-        const button = page.locator('#viewToggleBtn');
-        await button.click();
-        await button.click();
+        assert.equal(await page.locator('#viewSwitch').count(), 0);
         assert.equal(await display(page, 'diffView'), 'flex');
-        assert.equal(await button.textContent(), '差分タイムライン表示');
-        assert.equal(await page.evaluate(() => currentViewIndex), 0);
         await page.context().close();
     });
 });
@@ -245,7 +232,7 @@ describe('layout editing', () => {
 
     test('hides checked timeline items on leaving edit mode', async () => {
         const page = await openPage(fullPage());
-        await page.locator('#viewToggleBtn').click();
+        await showTimeline(page);
         await page.getByRole('button', { name: 'レイアウト編集' }).click();
         const items = page.locator('.timeline-item');
         const total = await items.count();
@@ -282,7 +269,7 @@ describe('highlight', () => {
 
     test('a highlighted timeline item turns the same yellow as a list row', async () => {
         const page = await openPage(fullPage());
-        await page.locator('#viewToggleBtn').click();
+        await showTimeline(page);
         const bubble = page.locator('.timeline-item').nth(3).locator('.timeline-content');
         const background = () => bubble.evaluate((element) => getComputedStyle(element).backgroundColor);
         assert.equal(await background(), 'rgb(255, 255, 255)');
@@ -308,7 +295,7 @@ describe('highlight', () => {
         await savedPicture(page);
         assert.deepEqual(inPicture, [[]]);
 
-        await page.locator('#viewToggleBtn').click();
+        await showTimeline(page);
         await highlightAll('.timeline-item');
         assert.deepEqual(await page.evaluate(() => poorContrast(document, '.timeline-item .timeline-content')), []);
         await page.context().close();
@@ -354,42 +341,88 @@ function installContrastCheck() {
     };
 }
 
+// The two screens every page is tried on.
+const screens = [
+    { name: 'phone', device: { ...phone } },
+    { name: 'desktop', device: { viewport: { width: 1366, height: 768 } } },
+];
+
 describe('layout', () => {
-    // Bounding boxes of the visible level labels and titles that reach outside the area the
-    // page can be scrolled over (in page coordinates).
-    const unreachable = (page) => page.evaluate(() => {
-        const { scrollWidth, scrollHeight } = document.scrollingElement;
-        const boxes = [...document.querySelectorAll('.levels, .title')]
-            .filter((element) => element.getClientRects().length > 0)
-            .map((element) => {
-                const box = element.getBoundingClientRect();
-                return { text: element.textContent, left: box.left + scrollX, right: box.right + scrollX,
-                    top: box.top + scrollY, bottom: box.bottom + scrollY };
-            });
-        return {
-            count: boxes.length,
-            outside: boxes.filter((box) => box.left < 0 || box.top < 0
-                || box.right > scrollWidth + 0.5 || box.bottom > scrollHeight + 0.5),
-        };
+    // Gives the first row of each kind in the shown view the widest texts its boxes are made for.
+    const widestTexts = (page) => page.evaluate(() => {
+        const fill = (row, selector, text) => row.querySelectorAll(selector).forEach((box) => {
+            if (box.firstChild && box.firstChild.nodeType === 3) box.firstChild.textContent = text;
+        });
+        document.querySelectorAll('.section ul, .timeline').forEach((list) => {
+            const row = list.querySelector('li:not(.items-more), .timeline-item');
+            if (!row) return;
+            fill(row, '.lamp-score, .sc-text', 'AAA+1234 / 100.0%');
+            fill(row, '.lamp-bp, .bp-text', 'BP:99999');
+            fill(row, '.levels', '★★12, sl12, st12, ★★★25');
+        });
     });
 
-    test('on a phone every level label and title can be scrolled to, in both views', async () => {
-        const page = await openPage(fullPage(), { device: phone });
-        const diff = await unreachable(page);
-        assert.ok(diff.count > 40, `${diff.count} labels and titles`);
-        assert.deepEqual(diff.outside, []);
+    // The rows of the shown view with a part outside the row, and the boxes whose text takes
+    // more than one line.
+    const misfits = (page) => page.evaluate(() => {
+        const shown = (element) => element.getClientRects().length > 0;
+        const lines = (element) => {
+            const range = document.createRange();
+            range.selectNodeContents(element);
+            const rects = [...range.getClientRects()];
+            // A smaller difference beside a value sits lower on the same line; a second line starts below the first.
+            return 1 + rects.filter((rect) => rect.top >= rects[0].bottom - 1).length;
+        };
+        const rows = [...document.querySelectorAll('.section li:not(.items-more), .timeline-content')].filter(shown);
+        const outside = [];
+        rows.forEach((row) => {
+            const frame = row.getBoundingClientRect();
+            row.querySelectorAll('.levels, .title, .lamp-change, .lamp-bp, .lamp-score, .stat-text, .change, .delta')
+                .forEach((part) => {
+                    const box = part.getBoundingClientRect();
+                    if (shown(part) && (box.left < frame.left - 0.5 || box.right > frame.right + 0.5
+                        || box.top < frame.top - 0.5 || box.bottom > frame.bottom + 0.5)) {
+                        outside.push(`${part.className} of ${row.textContent.trim().slice(0, 30)}`);
+                    }
+                });
+        });
+        const wrapped = [...document.querySelectorAll('.lamp-bp, .lamp-score, .stat-text, .levels')]
+            .filter((box) => shown(box) && box.textContent.trim() !== '' && lines(box) > 1)
+            .map((box) => box.textContent);
+        return { rows: rows.length, outside, wrapped };
+    });
 
-        // Chrome's phone emulation widens the layout viewport to the page, which puts Playwright's
-        // pointer off the button; the button itself is under the views, as the picture shows.
-        await page.locator('#viewToggleBtn').dispatchEvent('click');
-        const timeline = await unreachable(page);
-        assert.ok(timeline.count > 20, `${timeline.count} labels and titles`);
-        assert.deepEqual(timeline.outside, []);
-        // Each title is shown whole, or as wide as the title column gets (400 px).
-        const cramped = await page.locator('.timeline-item .title').evaluateAll((titles) => titles
-            .filter((title) => title.clientWidth < Math.min(title.scrollWidth, 400) - 1)
-            .map((title) => `${title.textContent}: ${title.clientWidth}px`));
-        assert.deepEqual(cramped, []);
+    for (const { name, device } of screens) {
+        test(`${name}: every row's boxes hold their text inside the row, in both views, without sideways scrolling`, async () => {
+            const page = await openPage(fullPage(), { device });
+            for (const view of ['差分リスト', '差分タイムライン']) {
+                await viewButton(page, view).dispatchEvent('click');
+                await widestTexts(page);
+                const found = await misfits(page);
+                assert.ok(found.rows > 10, `${view}: ${found.rows} rows`);
+                assert.deepEqual(found.outside, [], view);
+                assert.deepEqual(found.wrapped, [], view);
+                // Measured against the screen's width: a phone zooms out to fit content that
+                // overflows, and innerWidth grows along with it.
+                const width = await page.evaluate(() => document.documentElement.scrollWidth);
+                assert.ok(width <= device.viewport.width, `${view}: ${width} px on a ${device.viewport.width} px screen`);
+            }
+            await page.context().close();
+        });
+    }
+
+    test('phone: the panel stays on screen while the reader scrolls, and a list row wraps onto two lines', async () => {
+        const page = await openPage(fullPage(), { device: phone });
+        const panelOnScreen = () => page.locator('#controlPanel').evaluate((panel) => {
+            const box = panel.getBoundingClientRect();
+            return box.top >= 0 && box.bottom <= innerHeight + 0.5;
+        });
+        assert.equal(await panelOnScreen(), true);
+        await page.evaluate(() => window.scrollTo(0, document.scrollingElement.scrollHeight / 2));
+        assert.equal(await panelOnScreen(), true);
+        const row = rowTitled(page, '夜桜の詩').first();
+        const [title, score] = await Promise.all(['.title', '.lamp-score'].map((part) => row.locator(part).first().boundingBox()));
+        assert.ok(score.y >= title.y + title.height - 1, 'the boxes stand under the title');
         await page.context().close();
     });
 
@@ -409,11 +442,141 @@ describe('layout', () => {
         const scrollsSideways = () => page.evaluate(() => document.scrollingElement.scrollWidth > innerWidth);
         assert.equal(await scrollsSideways(), false);
         assert.deepEqual(await offCentre('#diffView > div'), []);
-        await page.locator('#viewToggleBtn').click();
+        await showTimeline(page);
         assert.equal(await scrollsSideways(), false);
         assert.deepEqual(await offCentre('#timelineView'), []);
         await page.context().close();
     });
+});
+
+describe('touch and edit mode', () => {
+    // Holds a finger on `locator` for `milliseconds`, as a phone sends it.
+    async function hold(page, locator, milliseconds) {
+        const box = await locator.boundingBox();
+        const point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+        const session = await page.context().newCDPSession(page);
+        await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+        await page.waitForTimeout(milliseconds);
+        await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    }
+
+    test('phone: a long press highlights a row and a short tap does not; in edit mode the press selects nothing', async () => {
+        const page = await openPage(fullPage(), { device: phone });
+        const row = rowTitled(page, '夜桜の詩').first();
+        await hold(page, row.locator('.title'), 100);
+        assert.equal(await hasClass(row, 'highlighted'), false);
+        await hold(page, row.locator('.title'), 800);
+        assert.equal(await hasClass(row, 'highlighted'), true);
+
+        await page.locator('#editBtn').dispatchEvent('click');
+        await hold(page, row.locator('.title'), 800);
+        assert.equal(await hasClass(row, 'highlighted'), false);
+        assert.equal(await row.locator('.row-checkbox').isChecked(), false);
+        await page.context().close();
+    });
+
+    test('edit mode shows a one-line hint and marks its button', async () => {
+        const page = await openPage(fullPage());
+        const hint = page.locator('.edit-hint');
+        assert.equal(await hint.isVisible(), false);
+        await page.getByRole('button', { name: 'レイアウト編集' }).click();
+        assert.equal(await hint.isVisible(), true);
+        assert.match(await hint.textContent(), /レイアウト編集/);
+        assert.equal(await page.locator('#editBtn').getAttribute('aria-pressed'), 'true');
+        await page.context().close();
+    });
+});
+
+describe('search', () => {
+    const shownTitles = (page, selector) => page.locator(selector).evaluateAll((rows) => rows
+        .filter((row) => row.getClientRects().length > 0)
+        .map((row) => row.querySelector('.title').textContent.trim()));
+    const search = (page, text) => page.locator('#searchField').fill(text);
+
+    test('keeps the rows whose title or level matches as the reader types, and leaves out sections without any', async () => {
+        const page = await openPage(fullPage());
+        const all = (await shownTitles(page, '.section li')).length;
+        await search(page, '夜桜');
+        const titles = await shownTitles(page, '.section li');
+        assert.ok(titles.length > 0 && titles.every((title) => title.includes('夜桜')), JSON.stringify(titles));
+        const sections = await page.locator('.section').evaluateAll((list) => list
+            .filter((section) => section.getClientRects().length > 0).length);
+        assert.ok(sections < await page.locator('.section').count());
+
+        // A level, typed with full-width digits as a phone keyboard may give them.
+        await search(page, '★１２');
+        const levels = await page.locator('.section li').evaluateAll((rows) => rows
+            .filter((row) => row.getClientRects().length > 0).map((row) => row.querySelector('.levels').textContent));
+        assert.ok(levels.length > 0 && levels.every((text) => text.includes('★12')), JSON.stringify(levels));
+
+        await showTimeline(page);
+        const items = await shownTitles(page, '.timeline-item');
+        assert.ok(items.length > 0 && items.length < await page.locator('.timeline-item').count());
+
+        await search(page, '');
+        await viewButton(page, '差分リスト').click();
+        assert.equal((await shownTitles(page, '.section li')).length, all);
+        await page.context().close();
+    });
+
+    test('finds rows the page has not drawn yet, in a long list and a long timeline', async () => {
+        const cases = [
+            // The last copy of the samples lies far beyond the rows drawn at load.
+            { variant: 'rows', rows: '.section li:not(.items-more)', text: '#120', matches: (title) => title.endsWith(' #120') },
+            { variant: 'data', rows: '.timeline-item', text: '夜桜', matches: (title) => title.includes('夜桜') },
+        ];
+        for (const c of cases) {
+            const page = await openPage(writeSamplePage(c.variant, outputName));
+            if (c.variant === 'data') await showTimeline(page);
+            const drawn = await page.locator(c.rows).count();
+            await search(page, c.text);
+            const titles = await shownTitles(page, c.rows);
+            assert.ok(titles.length > 0 && titles.every(c.matches), `${c.variant}: ${titles.slice(0, 5)}`);
+            assert.ok(await page.locator(c.rows).count() > drawn, `${c.variant}: more was drawn to be searched`);
+            await page.context().close();
+        }
+    });
+});
+
+describe('dark mode', () => {
+    for (const { name, device } of screens) {
+        test(`${name}: the page is dark for reading and its picture keeps the light look`, async () => {
+            const page = await openPage(fullPage(), { device: { ...device, colorScheme: 'dark' } });
+            const luminance = (colour) => {
+                const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map(Number);
+                return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+            };
+            const colours = await page.evaluate(() => ({
+                body: getComputedStyle(document.body).backgroundColor,
+                row: getComputedStyle(document.querySelector('.section li')).backgroundColor,
+                title: getComputedStyle(document.querySelector('.section li .title')).color,
+            }));
+            assert.ok(luminance(colours.body) < 0.15 && luminance(colours.row) < 0.2, JSON.stringify(colours));
+            assert.ok(luminance(colours.title) > 0.7, JSON.stringify(colours));
+
+            const inPicture = [];
+            await inspectPictureCopy(page, (copy) => copy.defaultView.getComputedStyle(copy.querySelector('.section li')).backgroundColor,
+                (found) => inPicture.push(found));
+            await savedPicture(page);
+            assert.deepEqual(inPicture, ['rgb(255, 255, 255)']);
+            await page.context().close();
+        });
+    }
+});
+
+describe('accessibility', () => {
+    for (const { name, device } of screens) {
+        test(`${name}: axe finds no contrast, landmark, region, heading or empty-header problem, light or dark`, async () => {
+            for (const colorScheme of ['light', 'dark']) {
+                const page = await openPage(fullPage(), { device: { ...device, colorScheme } });
+                await page.addScriptTag({ content: axe.source });
+                const violations = await page.evaluate(async () => (await window.axe.run(document)).violations
+                    .map((violation) => ({ id: violation.id, nodes: violation.nodes.map((node) => node.target.join(' ')) })));
+                assert.deepEqual(violations, [], colorScheme);
+                await page.context().close();
+            }
+        });
+    }
 });
 
 const tooLongMessage = '表示中の内容が長すぎるため、1枚の画像として保存できません。'
@@ -453,7 +616,7 @@ async function inspectPictureCopy(page, inspect, collect) {
 
 async function savedPicture(page) {
     const downloadPromise = page.waitForEvent('download', { timeout: 120000 });
-    await page.getByRole('button', { name: '画像として保存' }).click();
+    await pressSave(page, '1枚の画像');
     const download = await downloadPromise;
     assert.equal(download.suggestedFilename(), `${outputName}.png`);
     const saved = path.join(mkdtempSync(path.join(workFolder, 'picture-')), download.suggestedFilename());
@@ -475,7 +638,7 @@ async function refusedSave(page) {
     });
     // Pressed where it stands: scrolling down to the button would draw the long views' rows as they
     // come near, moving the button on and on.
-    await page.getByRole('button', { name: '画像として保存' }).dispatchEvent('click');
+    await pressSave(page, '1枚の画像');
     const text = await message;
     await page.waitForFunction(
         () => !document.querySelector('.container').classList.contains('screenshot-mode'), null, { timeout: 0 });
@@ -518,9 +681,63 @@ describe('save as picture', () => {
         await page.context().close();
     });
 
+    test('split: cuts the picture between rows into numbered pieces at most 2,000 pixels tall', async () => {
+        const page = await openPage(fullPage());
+        const bounds = await pictureBounds(page);
+        const total = Math.ceil(bounds.height) * 2;
+        assert.ok(total > 2000, `${total} px in all`);
+        // Where the page cuts, and whether any cut runs through a row, measured as the picture lays it out.
+        const planned = await page.evaluate((height) => {
+            const container = document.querySelector('.container');
+            container.classList.add('screenshot-mode');
+            const spans = uncuttableSpans(container);
+            container.classList.remove('screenshot-mode');
+            const cuts = cutPositions(spans, height, 2);
+            const throughRows = cuts.filter((cut) => spans.some((span) => cut / 2 > span.top + 0.5 && cut / 2 < span.bottom - 0.5));
+            return { cuts, throughRows };
+        }, total);
+        assert.deepEqual(planned.throughRows, []);
+
+        const pieces = [];
+        page.on('download', (download) => pieces.push(download));
+        await pressSave(page, '分割した画像');
+        while (pieces.length < planned.cuts.length - 1) await page.waitForTimeout(100);
+        const heights = [];
+        for (const [index, download] of pieces.entries()) {
+            assert.equal(download.suggestedFilename(), `${outputName}-${index + 1}.png`);
+            const saved = path.join(mkdtempSync(path.join(workFolder, 'piece-')), download.suggestedFilename());
+            await download.saveAs(saved);
+            const { width, height } = pngSize(readFileSync(saved));
+            assert.equal(width, Math.ceil(bounds.width) * 2);
+            assert.ok(height <= 2000, `piece ${index + 1}: ${height} px`);
+            heights.push(height);
+        }
+        assert.deepEqual(heights, planned.cuts.slice(1).map((cut, index) => cut - planned.cuts[index]));
+        assert.equal(heights.reduce((sum, height) => sum + height, 0), total);
+        await page.context().close();
+    });
+
+    test('copy: puts the first piece on the clipboard where the browser can', async () => {
+        const page = await openPage(fullPage());
+        assert.equal(await page.locator('#copyPictureBtn').evaluate((button) => button.hidden), false);
+        await page.evaluate(() => {
+            navigator.clipboard.write = async (items) => {
+                const png = new DataView(await (await items[0].getType('image/png')).arrayBuffer());
+                window.copied = { width: png.getUint32(16), height: png.getUint32(20) };
+            };
+        });
+        await pressSave(page, 'クリップボードにコピー');
+        await page.waitForFunction(() => window.copied !== undefined, null, { timeout: 0 });
+        const bounds = await pictureBounds(page);
+        const copied = await page.evaluate(() => window.copied);
+        assert.equal(copied.width, Math.ceil(bounds.width) * 2);
+        assert.ok(copied.height <= 2000 && copied.height > 1000, JSON.stringify(copied));
+        await page.context().close();
+    });
+
     test('saves a view too tall for twice its size at a smaller scale', async () => {
         const page = await openPage(writeSamplePage('long', outputName));
-        await page.locator('#viewToggleBtn').click();
+        await showTimeline(page);
         // About 18,000 pixels: beyond 32,767 at twice the size, within it at a little less.
         await page.evaluate(() => document.querySelectorAll('.timeline-item').forEach((item, index) => {
             if (index >= 450) item.remove();
@@ -536,7 +753,7 @@ describe('save as picture', () => {
 
     test('refuses a view too tall for one picture with a message, before drawing, without a download', async () => {
         const page = await openPage(writeSamplePage('long', outputName));
-        await page.locator('#viewToggleBtn').click();
+        await showTimeline(page);
         await countDrawings(page);
         assert.deepEqual(await refusedSave(page), { message: tooLongMessage, downloads: 0 });
         assert.equal(await page.evaluate(() => window.drawings), 0);
@@ -582,7 +799,7 @@ describe('a timeline too long to be written as markup', () => {
         const page = await openPage(writeSamplePage('data', outputName));
         assert.equal(await page.locator('script.item-data').count(), 0, 'the data is dropped once read');
         assert.equal(await drawnItems(page), 0, 'a hidden view is not drawn');
-        await page.evaluate(() => toggleView());
+        await page.evaluate(() => showView('timelineView'));
         assert.equal(await display(page, 'timelineView'), 'block');
         const first = await drawnItems(page);
         assert.ok(first > 0 && first < 1000, `${first} items drawn as the view is shown`);
@@ -602,7 +819,7 @@ describe('a timeline too long to be written as markup', () => {
 
     test('edit mode and highlight work on items drawn from the data', async () => {
         const page = await openPage(writeSamplePage('data', outputName));
-        await page.locator('#viewToggleBtn').click();
+        await showTimeline(page);
         const first = await drawnItems(page);
         await page.evaluate(() => window.scrollTo(0, document.scrollingElement.scrollHeight));
         await page.waitForFunction((n) => document.querySelectorAll('#timelineView .timeline-item').length > n, first);
@@ -626,7 +843,7 @@ describe('a timeline too long to be written as markup', () => {
 
     test('saving the view as a picture is refused before drawing, with the items not drawn yet counted', async () => {
         const page = await openPage(writeSamplePage('data', outputName));
-        await page.locator('#viewToggleBtn').click();
+        await showTimeline(page);
         await countDrawings(page);
         assert.deepEqual(await refusedSave(page), { message: tooLongMessage, downloads: 0 });
         assert.equal(await page.evaluate(() => window.drawings), 0);

@@ -118,12 +118,77 @@ describe('keystroke calendar', () => {
     });
 });
 
+// The calendar and the ranking as a desktop and as a phone show them.
+const sideSizes = [
+    { name: 'desktop', device: { viewport: { width: 1366, height: 768 } } },
+    { name: 'phone', device: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 } },
+];
+
+const axeViolations = async (page) => {
+    await page.addScriptTag({ content: axe.source });
+    return page.evaluate(async () => (await window.axe.run(document)).violations
+        .map((violation) => ({ id: violation.id, nodes: violation.nodes.map((node) => node.target.join(' ')) })));
+};
+
+describe('calendar and ranking on both screens', () => {
+    for (const { name, device } of sideSizes) {
+        for (const file of ['calendar.html', 'playcount.html']) {
+            test(`${name}: ${file} fits the screen and axe finds nothing, light or dark`, async () => {
+                for (const colorScheme of ['light', 'dark']) {
+                    const page = await openPage(file, { ...device, colorScheme });
+                    const width = await page.evaluate(() => document.documentElement.scrollWidth);
+                    assert.ok(width <= device.viewport.width, `${colorScheme}: ${width} px on a ${device.viewport.width} px screen`);
+                    assert.deepEqual(await axeViolations(page), [], colorScheme);
+                    const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+                    assert.equal(background === 'rgb(21, 23, 26)', colorScheme === 'dark', background);
+                    await page.context().close();
+                }
+            });
+        }
+
+        test(`${name}: every month has its weekday labels beside its own grid`, async () => {
+            const page = await openPage('calendar.html', device);
+            const labelled = await page.locator('.month-wrapper').evaluateAll((months) => months.map((month) => {
+                const labels = month.querySelector('.week-labels').getBoundingClientRect();
+                const grid = month.querySelector('.calendar-grid').getBoundingClientRect();
+                return labels.right <= grid.left && Math.abs(labels.top - grid.top) < 1;
+            }));
+            assert.equal(labelled.length, 24);
+            assert.ok(labelled.every(Boolean));
+            await page.context().close();
+        });
+    }
+
+    test('phone: a tapped day shows its notes under its year; each year says its total and longest run', async () => {
+        const page = await openPage('calendar.html', sideSizes[1].device);
+        await page.locator('[title^="2024-09-02"]').tap();
+        const year = page.locator('.year-section').first();
+        assert.equal(await year.locator('.day-value').textContent(), '2024-09-02  ノーツ数: 4000');
+        assert.equal(await hasSelected(page.locator('[title^="2024-09-02"]')), true);
+        assert.match(await year.locator('.year-summary').textContent(), /^合計 [\d,]+ ノーツ \/ 最長連続プレイ \d+日$/);
+        await page.context().close();
+    });
+
+    test('phone: the ranking cuts long titles with an ellipsis inside the screen', async () => {
+        const page = await openPage('playcount.html', sideSizes[1].device);
+        const cells = await page.locator('tbody td').evaluateAll((list) => list.map((cell) => {
+            const box = cell.getBoundingClientRect();
+            return { right: box.right, overflow: getComputedStyle(cell).textOverflow };
+        }));
+        assert.ok(cells.every((cell) => cell.right <= 390), JSON.stringify(cells.slice(0, 4)));
+        assert.equal(cells[2].overflow, 'ellipsis');
+        await page.context().close();
+    });
+});
+
+const hasSelected = (locator) => locator.evaluate((element) => element.classList.contains('selected'));
+
 describe('playcount ranking', () => {
     test('lists every chart in a table under its header', async () => {
         const page = await openPage('playcount.html');
         assert.equal(await page.title(), 'プレイ回数ランキング');
         assert.equal(await page.locator('h1').textContent(), 'プレイ回数ランキング');
-        assert.deepEqual(await page.locator('thead th').allTextContents(), ['', '難易度', 'タイトル', 'プレイ回数']);
+        assert.deepEqual(await page.locator('thead th').allTextContents(), ['順位', '難易度', 'タイトル', 'プレイ回数']);
         // The twelve charts and the clear status's course, which score.db counts alike.
         assert.equal(await page.locator('tbody tr').count(), 13);
         assert.ok(await page.locator('table').isVisible());
@@ -246,8 +311,8 @@ describe('clear status', () => {
                 const draw = window.html2canvas;
                 window.html2canvas = (element, options) => draw(element, {
                     ...options,
-                    onclone: (copy) => {
-                        options.onclone(copy);
+                    onclone: (copy, ...rest) => {
+                        options.onclone(copy, ...rest);
                         window.listsInCopy = {
                             open: copy.querySelectorAll('details[open]').length,
                             closed: copy.querySelectorAll('details:not([open])').length,

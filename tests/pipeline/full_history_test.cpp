@@ -209,7 +209,7 @@ TEST_F(HistoryTimelineTest, PageCarriesTheHiddenHistoryViewAfterTheOthers) {
         "    <div class=\"timeline\">\r\n        <div class=\"timeline-item\"");
     ASSERT_NE(view, std::string::npos);
     EXPECT_LT(page.find("id=\"diffView\""), view);
-    EXPECT_LT(view, page.find("id=\"viewToggleBtn\""));
+    EXPECT_LT(view, page.find("id=\"viewSwitch\""));
 
     live.report.historyTimeline = false;
     writePage();

@@ -45,10 +45,10 @@ TEST(BpSection, ListsLowerBestBpsWithOldNewAndReduction) {
     EXPECT_EQ(
         page,
         std::string(
-            "<div class=\"section bp\">\n<h3 style=\"background-color: #dddddd;\">BP更新</h3>\n<ul>\n") +
+            "<div class=\"section bp\">\n<h3 style=\"background-color: #dddddd;\">BP更新 <span class=\"row-count\">1件</span></h3>\n<ul>\n") +
             kRowStart +
             "</span><span class=\"change\"><span style=width:40px;display:inline-block;>　12"
-            "</span>→<span style=\"color:#8888ff;font-weight:bold;\"> 10"
+            "</span>→<span style=\"color:#5c5cff;font-weight:bold;\"> 10"
             "</span></span><span class=\"delta\">(<b>-2"
             "</b>)</span><span class=\"title\">　曲</span></li>\n"
             "</ul>\n<div class=\"hidden-count\"></div>\n</div>\n");
@@ -62,18 +62,18 @@ TEST(ScoreSection, ShowsRankTextsOnceWhenUnchangedAndTheDifference) {
     } cases[] = {
         {"letter rank kept", scoreChange(1400, 1500, 1000),
          "<span class=\"change\">　</span>　<span style=width:70px;display:inline-block;>"
-         "<span style=\"color:#ffbb66;font-weight:bold;\"> A</span></span><span class=\"delta\">(<b>+100"},
+         "<span style=\"color:#a85d00;font-weight:bold;\"> A</span></span><span class=\"delta\">(<b>+100"},
         {"AAA to MAX-", scoreChange(1880, 1890, 1000),
          "<span class=\"change\">　AAA+102</span>→<span style=width:70px;display:inline-block;>"
-         "<span style=\"color:#ffbb66;font-weight:bold;\"> MAX-110</span></span><span "
+         "<span style=\"color:#a85d00;font-weight:bold;\"> MAX-110</span></span><span "
          "class=\"delta\">(<b>+10"},
         {"missing from the song database", scoreChange(100, 200, -1),
          "<span class=\"change\">　</span>　<span style=width:70px;display:inline-block;>"
-         "<span style=\"color:#ffbb66;font-weight:bold;\"> F</span></span><span class=\"delta\">(<b>+100"},
+         "<span style=\"color:#a85d00;font-weight:bold;\"> F</span></span><span class=\"delta\">(<b>+100"},
         // Without notes there is no rank to name; the EX scores stand in for it.
         {"no notes", scoreChange(100, 200, 0),
          "<span class=\"change\">　100</span>→<span style=width:70px;display:inline-block;>"
-         "<span style=\"color:#ffbb66;font-weight:bold;\"> 200</span></span><span class=\"delta\">(<b>+100"},
+         "<span style=\"color:#a85d00;font-weight:bold;\"> 200</span></span><span class=\"delta\">(<b>+100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +81,8 @@ TEST(ScoreSection, ShowsRankTextsOnceWhenUnchangedAndTheDifference) {
         ASSERT_EQ(appendScoreSection(page, {rowOf(c.entry)}, ReportOptions{}), 1u);
         EXPECT_EQ(
             page.rfind(
-                "<div class=\"section score\">\n<h3 style=\"background-color: #dddddd;\">スコア更新</h3>\n"
+                "<div class=\"section score\">\n<h3 style=\"background-color: #dddddd;\">スコア更新 <span "
+                "class=\"row-count\">1件</span></h3>\n"
                 "<ul>\n",
                 0),
             0u);

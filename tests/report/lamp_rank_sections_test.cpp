@@ -59,7 +59,7 @@ void expectOnlySection(std::size_t listed, const std::string& page, const char* 
         return;
     }
     EXPECT_EQ(listed, 1u);
-    EXPECT_NE(page.find(std::string("; \">新規 ") + section + "</h3>"), std::string::npos) << page;
+    EXPECT_NE(page.find(std::string("; \">新規 ") + section + " <span class=\"row-count\">1件</span></h3>"), std::string::npos) << page;
     EXPECT_EQ(countOf(page, "<div class=\"section "), 1u);
 }
 
@@ -112,7 +112,7 @@ TEST(LampSections, SectionMarkupWithClassColourAndHiddenCount) {
     appendLampSections(page, {rowOf(lampRise(5, 7))}, allLampsAndRanks());
     EXPECT_EQ(
         page.rfind(
-            "<div class=\"section exh\">\n<h3 style=\"background-color: #ffd9b3; \">新規 EXH</h3>\n<ul>\n",
+            "<div class=\"section exh\">\n<h3 style=\"background-color: #ffd9b3; \">新規 EXH <span class=\"row-count\">1件</span></h3>\n<ul>\n",
             0),
         0u);
     EXPECT_TRUE(page.ends_with("</ul>\n<div class=\"hidden-count\"></div>\n</div>\n"));
@@ -231,12 +231,12 @@ TEST(RankSections, SectionAndRowMarkup) {
     } cases[] = {
         {1900,
          "<div class=\"section s_max_minus\">\n<h3 style=\"background-color: #ffffff88; \">新規 "
-         "MAX-</h3>\n<ul>\n"},
+         "MAX- <span class=\"row-count\">1件</span></h3>\n<ul>\n"},
         {1800,
-         "<div class=\"section s_aaa\">\n<h3 style=\"background-color: #FFECB3; \">新規 AAA</h3>\n<ul>\n"},
+         "<div class=\"section s_aaa\">\n<h3 style=\"background-color: #FFECB3; \">新規 AAA <span class=\"row-count\">1件</span></h3>\n<ul>\n"},
         {1600,
-         "<div class=\"section s_aa\">\n<h3 style=\"background-color: #E0E0E0; \">新規 AA</h3>\n<ul>\n"},
-        {1400, "<div class=\"section s_a\">\n<h3 style=\"background-color: #FFD1B9; \">新規 A</h3>\n<ul>\n"},
+         "<div class=\"section s_aa\">\n<h3 style=\"background-color: #E0E0E0; \">新規 AA <span class=\"row-count\">1件</span></h3>\n<ul>\n"},
+        {1400, "<div class=\"section s_a\">\n<h3 style=\"background-color: #FFD1B9; \">新規 A <span class=\"row-count\">1件</span></h3>\n<ul>\n"},
     };
     ReportOptions options = allLampsAndRanks();
     options.showBestScore = options.showMinBp = true;

@@ -90,22 +90,23 @@ ReportEntry everyKindOfUpdate() {
 
 }  // namespace
 
-TEST_F(ReportPage, WithoutUpdatesThePageKeepsItsFrame) {
+TEST_F(ReportPage, WithoutUpdatesThePageKeepsItsFrameAndSaysSo) {
     const std::string page = write();
     EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"ja\">\n", 0), 0u);
     EXPECT_NE(page.find("<title>更新記録</title>"), std::string::npos);
-    EXPECT_NE(page.find("</style>\n</head>\n<body>\n<div class=\"container\">\n"
+    EXPECT_NE(page.find("</style>\n</head>\n<body>\n<main class=\"container\">\n"
                         "<h1 style=\"font-size: 2em; margin-top: 0;\">2026/12/13の記録</h1>\n"),
               std::string::npos);
     EXPECT_NE(
         page.find(
             "<div id=\"diffView\" style=\"width: 100%; display: flex; flex-direction: column; "
-            "align-items: center;\">\n<div class = \"content\">\n</div>\n"
+            "align-items: center;\">\n<p class=\"no-updates\">この期間の更新はありません</p>\n"
+            "<div class = \"content\">\n</div>\n"
             "<div class=\"content_score_rank\">\n</div>\n<div class=\"content2\">\n</div>\n</div>\n"
             "\n    <div class=\"control-panel\" id=\"controlPanel\" data-html2canvas-ignore=\"true\">\n"),
         std::string::npos)
         << page;
-    EXPECT_NE(page.find("    </div>\n<div style=\"height: 40px; width: 100%;\"></div>\n</div>\n<script>\n"),
+    EXPECT_NE(page.find("    </div>\n<div style=\"height: 40px; width: 100%;\"></div>\n</main>\n<script>\n"),
               std::string::npos);
     EXPECT_TRUE(page.ends_with("</script>\n</body>\n</html>\n"));
     EXPECT_EQ(logText,
@@ -206,29 +207,44 @@ TEST_F(ReportPage, CountLinesFollowTheTotalsOptions) {
     }
 }
 
-TEST_F(ReportPage, ViewToggleButtonFollowsTheTimelineOptions) {
-    const std::string others =
-        "        <button class=\"control-btn\" onclick=\"toggleMode()\">レイアウト編集</button>\n"
-        "        <button class=\"control-btn\" onclick=\"takeScreenshot()\">画像として保存</button>\n    "
-        "</div>\n";
-    const std::string toggle =
-        "        <button class=\"control-btn\" id=\"viewToggleBtn\" onclick=\"toggleView()\">";
+TEST_F(ReportPage, ViewSwitchNamesTheViewsTheOptionsAskForWithTheDifferenceViewShown) {
+    const std::string button = "            <button class=\"control-btn view-btn\" type=\"button\" data-view=\"";
+    const std::string diff = button + "diffView\" aria-pressed=\"true\" onclick=\"showView('diffView')\">差分リスト</button>\n";
+    const std::string timeline = button +
+                                 "timelineView\" aria-pressed=\"false\" onclick=\"showView('timelineView')\">"
+                                 "差分タイムライン</button>\n";
+    const std::string history = button +
+                                "historyTimelineView\" aria-pressed=\"false\" "
+                                "onclick=\"showView('historyTimelineView')\">全件タイムライン</button>\n";
+    const std::string opening =
+        "data-html2canvas-ignore=\"true\">\n        <div class=\"view-switch\" id=\"viewSwitch\" role=\"group\" "
+        "aria-label=\"表示\">\n";
+    const std::string closing = "        </div>\n        <input type=\"search\"";
     struct Case {
         bool diff;
         bool history;
         std::string buttons;
     } cases[] = {
-        {true, true, toggle + "差分タイムライン表示</button>\n" + others},
-        {true, false, toggle + "差分タイムライン表示</button>\n" + others},
-        {false, true, toggle + "全件タイムライン表示</button>\n" + others},
-        {false, false, others},
+        {true, true, opening + diff + timeline + history + closing},
+        {true, false, opening + diff + timeline + closing},
+        {false, true, opening + diff + history + closing},
+        {false, false, "data-html2canvas-ignore=\"true\">\n        <input type=\"search\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.diff) + std::to_string(c.history));
         options().diffTimeline = c.diff;
         options().historyTimeline = c.history;
-        EXPECT_NE(write().find("data-html2canvas-ignore=\"true\">\n" + c.buttons), std::string::npos);
+        const std::string page = write();
+        EXPECT_NE(page.find(c.buttons), std::string::npos) << page.substr(page.find("id=\"controlPanel\""), 900);
+        EXPECT_NE(page.find(">レイアウト編集</button>"), std::string::npos);
+        EXPECT_NE(page.find(">画像として保存</button>"), std::string::npos);
     }
+}
+
+TEST_F(ReportPage, SectionHeadingsCountTheirRowsAndAPeriodWithUpdatesHasNoEmptyNote) {
+    const std::string page = write({{std::string(32, 'a'), everyKindOfUpdate()}});
+    EXPECT_NE(page.find("BP更新 <span class=\"row-count\">1件</span></h3>"), std::string::npos);
+    EXPECT_EQ(page.find("この期間の更新はありません"), std::string::npos);
 }
 
 TEST_F(ReportPage, UpdateTimelineViewStandsBetweenTheDifferenceViewAndThePanel) {
@@ -265,8 +281,9 @@ TEST_F(ReportPage, TimelineViewIsLeftOutWhenItWouldBeEmpty) {
         const std::string page = write({}, c.items);
         EXPECT_EQ(page.find("timelineView\" class"), std::string::npos);
         EXPECT_EQ(logText.find("Assembling timeline string") != std::string::npos, c.logged);
-        // The button follows the options alone, also when its view was left out.
-        EXPECT_NE(page.find("id=\"viewToggleBtn\""), std::string::npos);
+        // The switch follows the options alone, also when a view was left out: the page script
+        // takes out the buttons of views that are not there.
+        EXPECT_NE(page.find("data-view=\"historyTimelineView\""), std::string::npos);
     }
 }
 
@@ -276,8 +293,8 @@ TEST_F(ReportPage, OneChartCanStandInEverySectionAndCountsOnceInEach) {
     EXPECT_EQ(countOf(page, "　四冠</span>"), 4u);
     const std::size_t lamp = page.find("新規 FC");
     const std::size_t rank = page.find("新規 AAA");
-    const std::size_t bp = page.find(">BP更新<");
-    const std::size_t score = page.find(">スコア更新<");
+    const std::size_t bp = page.find(">BP更新 <");
+    const std::size_t score = page.find(">スコア更新 <");
     EXPECT_LT(page.find("<div class = \"content\">"), lamp);
     EXPECT_LT(lamp, page.find("<div class=\"content_score_rank\">"));
     EXPECT_LT(page.find("<div class=\"content_score_rank\">"), rank);
@@ -329,14 +346,14 @@ TEST_F(ReportPage, FileIsNamedAfterTheOutputNameWithWindowsLineEnds) {
     EXPECT_EQ(bytes.rfind("<!DOCTYPE html>\r\n<html lang=\"ja\">\r\n", 0), 0u);
     EXPECT_EQ(countOf(bytes, "\n"), countOf(bytes, "\r\n"));
     EXPECT_TRUE(bytes.ends_with("</html>\r\n"));
-    EXPECT_NE(bytes.find("link.download = \"更新記録_2026-12-13.png\";"), std::string::npos);
+    EXPECT_NE(bytes.find("const pictureName = \"更新記録_2026-12-13.png\";"), std::string::npos);
     EXPECT_EQ(filesIn("."), (std::vector<std::string>{"更新記録_2026-12-13.html"}));
 }
 
 TEST_F(ReportPage, PictureNameCannotEndItsScriptString) {
     live.resolvedOutputName = "a\"b\\c<x";
     const std::string page = write();
-    EXPECT_NE(page.find("link.download = \"a\\\"b\\\\c\\x3cx.png\";"), std::string::npos);
+    EXPECT_NE(page.find("const pictureName = \"a\\\"b\\\\c\\x3cx.png\";"), std::string::npos);
 }
 
 TEST_F(ReportPage, FolderInPlaceOfThePageIsReportedAndLeftAlone) {

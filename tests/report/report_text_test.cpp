@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/fixtures.h"
@@ -141,14 +142,19 @@ TEST(JoinLevels, SkipsEmptyLabelsAndSeparatesTheRestWithComma) {
     EXPECT_EQ(joinLevels({}), "");
 }
 
+// No lamp is a struck-out dashed square, which cannot be taken for the edit mode's check box.
+constexpr std::string_view kNoLamp =
+    "background: linear-gradient(to top right, transparent 44%, #888 44%, #888 56%, transparent 56%); border: 1px "
+    "dashed #888;";
+
 TEST(LampColours, BoxStyleAndDotColourPerLamp) {
     struct Case {
         std::int32_t lamp;
-        const char* box;
+        std::string_view box;
         const char* dot;
     } cases[] = {
-        {-1, "background-color: #fff; border: 1px solid #333;", "#ffffff"},
-        {0, "background-color: #fff; border: 1px solid #333;", "#ffffff"},
+        {-1, kNoLamp, "#ffffff"},
+        {0, kNoLamp, "#ffffff"},
         {1, "background-color: #aaaaaa;", "#aaaaaa"},
         {2, "background-color: #dd99dd;", "#dd99dd"},
         {3, "background-color: #ff99ff;", "#ff99ff"},
@@ -159,7 +165,7 @@ TEST(LampColours, BoxStyleAndDotColourPerLamp) {
         {8, "background: linear-gradient(135deg, #ffb6c1, #ffdfba, #baffc9);", "#ffb6c1"},
         {9, "background: linear-gradient(135deg, #ffb6c1, #ffdfba, #baffc9);", "#ffdfba"},
         {10, "background: linear-gradient(135deg, #ffb6c1, #ffdfba, #baffc9);", "#baffc9"},
-        {11, "background-color: #fff; border: 1px solid #333;", "#ffffff"},
+        {11, kNoLamp, "#ffffff"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lamp);

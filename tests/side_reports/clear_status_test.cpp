@@ -233,7 +233,7 @@ TEST(ClearStatusPage, OutsideTextsAreEscapedAndEveryBarAddsUpToItsLevel) {
     EXPECT_TRUE(contains(page, "<td class=\"title\">段位 &lt;1&gt;</td><td class=\"lamp\"><span class=\"swatch lamp-easy\"></span>EASY"));
     EXPECT_TRUE(contains(page, "<h2 id=\"table2\">Gone</h2>\n<p class=\"unreadable\">"));
     EXPECT_TRUE(contains(page, "( ) 内は 2026/12/15 の更新による増減"));
-    EXPECT_TRUE(contains(page, "link.download = \"clear.png\";"));
+    EXPECT_TRUE(contains(page, "const pictureName = \"clear.png\";"));
     // The bar's segments are the level's counts.
     EXPECT_TRUE(contains(page, "<span class=\"segment lamp-hard\" style=\"flex-grow: 2\" data-count=\"2\"></span>"
                                "<span class=\"segment lamp-noplay\" style=\"flex-grow: 1\" data-count=\"1\"></span>"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,18 +19,17 @@
 namespace {
 
 constexpr const char* kHeadStart =
-    "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>打鍵カレンダー</title><style>"
-    "body{font-family:-apple-system,BlinkMacSystemFont,\"Segoe UI\",Helvetica,Arial,sans-serif;padding:1em}"
-    ".year-section{";
-constexpr const char* kHeadEnd =
-    ".legend .day{border:1px solid rgba(0,0,0,.1)}.legend-text{min-width:250px;text-align:right}"
-    "</style></head><body><div class=\"year-section\">";
+    "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"UTF-8\"><meta name=\"viewport\" "
+    "content=\"width=device-width, initial-scale=1.0\"><title>打鍵カレンダー</title><style>"
+    "body{font-family:-apple-system,BlinkMacSystemFont,\"Segoe UI\",Helvetica,Arial,\"Liberation Sans\",Arimo,"
+    "sans-serif;";
+constexpr const char* kHeadEnd = "</style></head><body><main><h1>打鍵カレンダー</h1><div class=\"year-section\">";
+constexpr const char* kWeekLabels =
+    "<div class=\"week-labels\" aria-hidden=\"true\"><div>月</div><div>火</div><div>水</div><div>木</div>"
+    "<div>金</div><div>土</div><div>日</div></div>";
 constexpr const char* kYearOpening =
-    "<div class=\"calendar-wrapper\"><div "
-    "class=\"week-labels\"><div>月</div><div>火</div><div>水</div><div>木</div>"
-    "<div>金</div><div>土</div><div>日</div></div><div class=\"calendar-container\"><div "
-    "class=\"month-wrapper\">"
-    "<div class=\"month-name\">1月</div><div class=\"calendar-grid\">";
+    "<div class=\"calendar-wrapper\"><div class=\"calendar-container\"><div class=\"month-wrapper\">"
+    "<div class=\"month-name\">1月</div><div class=\"month-body\">";
 constexpr const char* kLegendSquares =
     "<div class=\"day level-1\"></div><div class=\"day level-2\"></div><div class=\"day level-3\"></div>"
     "<div class=\"day level-4\"></div></div></div></div>";
@@ -49,8 +50,8 @@ std::string yearBlock(const std::string& page, int year) {
 // The placeholders and squares of one month's grid.
 std::string monthGrid(const std::string& page, int year, int month) {
     const std::string block = yearBlock(page, year);
-    const std::string opening =
-        "<div class=\"month-name\">" + std::to_string(month) + "月</div><div class=\"calendar-grid\">";
+    const std::string opening = "<div class=\"month-name\">" + std::to_string(month) +
+                                "月</div><div class=\"month-body\">" + kWeekLabels + "<div class=\"calendar-grid\">";
     const std::size_t start = block.find(opening);
     if (start == std::string::npos) return {};
     const std::size_t next = block.find("<div class=\"month-wrapper\">", start);
@@ -64,6 +65,20 @@ std::string square(const std::string& key, int level, int value) {
            "&#10;ノーツ数: " + std::to_string(value) + "\"></div>";
 }
 
+// Every day of 2024 with one note.
+CalendarDays everyDayOf2024() {
+    using namespace std::chrono;
+    CalendarDays days;
+    for (sys_days day{2024y / January / 1}; day <= sys_days{2024y / December / 31}; day += std::chrono::days{1}) {
+        const year_month_day date{day};
+        char key[16];
+        std::snprintf(key, sizeof key, "2024-%02u-%02u", static_cast<unsigned>(date.month()),
+                      static_cast<unsigned>(date.day()));
+        days[key] = 1;
+    }
+    return days;
+}
+
 std::string pageOf(const CalendarDays& days) {
     return renderCalendar(groupCalendarYears(days));
 }
@@ -72,10 +87,37 @@ TEST(RenderCalendar, FramesThePageWithTheFixedHeadAndOneBlockPerYear) {
     const std::string page = pageOf({{"2024-03-05", 40}});
     EXPECT_EQ(page.rfind(kHeadStart, 0), 0u);
     EXPECT_NE(page.find(kHeadEnd), std::string::npos);
-    EXPECT_NE(page.find(yearHeading(2024) + kYearOpening), std::string::npos);
-    EXPECT_EQ(page.substr(page.size() - 14), "</body></html>");
-    EXPECT_EQ(page.find('\n'), std::string::npos);
+    EXPECT_NE(page.find(yearHeading(2024) + "<p class=\"year-summary\">合計 40 ノーツ / 最長連続プレイ 1日</p>" +
+                        kYearOpening + kWeekLabels),
+              std::string::npos);
+    EXPECT_NE(page.find("</main><script>"), std::string::npos);
+    EXPECT_EQ(page.substr(page.size() - 23), "</script></body></html>");
+    // The markup is one line; only the script after it has lines of its own.
+    EXPECT_EQ(page.substr(0, page.find("<script>")).find('\n'), std::string::npos);
     EXPECT_EQ(countOf(page, "<div class=\"month-wrapper\">"), 12u);
+    EXPECT_EQ(countOf(page, kWeekLabels), 12u);
+}
+
+TEST(RenderCalendar, EachYearSaysItsNotesAndItsLongestRunOfPlayDays) {
+    struct Case {
+        const char* name;
+        CalendarDays days;
+        int year;
+        const char* summary;
+    } cases[] = {
+        {"a run across a month's end", {{"2024-01-30", 5}, {"2024-01-31", 5}, {"2024-02-01", 5}, {"2024-02-03", 5}},
+         2024, "合計 20 ノーツ / 最長連続プレイ 3日"},
+        {"a day without notes breaks the run", {{"2024-05-01", 1500}, {"2024-05-02", 0}, {"2024-05-03", 1500}},
+         2024, "合計 3,000 ノーツ / 最長連続プレイ 1日"},
+        {"a run is counted inside its year", {{"2023-12-30", 1}, {"2023-12-31", 1}, {"2024-01-01", 1}}, 2023,
+         "合計 2 ノーツ / 最長連続プレイ 2日"},
+        {"every day of a leap year", everyDayOf2024(), 2024, "合計 366 ノーツ / 最長連続プレイ 366日"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(yearBlock(pageOf(c.days), c.year).find(std::string("<p class=\"year-summary\">") + c.summary + "</p>"),
+                  std::string::npos);
+    }
 }
 
 TEST(RenderCalendar, AYearWithOneDayShowsItAtTheTopLevelAndAQuarterOfItInTheLegend) {
@@ -144,7 +186,7 @@ TEST(RenderCalendar, PutsTheNewestYearFirst) {
 
 TEST(RenderCalendar, AYearWhoseDaysHoldNoNotesSaysThereIsNoHistory) {
     const std::string page = pageOf({{"2024-01-01", 0}});
-    EXPECT_NE(page.find("<div class=\"legend\"><span>プレイ履歴がありません</span></div></div></div></body>"),
+    EXPECT_NE(page.find("<div class=\"legend\"><span>プレイ履歴がありません</span></div></div></div></main>"),
               std::string::npos);
     EXPECT_EQ(yearBlock(page, 2024).find("legend-text"), std::string::npos);
 }

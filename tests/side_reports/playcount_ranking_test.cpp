@@ -23,7 +23,7 @@ constexpr const char* kTbodyOpening =
     "            </tr>\n"
     "        </thead>\n"
     "        <tbody>\n";
-constexpr const char* kTail = "        </tbody>\n    </table>\n</div>\n\n</body>\n</html>\n";
+constexpr const char* kTail = "        </tbody>\n    </table>\n</main>\n\n</body>\n</html>\n";
 
 std::string row(int rank, const std::string& levels, const std::string& title, int count) {
     return "            <tr>\n"
@@ -98,17 +98,19 @@ TEST_F(RankingTest, ThePageHeadFollowsTheFixedLayout) {
         "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n"
         "    <style type=\"text/css\">\n        * { box-sizing: border-box; }\n        body {\n"
         "            background-color: #f9f9f9;\n",
+        "            font-family: Arial, \"Liberation Sans\", Arimo, Helvetica, sans-serif;\n",
         "            justify-content: center;\n        }\n        .container {\n",
         "            box-shadow: 0 1px 2px rgba(0, 0, 0, 0.05);\n        }\n",
         "        tr:nth-child(even) { background-color: #fcfcfc; }\n"
         "        tr:hover td { background-color: #f5f5f5; }\n"
-        "        th:nth-child(1), td:nth-child(1) { text-align: center; width: 45px; color: #666666; "
+        "        th:nth-child(1), td:nth-child(1) { text-align: center; width: 45px; color: #595959; "
         "font-weight: "
         "bold; }\n",
         "        th:nth-child(4), td:nth-child(4) { text-align: right; width: 90px; font-variant-numeric: "
-        "tabular-nums; font-weight: bold; color: #444444; }\n    </style>\n</head>\n<body>\n\n"
-        "<div class=\"container\">\n    <h1>プレイ回数ランキング</h1>\n    <table>\n        <thead>\n"
-        "            <tr>\n                <th></th>\n                <th>難易度</th>\n"
+        "tabular-nums; font-weight: bold; color: #444444; }\n",
+        "        }\n    </style>\n</head>\n<body>\n\n"
+        "<main class=\"container\">\n    <h1>プレイ回数ランキング</h1>\n    <table>\n        <thead>\n"
+        "            <tr>\n                <th>順位</th>\n                <th>難易度</th>\n"
         "                <th>タイトル</th>\n" +
             std::string(kTbodyOpening) + row(1, "", "Unknown Song", 3) + kTail,
     };

@@ -5,17 +5,23 @@ import globals from 'globals';
 
 // Names the update record page's scripts (page.js and picture.js) declare at the top level, which the item-data
 // script and the browser tests' code running in the page use. The item-data script wraps the view
-// toggle and the picture saving.
+// switch, the search and the picture saving.
 const pageScriptNames = {
     currentViewIndex: 'readonly',
+    cutPositions: 'readonly',
+    filterRows: 'readonly',
+    hideSectionsWithoutMatches: 'readonly',
     isEditMode: 'readonly',
     maxCanvasArea: 'readonly',
     maxCanvasSide: 'readonly',
     pictureTooLong: 'readonly',
     presentViews: 'readonly',
+    searchQuery: 'readonly',
+    searchRows: 'writable',
+    showView: 'writable',
     takeScreenshot: 'writable',
     toggleMode: 'readonly',
-    toggleView: 'writable',
+    uncuttableSpans: 'readonly',
 };
 
 export default [

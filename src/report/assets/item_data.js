@@ -27,9 +27,24 @@
                 for (let slot = 0; slot < slots; slot++) text += values[slot][nextIndex(view)] + parts[slot + 1];
                 markup.push(text);
             }
+            const lastBefore = view.end.previousElementSibling;
             view.end.insertAdjacentHTML('beforebegin', markup.join(''));
             view.drawn = end;
-            if (view.drawn === view.count) observer.unobserve(view.end);
+            filterRows(itemsAfter(lastBefore, view.end));
+            if (view.drawn === view.count) {
+                observer.unobserve(view.end);
+                view.end.classList.add('all-drawn');
+            }
+        }
+
+        // The elements between `first` (exclusive; null: the start of the list) and `end`.
+        function itemsAfter(first, end) {
+            const items = [];
+            for (let item = first ? first.nextElementSibling : end.parentElement.firstElementChild;
+                item !== end; item = item.nextElementSibling) {
+                items.push(item);
+            }
+            return items;
         }
 
         // Items are counted by their last digits.
@@ -55,6 +70,7 @@
             for (let view = views.find(wantsMore); view; view = views.find(wantsMore)) {
                 drawChunk(view, chunkItems);
             }
+            if (searchQuery !== '') hideSectionsWithoutMatches();
         }
 
         const observer = new IntersectionObserver(function (entries) {
@@ -76,10 +92,16 @@
         });
         drawNearScreen();
 
-        // A view just shown is drawn as far as the screen reaches before it is painted.
-        const showNextView = toggleView;
-        toggleView = function () {
-            showNextView();
+        // A view just shown is drawn as far as the screen reaches before it is painted, and so is
+        // a view whose rows a search has thinned out; a section's rows drawn later may yet match.
+        const showDrawnView = showView;
+        showView = function (id) {
+            showDrawnView(id);
+            drawNearScreen();
+        };
+        const searchDrawnRows = searchRows;
+        searchRows = function (query) {
+            searchDrawnRows(query);
             drawNearScreen();
         };
 
@@ -94,7 +116,7 @@
         // first, unless the page would then be too long for a picture even at one pixel per
         // pixel, which is told before the rest is drawn.
         const saveDrawnView = takeScreenshot;
-        takeScreenshot = function () {
+        takeScreenshot = function (form) {
             if (isEditMode) toggleMode();
             const unfinished = views.filter(shownWithItemsLeft);
             if (unfinished.length > 0) {
@@ -113,6 +135,6 @@
                 }
                 unfinished.forEach(function (view) { drawChunk(view, view.count - view.drawn); });
             }
-            saveDrawnView();
+            saveDrawnView(form);
         };
     })();

@@ -1,35 +1,46 @@
     let isEditMode = false;
     let currentViewIndex = 0;
+    let searchQuery = '';
 
-    // The views present in the page, in toggle order, each with the label the button shows
-    // while it is on screen: the name of the view that comes next.
+    // The views present in the page, in the order of the view switch.
     function presentViews() {
-        const hasTimeline = document.getElementById('timelineView') !== null;
-        const hasHistory = document.getElementById('historyTimelineView') !== null;
-        const back = '差分リスト表示に戻す';
         const views = [
-            { id: 'diffView', display: 'flex',
-              label: hasTimeline ? '差分タイムライン表示' : (hasHistory ? '全件タイムライン表示' : back) },
-            { id: 'timelineView', display: 'block', label: hasHistory ? '全件タイムライン表示' : back },
-            { id: 'historyTimelineView', display: 'block', label: back }
+            { id: 'diffView', display: 'flex' },
+            { id: 'timelineView', display: 'block' },
+            { id: 'historyTimelineView', display: 'block' }
         ];
         return views.filter(function (view) { return document.getElementById(view.id) !== null; });
     }
 
-    function toggleView() {
+    // The switch names every view the options asked for; one that came out empty is not in the
+    // page, and with a single view there is nothing to switch.
+    function pruneViewSwitch() {
         const views = presentViews();
-        if (views.length < 2) return;
-        currentViewIndex = (currentViewIndex + 1) % views.length;
-        views.forEach(function (view) { document.getElementById(view.id).style.display = 'none'; });
-        const shown = views[currentViewIndex];
-        document.getElementById(shown.id).style.display = shown.display;
-        const button = document.getElementById('viewToggleBtn');
-        if (button) button.textContent = shown.label;
+        document.querySelectorAll('.view-btn').forEach(function (button) {
+            if (document.getElementById(button.dataset.view) === null) button.remove();
+        });
+        const viewSwitch = document.getElementById('viewSwitch');
+        if (viewSwitch && views.length < 2) viewSwitch.remove();
+    }
+
+    function showView(id) {
+        const views = presentViews();
+        const index = views.findIndex(function (view) { return view.id === id; });
+        if (index < 0) return;
+        currentViewIndex = index;
+        views.forEach(function (view, at) {
+            document.getElementById(view.id).style.display = at === index ? view.display : 'none';
+        });
+        document.querySelectorAll('.view-btn').forEach(function (button) {
+            button.setAttribute('aria-pressed', String(button.dataset.view === id));
+        });
     }
 
     function toggleMode() {
         isEditMode = !isEditMode;
         document.body.classList.toggle('edit-mode', isEditMode);
+        const editButton = document.getElementById('editBtn');
+        if (editButton) editButton.setAttribute('aria-pressed', String(isEditMode));
         document.querySelectorAll('.section').forEach(function (section) {
             let hiddenRows = 0;
             section.querySelectorAll('li').forEach(function (row) {
@@ -79,9 +90,110 @@
         liElement.classList.toggle('highlighted');
     }
 
+    // Touch screens have no right click: holding a row highlights it. Some phones also open a
+    // context menu on a long press, which then must not toggle the row back, and the tap that
+    // ends the press must not select the row in edit mode.
+    (function () {
+        const holdMilliseconds = 500;
+        const slackPixels = 10;
+        let press = null;
+
+        function endPress() {
+            if (press) clearTimeout(press.timer);
+        }
+
+        document.addEventListener('pointerdown', function (event) {
+            endPress();
+            press = null;
+            if (event.pointerType !== 'touch') return;
+            const row = event.target.closest('.section li, .timeline-item');
+            if (!row) return;
+            const current = { x: event.clientX, y: event.clientY, held: false };
+            current.timer = setTimeout(function () {
+                current.held = true;
+                row.classList.toggle('highlighted');
+            }, holdMilliseconds);
+            press = current;
+        });
+        document.addEventListener('pointermove', function (event) {
+            if (press && Math.hypot(event.clientX - press.x, event.clientY - press.y) > slackPixels) endPress();
+        });
+        document.addEventListener('pointerup', endPress);
+        document.addEventListener('pointercancel', endPress);
+        document.addEventListener('contextmenu', function (event) {
+            if (!press) return;
+            if (press.held) {
+                event.preventDefault();
+                event.stopPropagation();
+            } else {
+                // The row's own handler highlights it: the press has done its work.
+                endPress();
+                press.held = true;
+            }
+        }, true);
+        document.addEventListener('click', function (event) {
+            if (press && press.held) {
+                event.preventDefault();
+                event.stopPropagation();
+            }
+            press = null;
+        }, true);
+    })();
+
+    // Full-width letters and digits ("★１２") read as their plain forms, and case is ignored.
+    function searchable(text) {
+        return text.normalize('NFKC').toLowerCase();
+    }
+
+    function rowMatchesSearch(row) {
+        return ['.levels', '.title'].some(function (part) {
+            const text = row.querySelector(part);
+            return text !== null && searchable(text.textContent).includes(searchQuery);
+        });
+    }
+
+    // Marks the `rows` (list rows or timeline items) the search leaves out.
+    function filterRows(rows) {
+        rows.forEach(function (row) {
+            row.classList.toggle('search-miss', searchQuery !== '' && !rowMatchesSearch(row));
+        });
+    }
+
+    // A section none of whose rows matches is left out while searching; one with rows still to be
+    // drawn may yet match.
+    function hideSectionsWithoutMatches() {
+        document.querySelectorAll('.section').forEach(function (section) {
+            const matching = section.querySelector('li:not(.search-miss):not(.items-more), li.items-more:not(.all-drawn)');
+            section.classList.toggle('search-empty', searchQuery !== '' && matching === null);
+        });
+    }
+
+    function searchRows(query) {
+        searchQuery = searchable(query.trim());
+        filterRows(document.querySelectorAll('.section li:not(.items-more), .timeline-item'));
+        hideSectionsWithoutMatches();
+    }
+
+    function toggleSaveMenu() {
+        const choices = document.getElementById('saveChoices');
+        const button = document.getElementById('saveBtn');
+        if (!choices || !button) return;
+        choices.hidden = !choices.hidden;
+        button.setAttribute('aria-expanded', String(!choices.hidden));
+    }
+
     // Saving as a picture leaves edit mode first, so the picture shows the page as it reads.
-    function takeScreenshot() {
+    // `form` is 'single', 'split' or 'copy' (see savePicture).
+    function takeScreenshot(form) {
+        const choices = document.getElementById('saveChoices');
+        if (choices && !choices.hidden) toggleSaveMenu();
         if (isEditMode) toggleMode();
         const container = document.querySelector('.container');
-        if (container) savePicture(container);
+        if (container) savePicture(container, form);
+    }
+
+    pruneViewSwitch();
+    if (navigator.clipboard && navigator.clipboard.write && window.ClipboardItem) {
+        const copyButton = document.getElementById('copyPictureBtn');
+        if (copyButton) copyButton.hidden = false;
     }

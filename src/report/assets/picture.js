@@ -6,6 +6,12 @@
     const pictureLibraryMissing = '画像の保存に必要なスクリプトを読み込めませんでした。' +
         '画像として保存するにはインターネット接続が必要です。接続を確認してから、ページを再読み込みしてください。';
     const pictureFailed = '画像を作成できませんでした。';
+    const pictureName = "@pictureName@";
+    const pictureNotCopied = '画像をクリップボードにコピーできませんでした。';
+    // Social media shrink or crop taller pictures; a split picture is cut into pieces this tall at most.
+    const maxPieceHeight = 2000;
+    // What a cut must not go through: a row, an item, a heading, a chart list's row.
+    const uncuttable = 'li, .timeline-item, h1, h2, h3, p, tr, .hidden-count, .level-head, .bar';
 
     // A reason the picture cannot be made that the user is told as it stands.
     class PictureRefusal extends Error {}
@@ -58,9 +64,55 @@
 
     // html2canvas draws what a closed <details> hides, over the rows below it: in the picture's
     // copy a closed list is left out, as the reader sees the page.
+    // The copy is drawn in the light colours whatever the reader's setting.
     function preparePictureCopy(copy) {
+        copy.documentElement.classList.add('picture-copy');
         copy.querySelectorAll('details:not([open])').forEach(function (details) { details.remove(); });
         fitTextsForPicture(copy);
+    }
+
+    // The heights (CSS pixels from the top of `element`) of the spans a cut must not go through.
+    function uncuttableSpans(element) {
+        const top = element.getBoundingClientRect().top;
+        const spans = [];
+        element.querySelectorAll(uncuttable).forEach(function (part) {
+            const bounds = part.getBoundingClientRect();
+            if (bounds.height > 0) spans.push({ top: bounds.top - top, bottom: bounds.bottom - top });
+        });
+        return spans;
+    }
+
+    // Where to cut a picture `height` pixels tall, drawn at `scale`, into pieces of at most
+    // maxPieceHeight pixels: as low as possible above each limit, outside every span. A span too
+    // tall for a piece is cut at the limit.
+    function cutPositions(spans, height, scale) {
+        const reach = maxPieceHeight / scale;
+        const edges = [];
+        spans.forEach(function (span) { edges.push(span.top, span.bottom); });
+        const clear = function (y) {
+            return spans.every(function (span) { return y <= span.top || y >= span.bottom; });
+        };
+        const cuts = [0];
+        for (let start = 0; height / scale - start > reach;) {
+            const fitting = edges.filter(function (y) { return y > start && y <= start + reach && clear(y); });
+            const cut = fitting.length > 0 ? Math.max.apply(null, fitting) : start + reach;
+            cuts.push(cut);
+            start = cut;
+        }
+        return cuts.map(function (cut) { return Math.round(cut * scale); }).concat([height]);
+    }
+
+    // The pieces of `canvas` between the `cuts`, each a canvas of its own.
+    function cutCanvas(canvas, cuts) {
+        const pieces = [];
+        for (let at = 1; at < cuts.length; at++) {
+            const piece = document.createElement('canvas');
+            piece.width = canvas.width;
+            piece.height = Math.min(cuts[at], canvas.height) - cuts[at - 1];
+            piece.getContext('2d').drawImage(canvas, 0, -cuts[at - 1]);
+            pieces.push(piece);
+        }
+        return pieces;
     }
 
     // html2canvas draws neither the ellipsis of a cut text nor the parts of letters that reach
@@ -103,19 +155,26 @@
         return characters.slice(0, fitting).join('') + '…';
     }
 
+    // Resolves to the canvas and the spans of the copy it was drawn from (uncuttableSpans).
     function drawPicture(container) {
         return whenDocumentLoaded().then(function () {
             // Offline, or refused by its integrity check.
             if (typeof html2canvas !== 'function') throw new PictureRefusal(pictureLibraryMissing);
             const scale = pictureScale(container.getBoundingClientRect());
             if (scale === 0) throw new PictureRefusal(pictureTooLong);
+            let spans = [];
             return html2canvas(container, {
                 backgroundColor: '#f9f9f9',
                 scale: scale,
                 scrollY: -window.scrollY,
                 windowWidth: container.scrollWidth,
                 useCORS: true,
-                onclone: preparePictureCopy
+                onclone: function (copy, copiedContainer) {
+                    preparePictureCopy(copy);
+                    spans = uncuttableSpans(copiedContainer);
+                }
+            }).then(function (canvas) {
+                return { canvas: canvas, pieces: function () { return cutCanvas(canvas, cutPositions(spans, canvas.height, scale)); } };
             });
         });
     }
@@ -137,22 +196,50 @@
         });
     }
 
-    // Draws `container` as a PNG picture and offers it as a download; a refusal or failure is told
-    // in an alert.
-    function savePicture(container) {
+    // The download name of piece `number` of a split picture: "name-1.png", "name-2.png", ...
+    function pieceName(number) {
+        const stem = pictureName.endsWith('.png') ? pictureName.slice(0, -4) : pictureName;
+        return stem + '-' + number + '.png';
+    }
+
+    function offerDownload(png, name) {
+        const link = document.createElement('a');
+        link.download = name;
+        link.href = URL.createObjectURL(png);
+        link.click();
+        // The download may still be reading it.
+        setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+    }
+
+    // Browsers drop downloads that start in the same moment: the pieces go one after another.
+    function offerPieces(pieces) {
+        return pieces.reduce(function (previous, piece, index) {
+            return previous.then(function () { return pngOf(piece); }).then(function (png) {
+                offerDownload(png, pieceName(index + 1));
+                return new Promise(function (resolve) { setTimeout(resolve, 250); });
+            });
+        }, Promise.resolve());
+    }
+
+    function copyToClipboard(png) {
+        return navigator.clipboard.write([new ClipboardItem({ 'image/png': png })]).catch(function (error) {
+            console.error('Copy failed:', error);
+            throw new PictureRefusal(pictureNotCopied);
+        });
+    }
+
+    // Draws `container` as a PNG picture and, by `form`, offers it as one download ('single', the
+    // default), as numbered pieces cut between rows ('split'), or copies the first of those pieces
+    // to the clipboard ('copy'); a refusal or failure is told in an alert.
+    function savePicture(container, form) {
         container.classList.add('screenshot-mode');
         // Give the layout a moment to settle into the picture's width before it is measured.
         setTimeout(function () {
-            drawPicture(container).then(function (canvas) {
+            drawPicture(container).then(function (picture) {
                 container.classList.remove('screenshot-mode');
-                return pngOf(canvas);
-            }).then(function (png) {
-                const link = document.createElement('a');
-                link.download = "@pictureName@";
-                link.href = URL.createObjectURL(png);
-                link.click();
-                // The download may still be reading it.
-                setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+                if (form === 'split') return offerPieces(picture.pieces());
+                if (form === 'copy') return pngOf(picture.pieces()[0]).then(copyToClipboard);
+                return pngOf(picture.canvas).then(function (png) { offerDownload(png, pictureName); });
             }).catch(function (error) {
                 container.classList.remove('screenshot-mode');
                 console.error('Screenshot failed:', error);
