@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev zlib1g-dev libsimdjson-dev qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  sqlite3 fonts-ipafont-gothic desktop-file-utils xvfb xauth clang libclang-rt-dev qt6-translations-l10n
+  sqlite3 fonts-ipafont-gothic fonts-liberation2 desktop-file-utils xvfb xauth clang libclang-rt-dev qt6-translations-l10n
   dpkg-dev file lintian appstream
 )
 missing=()
