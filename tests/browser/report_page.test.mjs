@@ -519,6 +519,34 @@ describe('search', () => {
         await page.context().close();
     });
 
+    test('the first play shown of a day names the day when the play that named it is left out', async () => {
+        const page = await openPage(fullPage());
+        await showTimeline(page);
+        // A play that is not its day's first: its day, and its title to search for.
+        const later = await page.locator('#timelineView .timeline-item').evaluateAll((items) => {
+            let day = '';
+            for (const item of items) {
+                const lineBreak = item.querySelector('.time-label br');
+                if (lineBreak) {
+                    day = lineBreak.previousSibling.textContent;
+                } else if (day !== '') {
+                    return { day, title: item.querySelector('.title').textContent.trim() };
+                }
+            }
+            return null;
+        });
+        assert.ok(later, 'the sample has a day with more than one play');
+        await search(page, later.title);
+        const firstShown = await page.locator('#timelineView .timeline-item').evaluateAll((items) => {
+            const item = items.find((each) => each.getClientRects().length > 0);
+            return { day: item.querySelector('.time-label').dataset.searchDay, title: item.querySelector('.title').textContent.trim() };
+        });
+        assert.deepEqual(firstShown, later);
+        await search(page, '');
+        assert.equal(await page.locator('.time-label[data-search-day]').count(), 0);
+        await page.context().close();
+    });
+
     test('finds rows the page has not drawn yet, in a long list and a long timeline', async () => {
         const cases = [
             // The last copy of the samples lies far beyond the rows drawn at load.

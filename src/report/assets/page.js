@@ -152,11 +152,40 @@
         });
     }
 
-    // Marks the `rows` (list rows or timeline items) the search leaves out.
+    // A day's date stands on its first play only. While searching, that play may be left out, so
+    // the first play shown of each day names the day itself. Each timeline's state carries over to
+    // the plays drawn after it.
+    let dayStates = new WeakMap();
+
+    function dayNamedBy(label) {
+        const lineBreak = label.querySelector('br');
+        return lineBreak !== null && lineBreak.previousSibling ? lineBreak.previousSibling.textContent : '';
+    }
+
+    function nameShownDays(items) {
+        items.forEach(function (item) {
+            const label = item.querySelector('.time-label');
+            if (label === null) return;
+            const state = dayStates.get(item.parentElement) || { day: '', shownDay: '' };
+            dayStates.set(item.parentElement, state);
+            const named = dayNamedBy(label);
+            if (named !== '') state.day = named;
+            const shown = !item.classList.contains('search-miss');
+            if (searchQuery !== '' && shown && named === '' && state.day !== state.shownDay) {
+                label.dataset.searchDay = state.day;
+            } else {
+                delete label.dataset.searchDay;
+            }
+            if (shown) state.shownDay = state.day;
+        });
+    }
+
+    // Marks the `rows` (list rows or timeline items, in page order) the search leaves out.
     function filterRows(rows) {
         rows.forEach(function (row) {
             row.classList.toggle('search-miss', searchQuery !== '' && !rowMatchesSearch(row));
         });
+        nameShownDays(Array.from(rows).filter(function (row) { return row.classList.contains('timeline-item'); }));
     }
 
     // A section none of whose rows matches is left out while searching; one with rows still to be
@@ -170,6 +199,7 @@
 
     function searchRows(query) {
         searchQuery = searchable(query.trim());
+        dayStates = new WeakMap();
         filterRows(document.querySelectorAll('.section li:not(.items-more), .timeline-item'));
         hideSectionsWithoutMatches();
     }
