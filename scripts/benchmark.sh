@@ -9,7 +9,8 @@
 #   - a file of the page's size written to the same folder with dd.
 # Scenarios: Midnight with and without the optional indexes (beatoraja's song sha256 index;
 # BMZ's indexes on play times and chart and course hashes), and Range over the whole history at
-# 25 %, 50 % and 100 % of the heavy player's plays, so that growth with the item count shows.
+# 25 %, 50 % and 100 % of the heavy player's plays, at 300,000 and at a million plays, so that
+# growth with the item count shows.
 # Prints, per run kind, the medians of $RUNS rounds (default 5): wall time of the program and of
 # its floor, their ratio, the program's maximum resident set (/usr/bin/time) and the page's size.
 # Targets: Range at most 150 MB resident whatever the page size and at most 1.3 × its floor;
@@ -207,6 +208,11 @@ done
 # the page's long timelines go into it as data, so its size and the writer's memory stay modest.
 benchmark "range-over-300000-plays" range --reference range --score-log-rows 200000 --score-history-rows 200000 \
   --days 1095
+# A million plays for each player over the same three years (beatoraja's play log holds about 1.5
+# plays per score-log row): the resident set should stay where the smaller runs have it, plus the
+# plays' compact records.
+benchmark "range-over-a-million-plays" range --reference range --score-log-rows 670000 \
+  --score-history-rows 1000000 --days 1095
 
 # The side pages of the heavy player of the midnight case above: the playcount ranking (the 50 most
 # played charts with their titles and levels in the 20 tables) and the keystroke calendar over the
