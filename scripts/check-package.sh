@@ -22,7 +22,7 @@ deb="${packages[0]}"
 unpacked="$(mktemp -d)"
 trap 'rm -rf "$unpacked"' EXIT
 dpkg -x "$deb" "$unpacked"
-for file in usr/bin/lampwright usr/share/applications/lampwright.desktop \
+for file in usr/bin/lampwright usr/lib/lampwright/dialog/lampwright-dialog.so usr/share/applications/lampwright.desktop \
   usr/share/icons/hicolor/scalable/apps/lampwright.svg \
   usr/share/metainfo/io.github.lampwright.Lampwright.metainfo.xml \
   usr/share/doc/lampwright/copyright usr/share/doc/lampwright/changelog.gz; do

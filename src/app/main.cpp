@@ -1,53 +1,58 @@
-#include <clocale>
-#include <memory>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include <QApplication>
+#include <dlfcn.h>
 
 #include "app/application.h"
 #include "base/console_platform.h"
 #include "base/platform.h"
-#include "ui/escaped_failure.h"
-#include "ui/main_dialog.h"
-#include "ui/qt_platform.h"
-#include "ui/qt_translation.h"
+
+namespace {
+
+constexpr const char* kNoDisplayMessage = "画面を表示できる環境がありません。-instant を付けて起動してください。";
+
+// Qt and the dozens of libraries it brings take most of a start; a run without a display that is
+// not told to draw offscreen shows no window, so it runs without them.
+bool needsQt() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return !displayUnavailable() || (platform != nullptr && std::string(platform) == "offscreen");
+}
+
+// The dialog module beside the executable (a build tree), else where the install put it.
+std::filesystem::path dialogModulePath() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    const std::filesystem::path beside = folder / "lampwright-dialog.so";
+    if (std::filesystem::exists(beside, error)) return beside;
+    return (folder / LAMPWRIGHT_DIALOG_MODULE_FROM_BINARY / "lampwright-dialog.so").lexically_normal();
+}
+
+using DialogMain = int (*)(int, char**);
+
+int runWithDialogModule(int argc, char** argv) {
+    const std::filesystem::path module = dialogModulePath();
+    // Never closed: the module's objects live until the process ends.
+    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const auto dialogMain = handle != nullptr ? reinterpret_cast<DialogMain>(::dlsym(handle, "lampwrightDialogMain"))
+                                              : nullptr;
+    if (dialogMain == nullptr) {
+        const char* reason = ::dlerror();
+        std::cerr << "[Error] Cannot load " << module.string() << ": " << (reason != nullptr ? reason : "") << '\n';
+        showError("画面の部品 (" + module.string() + ") を読み込めませんでした。インストールを確認してください。");
+        return 1;
+    }
+    return dialogMain(argc, argv);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (printRequestedInformation(arguments)) return 0;
-
-    // Without a display every box goes to the terminal; the dialog itself still needs Qt, which
-    // can draw offscreen when told to.
-    const bool console = displayUnavailable();
-    const bool canRunDialog = !console || qEnvironmentVariable("QT_QPA_PLATFORM") == "offscreen";
-    std::unique_ptr<QApplication> application;
-    // Qt switches the C library to the user's locale; numbers the program writes keep the
-    // decimal point whatever it is.
-    const auto startQt = [&] {
-        application = std::make_unique<QApplication>(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-        useJapaneseQtTexts(*application);
-    };
-    QtPlatform qtPlatform;
-    if (!console) {
-        startQt();
-        setPlatform(&qtPlatform);
-    }
-
-    const auto runDialog = [&] {
-        if (!canRunDialog) {
-            showError("画面を表示できる環境がありません。-instant を付けて起動してください。");
-            return;
-        }
-        if (!application) startQt();
-        CLampwrightDlg dialog;
-        qtPlatform.setDialog(&dialog);
-        dialog.exec();
-        qtPlatform.setDialog(nullptr);
-        rethrowEscapedFailure();
-    };
-    const int exitCode = runApplication(arguments, runDialog);
-    setPlatform(nullptr);
-    return exitCode;
+    if (needsQt()) return runWithDialogModule(argc, argv);
+    return runApplication(arguments, [] { showError(kNoDisplayMessage); });
 }

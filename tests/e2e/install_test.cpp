@@ -27,12 +27,19 @@ TEST(Install, PutsTheProgramAValidDesktopEntryItsIconAndMetainfoUnderThePrefix) 
     ASSERT_EQ(install.exitCode, 0) << install.terminal;
 
     EXPECT_EQ(filesBelow(prefix),
-              (std::set<std::string>{"bin/lampwright", "share/applications/lampwright.desktop",
+              (std::set<std::string>{"bin/lampwright", "lib/lampwright/dialog/lampwright-dialog.so",
+                                     "share/applications/lampwright.desktop",
                                      "share/icons/hicolor/scalable/apps/lampwright.svg",
                                      "share/metainfo/io.github.lampwright.Lampwright.metainfo.xml"}));
     const RunResult version = runCommand("'" + (prefix / "bin/lampwright").string() + "' --version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.output.starts_with("lampwright ")) << version.output;
+    // A run that may show a window loads the dialog from where the install put it; without
+    // settings it then stops with that message, not with a missing module.
+    const RunResult withQt =
+        runCommand("QT_QPA_PLATFORM=offscreen '" + (prefix / "bin/lampwright").string() + "' -instant");
+    EXPECT_EQ(withQt.exitCode, 1);
+    EXPECT_TRUE(contains(withQt.terminal, "settings.cfg")) << withQt.terminal;
 
     const std::filesystem::path entry = prefix / "share/applications/lampwright.desktop";
     // desktop-file-validate (Debian's desktop-file-utils) prints nothing for a clean entry.
