@@ -38,7 +38,8 @@ void HistoryCollector::sortByTime() {
         play.chart = number;
     }
     m_history.charts = std::move(charts);
-    m_positions.clear();
+    for (std::uint32_t position = 0; position < m_history.charts.size(); ++position)
+        m_positions[m_history.charts[position].chartHash] = position;
 }
 
 PlayHistory HistoryCollector::take() {

@@ -15,7 +15,7 @@ public:
     std::size_t size() const noexcept { return m_history.plays.size(); }
 
     // The plays sorted by time, plays of the same second in the order they were added, and the
-    // charts renumbered in the order of their first play.
+    // charts renumbered in the order of their first play; plays added later keep to that order.
     void sortByTime();
 
     // The history gathered; the collector is left empty.

@@ -35,4 +35,14 @@ TEST(HistoryCollector, KeepsEachHashOnceAndSortsStablyWithChartsInTheOrderOfFirs
     EXPECT_EQ(history.charts[2].mode, 10000);
     EXPECT_EQ(history.plays[1].bp, 1);
     EXPECT_EQ(collector.size(), 0u);
+
+    // Plays added after sorting name the charts by their new numbers.
+    HistoryCollector later;
+    later.add("b", 0, {0, 1, 0, 0, 20});
+    later.add("a", 0, {0, 1, 0, 0, 10});
+    later.sortByTime();
+    later.add("b", 0, {0, 2, 0, 0, 30});
+    const PlayHistory both = later.take();
+    EXPECT_EQ(describe(both), (std::vector<std::string>{"a@10", "b@20", "b@30"}));
+    EXPECT_EQ(both.charts.size(), 2u);
 }

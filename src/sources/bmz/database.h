@@ -26,13 +26,6 @@ inline constexpr const char* judgeSumExpression =
     "+ fast_poor + slow_poor)";
 // A score_history row played locally and not by autoplay.
 inline constexpr const char* localPlayCondition = "source_kind = 'Local' AND autoplay = 0";
-// For a course_scores row c, the rows p of earlier attempts at the same course under the same
-// rules, replay-only rows excluded; equal play times are ordered by id.
-inline constexpr const char* previousCourseCondition =
-    "p.course_hash = c.course_hash AND p.ln_policy = c.ln_policy AND p.rule_mode = c.rule_mode AND "
-    "p.replay_only = 0 AND (p.played_at < c.played_at OR (p.played_at = c.played_at AND p.id < c.id))";
-// An earlier course attempt that recorded a score (BMZ stores 0 and 0 when it did not).
-inline constexpr const char* scoredCourseCondition = "NOT (p.ex_score = 0 AND p.bp = 0)";
 
 // Opens an existing BMZ database read-only with the busy time-out into `connection`, closing
 // whatever it held first. False (and an empty handle) when nothing exists at `path` or SQLite

@@ -1,5 +1,7 @@
 #include "sources/bmz/play_records.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <string>
 
@@ -35,29 +37,66 @@ bool openScoreDb(const std::filesystem::path& scoreDb, SqliteConnection& db) {
     return openDatabase(db, scoreDb) && checkBmzSchema(db.get());
 }
 
-std::string chartDeltaSql(bool hasEnd) {
+// How the plays of a window are read. A window over most of the history is read in the file's
+// order and sorted by the program (stably, so plays of the same second keep the order the
+// played_at index gives them): walking that index fetches each row at random, and on a large
+// history SQLite then reads the same pages over and over. A short window keeps the index.
+enum class PlayOrder { ByIndex, InFileOrder };
+
+std::string playsFrom(PlayOrder order) {
+    return order == PlayOrder::InFileOrder ? " FROM score_history NOT INDEXED WHERE " : " FROM score_history WHERE ";
+}
+
+std::string orderedBy(PlayOrder order) { return order == PlayOrder::InFileOrder ? ";" : " ORDER BY played_at ASC;"; }
+
+// Only a Range window is told apart: its ends are known, and the history's first and last play
+// are two look-ups in the played_at index. Without that index they would be two passes over the
+// table, which the window's own pass then costs no more than the index would.
+PlayOrder playOrderFor(sqlite3* db, const TimeWindow& window) {
+    if (!window.hasEnd) return PlayOrder::ByIndex;
+    SqliteStatement bounds;
+    if (prepareSqlite(db, "SELECT (SELECT MIN(played_at) FROM score_history), (SELECT MAX(played_at) FROM score_history);",
+                      bounds) != SQLITE_OK ||
+        !bounds || sqlite3_step(bounds.get()) != SQLITE_ROW) {
+        return PlayOrder::ByIndex;
+    }
+    const std::int64_t first = columnInt64(bounds.get(), 0);
+    const std::int64_t last = columnInt64(bounds.get(), 1);
+    // In doubles: any two 64-bit times have a difference there, however corrupt they are.
+    const double covered = static_cast<double>(std::min(window.end, last)) - static_cast<double>(std::max(window.start, first));
+    const double span = static_cast<double>(last) - static_cast<double>(first);
+    return span > 0 && covered * 2 >= span ? PlayOrder::InFileOrder : PlayOrder::ByIndex;
+}
+
+std::string chartDeltaSql(bool hasEnd, PlayOrder order) {
     return "SELECT chart_sha256, " + clearTypeExpression("clear_type") + ", " +
-           clearTypeExpression("old_clear_type") +
-           ", bp, old_bp, ex_score, old_ex_score, played_at FROM score_history WHERE " +
-           windowCondition("played_at", hasEnd) + " AND " + localPlayCondition +
-           " AND double_option = 'Off' ORDER BY played_at ASC;";
+           clearTypeExpression("old_clear_type") + ", bp, old_bp, ex_score, old_ex_score, played_at" +
+           playsFrom(order) + windowCondition("played_at", hasEnd) + " AND " + localPlayCondition +
+           " AND double_option = 'Off'" + orderedBy(order);
 }
 
+// Each course play with the best of the earlier attempts under the same rules (LN policy, rule
+// mode; replays left out): plays of the same second count in the order of their ids, and only
+// attempts that recorded a score give the earlier score and BP. One pass over the course table
+// in the window's order: asking the table again for every play took time growing with the
+// square of the attempts.
 std::string courseDeltaSql(bool hasEnd) {
-    const std::string previous = previousCourseCondition;
-    const std::string scored = scoredCourseCondition;
-    return "SELECT c.course_hash, " + clearTypeExpression("c.clear_type") +
-           ", c.ex_score, c.bp, c.played_at, (SELECT MAX(" + clearTypeExpression("p.clear_type") +
-           ") FROM course_scores p WHERE " + previous + "), (SELECT MAX(p.ex_score) FROM course_scores p WHERE " +
-           previous + " AND " + scored + "), (SELECT MIN(p.bp) FROM course_scores p WHERE " + previous + " AND " +
-           scored + ") FROM course_scores c WHERE c.replay_only = 0 AND " + windowCondition("c.played_at", hasEnd) +
-           " ORDER BY c.played_at ASC;";
+    const std::string scored = "NOT (ex_score = 0 AND bp = 0)";
+    const std::string sameRules = "ln_policy IS NULL OR rule_mode IS NULL THEN NULL ELSE ";
+    return "SELECT course_hash, " + clearTypeExpression("clear_type") +
+           ", ex_score, bp, played_at, previous_clear, previous_score, previous_bp FROM (SELECT id, course_hash, "
+           "clear_type, ex_score, bp, played_at, CASE WHEN " + sameRules + "MAX(" + clearTypeExpression("clear_type") +
+           ") OVER earlier END AS previous_clear, CASE WHEN " + sameRules + "MAX(CASE WHEN " + scored +
+           " THEN ex_score END) OVER earlier END AS previous_score, CASE WHEN " + sameRules + "MIN(CASE WHEN " +
+           scored + " THEN bp END) OVER earlier END AS previous_bp FROM course_scores WHERE replay_only = 0 "
+           "WINDOW earlier AS (PARTITION BY course_hash, ln_policy, rule_mode ORDER BY played_at, id ROWS BETWEEN "
+           "UNBOUNDED PRECEDING AND 1 PRECEDING)) WHERE " + windowCondition("played_at", hasEnd) +
+           " ORDER BY played_at ASC, id ASC;";
 }
 
-std::string chartHistorySql(bool hasEnd) {
-    return "SELECT chart_sha256, " + clearTypeExpression("clear_type") +
-           ", ex_score, bp, played_at FROM score_history WHERE " + windowCondition("played_at", hasEnd) + " AND " +
-           localPlayCondition + " ORDER BY played_at ASC;";
+std::string chartHistorySql(bool hasEnd, PlayOrder order) {
+    return "SELECT chart_sha256, " + clearTypeExpression("clear_type") + ", ex_score, bp, played_at" +
+           playsFrom(order) + windowCondition("played_at", hasEnd) + " AND " + localPlayCondition + orderedBy(order);
 }
 
 std::string courseHistorySql(bool hasEnd) {
@@ -77,6 +116,9 @@ SqliteStatement prepareWindowed(sqlite3* db, const std::string& sql, const TimeW
     if (statement) bindWindow(statement.get(), window);
     return statement;
 }
+
+constexpr const char* kCoursesUnreadable =
+    "BMZの段位・コースの記録(course_scores)を読み込めなかったため、段位の更新は表示されません。";
 
 // False when stepping ended with an error rather than "done".
 bool readImprovedCharts(sqlite3_stmt* statement, std::vector<UpdateRecord>& records) {
@@ -101,7 +143,7 @@ void readImprovedCourses(sqlite3* db, const TimeWindow& window, std::vector<Upda
     const std::string sql = courseDeltaSql(window.hasEnd);
     SqliteStatement statement = prepareWindowed(db, sql, window);
     if (!statement) {
-        addWarning("BMZの段位・コースの記録(course_scores)を読み込めなかったため、段位の更新は表示されません。");
+        addWarning(kCoursesUnreadable);
         return;
     }
     int result = SQLITE_ROW;
@@ -112,7 +154,12 @@ void readImprovedCourses(sqlite3* db, const TimeWindow& window, std::vector<Upda
         record.oldBp = intOr(statement.get(), 7, kUnknownBp);
         if (improved(record)) records.push_back(std::move(record));
     }
-    if (result != SQLITE_DONE) std::cerr << "[ERROR] SQL step error (course_scores)\n";
+    if (result != SQLITE_DONE) {
+        std::cerr << "[ERROR] SQL step error (course_scores): " << sqliteErrorMessage(db) << "\n";
+        // The courses read so far would pass for all of them.
+        std::erase_if(records, [](const UpdateRecord& record) { return record.mode == kCourseMode; });
+        addWarning(kCoursesUnreadable);
+    }
 }
 
 }  // namespace
@@ -142,11 +189,17 @@ FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, const Period& per
         return fetchSuccess();
     }
     {
-        SqliteStatement charts = prepareWindowed(db.get(), chartDeltaSql(window.hasEnd), window);
+        const PlayOrder order = playOrderFor(db.get(), window);
+        SqliteStatement charts = prepareWindowed(db.get(), chartDeltaSql(window.hasEnd, order), window);
         if (!charts) return fetchFailure();
+        const std::size_t first = records.size();
         if (!readImprovedCharts(charts.get(), records)) {
             std::cerr << "[ERROR] SQL step error (score_history)\n";
             return fetchFailure();
+        }
+        if (order == PlayOrder::InFileOrder) {
+            std::stable_sort(records.begin() + static_cast<std::ptrdiff_t>(first), records.end(),
+                             [](const UpdateRecord& a, const UpdateRecord& b) { return a.date < b.date; });
         }
     }
     readImprovedCourses(db.get(), window, records);
@@ -160,7 +213,8 @@ FetchStatus readBmzHistory(const std::filesystem::path& scoreDb, const Period& p
     if (!openScoreDb(scoreDb, db)) return fetchFailure();
     const TimeWindow window = periodWindow(period);
     {
-        SqliteStatement charts = prepareWindowed(db.get(), chartHistorySql(window.hasEnd), window);
+        const PlayOrder order = playOrderFor(db.get(), window);
+        SqliteStatement charts = prepareWindowed(db.get(), chartHistorySql(window.hasEnd, order), window);
         if (!charts) return fetchFailure();
         int result = SQLITE_ROW;
         while ((result = sqlite3_step(charts.get())) == SQLITE_ROW) {
@@ -170,6 +224,7 @@ FetchStatus readBmzHistory(const std::filesystem::path& scoreDb, const Period& p
                                     lowBits(columnInt64(row, 4))});
         }
         if (result != SQLITE_DONE) return fetchFailure();
+        if (order == PlayOrder::InFileOrder) history.sortByTime();
     }
     if (SqliteStatement courses = prepareWindowed(db.get(), courseHistorySql(window.hasEnd), window)) {
         while (sqlite3_step(courses.get()) == SQLITE_ROW) {

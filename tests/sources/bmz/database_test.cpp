@@ -147,27 +147,16 @@ TEST(BmzSqlFragments, LogPrepareErrorNamesMessageAndStatement) {
               "[ERROR] SQL prepare error: no such table: missing\n  SQL: SELECT x FROM missing;\n");
 }
 
-TEST_F(BmzDatabaseTest, FragmentsSelectNotesHitLocalPlaysAndEarlierScoredAttempts) {
+TEST_F(BmzDatabaseTest, FragmentsSelectNotesHitOfLocalPlays) {
     SqliteConnection db = openScoreDb(
         "INSERT INTO score_history (source_kind, autoplay, fast_pgreat, slow_pgreat, fast_great, slow_great, "
         "fast_good,"
         " slow_good, fast_bad, slow_bad, fast_poor, slow_poor) VALUES ('Local', 0, 1, 2, 3, 4, 5, 6, 7, 8, "
         "9, 10),"
-        " ('Local', 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1), ('Imported', 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1);"
-        "INSERT INTO course_scores (id, course_hash, ln_policy, rule_mode, replay_only, played_at, ex_score, "
-        "bp) VALUES"
-        " (1, 'c', 'LN', 'Normal', 0, 100, 0, 0), (2, 'c', 'LN', 'Normal', 0, 100, 50, 3),"
-        " (3, 'c', 'LN', 'Normal', 1, 90, 70, 1), (4, 'c', 'CN', 'Normal', 0, 90, 80, 1),"
-        " (5, 'c', 'LN', 'Normal', 0, 200, 60, 2);");
+        " ('Local', 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1), ('Imported', 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1);");
     EXPECT_EQ(queryValue(db.get(), std::string("SELECT SUM(") + judgeSumExpression +
                                        ") FROM score_history WHERE " + localPlayCondition + ";"),
               55);
-    const std::string earlier = std::string(
-                                    "SELECT COUNT(*), MAX(p.ex_score) FROM course_scores p, course_scores c"
-                                    " WHERE c.id = 5 AND ") +
-                                previousCourseCondition;
-    EXPECT_EQ(queryValue(db.get(), earlier + ";"), 2);
-    EXPECT_EQ(queryValue(db.get(), earlier + " AND " + scoredCourseCondition + ";"), 1);
 }
 
 TEST_F(BmzDatabaseTest, SchemaCheckNeedsEveryQueriedColumn) {
