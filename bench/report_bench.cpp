@@ -58,7 +58,6 @@ ReportEntry sampleEntry(std::size_t index, std::mt19937& random) {
     entry.oldBp = index % 7 == 0 ? kUnknownBp : std::uniform_int_distribution<std::int32_t>(10, 300)(random);
     entry.bp = entry.oldBp == kUnknownBp ? 50 : entry.oldBp - 5;
     entry.mode = index % 100 == 0 ? 10000 : 0;
-    entry.date = 1800000000 + std::uniform_int_distribution<std::int32_t>(0, 86400 * 3)(random);
     return entry;
 }
 
@@ -82,19 +81,24 @@ void BM_WriteReportPage(benchmark::State& state) {
     std::mt19937 random(20261213);
     ReportMap entries;
     entries.reserve(count);
-    std::vector<TimelineItem> timeline;
-    timeline.reserve(count);
+    // One play of each chart, naming the chart's song.
+    UpdateView timeline;
+    timeline.songs.reserve(count);
+    timeline.items.reserve(count);
     for (std::size_t index = 0; index < count; ++index) {
         ReportEntry entry = sampleEntry(index, random);
         // Course keys chain chart hashes; chart keys are MD5-long.
         std::string key = std::to_string(index);
         key.resize(entry.mode >= 10000 ? 128 : 32, 'f');
-        timeline.push_back(TimelineItem{key, entry});
+        timeline.songs.push_back(SongInfo{key, key, entry.title, "", entry.notes});
+        const std::int32_t date = 1800000000 + std::uniform_int_distribution<std::int32_t>(0, 86400 * 3)(random);
+        timeline.items.push_back(UpdatePlay{static_cast<std::uint32_t>(index), entry.clear, entry.oldClear, entry.bp,
+                                            entry.oldBp, entry.score, entry.oldScore, entry.mode, date});
         entries.emplace(std::move(key), std::move(entry));
     }
 
     const SilencedLog silenced;
-    std::vector<TimelineItem> items;
+    UpdateView items;
     for (auto _ : state) {
         state.PauseTiming();
         items = timeline;  // the writer uses the items up

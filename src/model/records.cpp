@@ -7,6 +7,10 @@ bool isCourse(std::int32_t mode, std::string_view hashKey) {
     return isCourseMode(mode) || hashKey.size() > kChartHashLength;
 }
 
+const std::string& reportKeyOf(std::int32_t mode, const SongInfo& song) {
+    return isCourse(mode, song.sha256) ? song.sha256 : song.md5;
+}
+
 std::string entryTitle(const SongInfo& song) {
     if (song.subtitle.empty()) return song.title;
     std::string title;
@@ -41,4 +45,16 @@ SongIndex indexSongsBySha256(const std::vector<SongInfo>& songs) {
 const SongInfo* findSong(const SongIndex& index, const UpdateRecord& record) {
     const auto found = index.find(record.chartHash);
     return found != index.end() ? found->second : nullptr;
+}
+
+std::vector<std::uint32_t> songOfEachChart(const std::vector<UpdateRecord>& charts,
+                                           const std::vector<SongInfo>& songs) {
+    const SongIndex index = indexSongsBySha256(songs);
+    std::vector<std::uint32_t> positions;
+    positions.reserve(charts.size());
+    for (const UpdateRecord& chart : charts) {
+        const SongInfo* song = findSong(index, chart);
+        positions.push_back(song != nullptr ? static_cast<std::uint32_t>(song - songs.data()) : kNoSong);
+    }
+    return positions;
 }

@@ -61,18 +61,41 @@ struct ReportEntry {
     std::int32_t oldScore = -1;
     std::int32_t notes = -1;
     std::int32_t mode = -1;
-    std::int32_t date = -1;  // set for timeline items only
 };
 
 // Key: the chart's MD5, or for a course its chartHash.
 using ReportMap = std::unordered_map<std::string, ReportEntry>;
 
-struct TimelineItem {
-    std::string key;
-    ReportEntry entry;
+// One improving play of the period in a few integers: a period of a million plays must not carry
+// a hash text per play. `chart` is a position in the log's charts (UpdateLog) or, once the chart
+// data is known, in the view's songs (UpdateView).
+struct UpdatePlay {
+    std::uint32_t chart = 0;
+    std::int32_t clear = -1;
+    std::int32_t oldClear = -1;
+    std::int32_t bp = kUnknownBp;
+    std::int32_t oldBp = kUnknownBp;
+    std::int32_t score = -1;
+    std::int32_t oldScore = -1;
+    std::int32_t mode = -1;
+    std::int32_t date = -1;  // seconds since the Unix epoch (UTC)
 };
 
-// Every play of the reported period, oldest first, and the chart data of the charts played.
+// The period's improving plays as read: every chart or course once in `charts` (its hash and the
+// mode of its first play, numbered in the order of first play), the plays in the log's order.
+struct UpdateLog {
+    std::vector<UpdateRecord> charts;
+    std::vector<UpdatePlay> plays;
+};
+
+// What the update timeline shows: every improving play whose chart is known, each naming its
+// song. A play's report line (for its level labels) is keyed by the song's MD5, or for a course
+// by its hash (updateKeyOf).
+struct UpdateView {
+    std::vector<SongInfo> songs;
+    std::vector<UpdatePlay> items;
+};
+
 // One play of the full history, held in a few integers: a history of millions of plays must not
 // carry a hash text per play.
 struct HistoryPlay {
@@ -107,10 +130,13 @@ bool isCourseMode(std::int32_t mode);
 bool isCourse(std::int32_t mode, std::string_view hashKey);
 inline bool isCourse(const UpdateRecord& record) { return isCourse(record.mode, record.chartHash); }
 
+// The key of the report line of a play of `song` in `mode`: the song's MD5, for a course its hash.
+const std::string& reportKeyOf(std::int32_t mode, const SongInfo& song);
+
 // "title" or "title subtitle".
 std::string entryTitle(const SongInfo& song);
 
-// The report line of one play record and its chart data; levels empty, date -1.
+// The report line of one play record and its chart data; levels empty.
 ReportEntry reportEntryOf(const UpdateRecord& record, const SongInfo& song);
 
 // Chart data by sha256, pointing into the indexed list; songs without a hash take no part and
@@ -118,3 +144,8 @@ ReportEntry reportEntryOf(const UpdateRecord& record, const SongInfo& song);
 using SongIndex = std::unordered_map<std::string_view, const SongInfo*>;
 SongIndex indexSongsBySha256(const std::vector<SongInfo>& songs);
 const SongInfo* findSong(const SongIndex& index, const UpdateRecord& record);
+
+// For each chart, the position of its song in `songs` (findSong), kNoSong for a chart without one.
+inline constexpr std::uint32_t kNoSong = std::numeric_limits<std::uint32_t>::max();
+std::vector<std::uint32_t> songOfEachChart(const std::vector<UpdateRecord>& charts,
+                                           const std::vector<SongInfo>& songs);

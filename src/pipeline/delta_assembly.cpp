@@ -1,6 +1,7 @@
 #include "pipeline/delta_assembly.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -26,29 +27,30 @@ void requireFile(const std::filesystem::path& path, const char* missingMessage, 
     throw UserError(message + path.string() + "\n(" + status.message() + ")");
 }
 
-const std::string& keyOf(const UpdateRecord& record, const SongInfo& song) {
-    return isCourse(record) ? record.chartHash : song.md5;
-}
-
 }  // namespace
 
-std::vector<UpdateRecord> mergeUpdates(const std::vector<UpdateRecord>& records) {
-    std::vector<UpdateRecord> merged;
-    std::unordered_map<std::string_view, std::size_t> positions;
-    positions.reserve(records.size());
-    for (const UpdateRecord& record : records) {
-        const auto [position, added] = positions.try_emplace(record.chartHash, merged.size());
-        if (added) {
-            merged.push_back(record);
+std::vector<UpdateRecord> mergeUpdates(const UpdateLog& log) {
+    std::vector<UpdateRecord> merged = log.charts;
+    std::vector<bool> seen(merged.size(), false);
+    for (const UpdatePlay& play : log.plays) {
+        UpdateRecord& best = merged[play.chart];
+        if (!seen[play.chart]) {
+            seen[play.chart] = true;
+            best.clear = play.clear;
+            best.oldClear = play.oldClear;
+            best.bp = play.bp;
+            best.oldBp = play.oldBp;
+            best.score = play.score;
+            best.oldScore = play.oldScore;
+            best.date = play.date;
             continue;
         }
-        UpdateRecord& best = merged[position->second];
-        best.clear = std::max(best.clear, record.clear);
-        best.oldClear = std::min(best.oldClear, record.oldClear);
-        best.bp = std::min(best.bp, record.bp);
-        best.oldBp = std::max(best.oldBp, record.oldBp);
-        best.score = std::max(best.score, record.score);
-        best.oldScore = std::min(best.oldScore, record.oldScore);
+        best.clear = std::max(best.clear, play.clear);
+        best.oldClear = std::min(best.oldClear, play.oldClear);
+        best.bp = std::min(best.bp, play.bp);
+        best.oldBp = std::max(best.oldBp, play.oldBp);
+        best.score = std::max(best.score, play.score);
+        best.oldScore = std::min(best.oldScore, play.oldScore);
     }
     return merged;
 }
@@ -69,7 +71,7 @@ ReportMap buildReportEntries(const std::vector<UpdateRecord>& merged, const std:
             continue;
         }
         ReportEntry entry = reportEntryOf(record, *song);
-        const std::string& key = keyOf(record, *song);
+        const std::string& key = reportKeyOf(record.mode, *song);
         if (key.empty()) {
             std::cerr << "[WARN] Empty MD5 for song: " << entry.title << "\n";
             continue;
@@ -80,45 +82,43 @@ ReportMap buildReportEntries(const std::vector<UpdateRecord>& merged, const std:
     return entries;
 }
 
-std::vector<TimelineItem> buildTimeline(const std::vector<UpdateRecord>& records,
-                                        const std::vector<SongInfo>& songs) {
-    const SongIndex index = indexSongsBySha256(songs);
-    std::vector<TimelineItem> timeline;
-    timeline.reserve(records.size());
-    for (const UpdateRecord& record : records) {
-        const SongInfo* song = findSong(index, record);
-        if (song == nullptr || keyOf(record, *song).empty()) continue;
-        TimelineItem item{keyOf(record, *song), reportEntryOf(record, *song)};
-        item.entry.date = record.date;
-        timeline.push_back(std::move(item));
-    }
-    return timeline;
+UpdateView buildTimeline(UpdateLog log, std::vector<SongInfo> songs) {
+    const std::vector<std::uint32_t> songOfChart = songOfEachChart(log.charts, songs);
+    UpdateView view;
+    view.items = std::move(log.plays);
+    std::erase_if(view.items, [&](UpdatePlay& play) {
+        const std::uint32_t song = songOfChart[play.chart];
+        if (song == kNoSong || reportKeyOf(play.mode, songs[song]).empty()) return true;
+        play.chart = song;
+        return false;
+    });
+    view.songs = std::move(songs);
+    return view;
 }
 
 FetchStatus fetchDelta(const PlayerBackend& backend, const PlayerFiles& files, bool withTimeline, Period& period,
-                       TableLevels& levels, KnownCharts& known, ReportMap& entries,
-                       std::vector<TimelineItem>& timeline) {
+                       TableLevels& levels, KnownCharts& known, ReportMap& entries, UpdateView& timeline) {
     std::cout << "\n[INFO] Start fetching delta\n";
     const PlayerTexts& texts = backend.texts();
     requireFile(files.scoreLog, texts.scoreLogMissing, files.scoreLog.filename().string());
     requireFile(files.songDb, texts.songDatabaseMissing, texts.songDatabaseName);
 
-    std::vector<UpdateRecord> records;
+    UpdateLog log;
     PeriodStart found;
-    const FetchStatus read = backend.readUpdates(files.scoreLog, period, records, found);
+    const FetchStatus read = backend.readUpdates(files.scoreLog, period, log, found);
     if (read) {
         std::cerr << "[FATAL] score log fetch failed: " << read.message() << "\n";
         raiseReadFailure(texts.scoreLogUnreadable, files.scoreLog, read);
     }
     adoptStart(period, found);
-    if (records.empty()) {
+    if (log.plays.empty()) {
         std::cerr << "[WARN] Delta is empty\n";
         return fetchSuccess();
     }
 
-    // The unmerged rows stay only for the timeline, which lists every play.
-    const std::vector<UpdateRecord> merged = mergeUpdates(records);
-    if (!withTimeline) std::vector<UpdateRecord>().swap(records);
+    // The plays stay only for the timeline, which lists every one.
+    const std::vector<UpdateRecord> merged = mergeUpdates(log);
+    if (!withTimeline) log = UpdateLog();
     std::cout << "[INFO] Delta count: " << merged.size() << "\n";
 
     std::vector<SongInfo> songs;
@@ -128,8 +128,8 @@ FetchStatus fetchDelta(const PlayerBackend& backend, const PlayerFiles& files, b
         raiseReadFailure(texts.songDatabaseUnreadable, files.songDb, looked);
     }
 
-    if (withTimeline) timeline = buildTimeline(records, songs);
     entries = buildReportEntries(merged, songs);
+    if (withTimeline) timeline = buildTimeline(std::move(log), std::move(songs));
     // Only the report lines are labelled: a timeline item shows the labels of the line of its
     // chart, so a chart played a hundred times is matched once and its labels are held once.
     fetchTableLevels(levels, entries);

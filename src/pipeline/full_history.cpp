@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/report_text.h"
+#include "report/timeline_markup.h"
 
 namespace {
 
@@ -18,25 +19,17 @@ constexpr std::size_t kLabelBatch = 8192;
 // order), made in the plays' own memory: each names its song instead of its chart, found once
 // per chart.
 std::vector<HistoryItem> historyItems(PlayHistory& history) {
-    const SongIndex index = indexSongsBySha256(history.songs);
-    constexpr std::uint32_t kUnknown = UINT32_MAX;
-    std::vector<std::uint32_t> songOfChart;
-    songOfChart.reserve(history.charts.size());
-    for (const UpdateRecord& chart : history.charts) {
-        const SongInfo* song = findSong(index, chart);
-        songOfChart.push_back(song != nullptr ? static_cast<std::uint32_t>(song - history.songs.data()) : kUnknown);
-    }
+    const std::vector<std::uint32_t> songOfChart = songOfEachChart(history.charts, history.songs);
     std::vector<HistoryItem> items = std::move(history.plays);
     std::size_t kept = 0;
     for (const HistoryPlay& play : items) {
         const std::uint32_t song = songOfChart[play.chart];
-        if (song == kUnknown) continue;
+        if (song == kNoSong) continue;
         items[kept] = play;
         items[kept++].chart = song;
     }
     items.resize(kept);
-    std::sort(items.begin(), items.end(),
-              [](const HistoryItem& a, const HistoryItem& b) { return a.date < b.date; });
+    sortByDate(items);
     return items;
 }
 

@@ -51,7 +51,7 @@ void runReport(Settings& current, const PlayerBackend& backend) {
     const PlayerTotals totals = backend.readTotals(files.folder, files.songDb, period, known, found);
     adoptStart(period, found);
     ReportMap entries;
-    std::vector<TimelineItem> timeline;
+    UpdateView timeline;
     // The delta and the full history label their lines from the same tables, read once.
     TableLevels levels = tableLevelsOf(backend, tables, files.songDb);
     fetchDelta(backend, files, current.report.diffTimeline, period, levels, known, entries, timeline);
@@ -73,7 +73,7 @@ ReportMap readPeriodImprovements(Settings& current, const PlayerBackend& backend
     backend.readTotals(files.folder, files.songDb, period, known, found);
     adoptStart(period, found);
     ReportMap entries;
-    std::vector<TimelineItem> noTimeline;
+    UpdateView noTimeline;
     TableLevels noLevels({}, [](const std::vector<DifficultyTable>&) { return std::vector<LevelMap>(); });
     fetchDelta(backend, files, false, period, noLevels, known, entries, noTimeline);
     current.referenceTime = period.start;

@@ -89,21 +89,21 @@ std::size_t appendSection(PageStream& page, const std::vector<ReportRow>& rows, 
 }  // namespace
 
 std::size_t bpRowCount(const std::vector<ReportRow>& rows, const ReportOptions& options) {
-    return options.bpSection ? rowCount(rows, lowersKnownBp) : 0;
+    return options.bpSection ? rowCount(rows, lowersKnownBp<ReportEntry>) : 0;
 }
 
 std::size_t scoreRowCount(const std::vector<ReportRow>& rows, const ReportOptions& options) {
-    return options.scoreSection ? rowCount(rows, raisesEarlierScore) : 0;
+    return options.scoreSection ? rowCount(rows, raisesEarlierScore<ReportEntry>) : 0;
 }
 
 std::size_t appendBpSection(PageStream& page, const std::vector<ReportRow>& rows,
                             const ReportOptions& options, ItemForm form) {
     if (!options.bpSection) return 0;
-    return appendSection(page, rows, form, "bp", "BP更新", bpRowLayout(), lowersKnownBp);
+    return appendSection(page, rows, form, "bp", "BP更新", bpRowLayout(), lowersKnownBp<ReportEntry>);
 }
 
 std::size_t appendScoreSection(PageStream& page, const std::vector<ReportRow>& rows,
                                const ReportOptions& options, ItemForm form) {
     if (!options.scoreSection) return 0;
-    return appendSection(page, rows, form, "score", "スコア更新", scoreRowLayout(), raisesEarlierScore);
+    return appendSection(page, rows, form, "score", "スコア更新", scoreRowLayout(), raisesEarlierScore<ReportEntry>);
 }

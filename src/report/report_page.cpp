@@ -87,13 +87,12 @@ constexpr ViewFrame kHistoryTimelineFrame{
     kTimelineViewEnd};
 
 // True when a view went into the page as data, for the timeline drawing script.
-bool appendTimelineViews(PageStream& page, const ReportMap& entries, std::vector<TimelineItem>& timelineItems,
+bool appendTimelineViews(PageStream& page, const ReportMap& entries, UpdateView& timeline,
                          const HistorySource& readHistory, const ReportOptions& options) {
     bool asData = false;
-    if (options.diffTimeline)
-        asData = appendUpdateTimeline(page, kUpdateTimelineFrame, timelineItems, entries, options);
+    if (options.diffTimeline) asData = appendUpdateTimeline(page, kUpdateTimelineFrame, timeline, entries, options);
     // The full history has memory to fill.
-    std::vector<TimelineItem>().swap(timelineItems);
+    timeline = UpdateView();
     if (options.historyTimeline) {
         if (const std::optional<HistoryView> history = readHistory())
             asData |= appendHistoryTimeline(page, kHistoryTimelineFrame, *history, options);
@@ -128,8 +127,7 @@ void logSummary(const SectionCounts& counts) {
 }  // namespace
 
 void writeReportPage(const Settings& current, const ReportMap& entries, std::size_t tableCount,
-                     const PlayerTotals& totals, std::vector<TimelineItem>& timelineItems,
-                     const HistorySource& readHistory) {
+                     const PlayerTotals& totals, UpdateView& timeline, const HistorySource& readHistory) {
     const ReportOptions& options = current.report;
     std::cout << "[INFO] Start assembling html\n";
 
@@ -139,7 +137,7 @@ void writeReportPage(const Settings& current, const ReportMap& entries, std::siz
     page.append(pageHead());
     appendHeader(page, current, totals);
     const SectionCounts counts = appendDifferenceView(page, entries, tableCount, options);
-    const bool timelinesAsData = appendTimelineViews(page, entries, timelineItems, readHistory, options);
+    const bool timelinesAsData = appendTimelineViews(page, entries, timeline, readHistory, options);
     page.append(buildControlPanel(options));
     page.append("<div style=\"height: 40px; width: 100%;\"></div>\n</main>\n");
     page.append(pageScript(current.resolvedOutputName + ".png"));

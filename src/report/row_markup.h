@@ -23,14 +23,17 @@ inline constexpr std::string_view kSectionEnd = "</ul>\n<div class=\"hidden-coun
 // anything outside the scale).
 std::optional<bool> lampOption(std::int32_t lamp, const ReportOptions& options);
 
-// The best BP went down from a known earlier one (a first play has none).
-inline bool lowersKnownBp(const ReportEntry& entry) {
-    return entry.oldBp != kUnknownBp && entry.bp < entry.oldBp;
+// The best BP went down from a known earlier one (a first play has none); `row` is a report line
+// or a play (ReportEntry, UpdatePlay).
+template <typename Row>
+bool lowersKnownBp(const Row& row) {
+    return row.oldBp != kUnknownBp && row.bp < row.oldBp;
 }
 
 // The EX score rose above an earlier score (0 stands for no earlier play).
-inline bool raisesEarlierScore(const ReportEntry& entry) {
-    return entry.oldScore != 0 && entry.score > entry.oldScore;
+template <typename Row>
+bool raisesEarlierScore(const Row& row) {
+    return row.oldScore != 0 && row.score > row.oldScore;
 }
 
 // A first play that only failed has no earlier lamp worth drawing.

@@ -37,11 +37,6 @@ std::string_view TimeLabels::next(std::int32_t date) {
     return {m_label.data(), static_cast<std::size_t>(out - m_label.data())};
 }
 
-void sortByDate(std::vector<TimelineItem>& items) {
-    std::sort(items.begin(), items.end(),
-              [](const TimelineItem& a, const TimelineItem& b) { return a.entry.date < b.entry.date; });
-}
-
 void appendTimelineTitle(PageStream& value, std::string_view title, std::string_view subtitle) {
     appendEscaped(value, title);
     if (!subtitle.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +34,11 @@ private:
     bool m_hasPreviousDate = false;
 };
 
-// Oldest first; plays of the same second stand in no defined order.
-void sortByDate(std::vector<TimelineItem>& items);
+// Plays (UpdatePlay, HistoryPlay) oldest first; plays of the same second stand in no defined order.
+template <typename Play>
+void sortByDate(std::vector<Play>& plays) {
+    std::sort(plays.begin(), plays.end(), [](const Play& a, const Play& b) { return a.date < b.date; });
+}
 
 // The dot's class and style, coloured by the lamp.
 void appendDotAttributes(PageStream& value, std::int32_t clear);

@@ -17,28 +17,54 @@ struct Updates {
     bool score = false;
 };
 
-Updates updatesOf(const ReportEntry& entry, const ReportOptions& options) {
+Updates updatesOf(const UpdatePlay& play, const ReportOptions& options) {
     Updates updates;
-    updates.lamp = entry.oldClear < entry.clear && lampOption(entry.clear, options).value_or(true);
-    updates.bp = options.bpSection && lowersKnownBp(entry);
-    updates.score = options.scoreSection && raisesEarlierScore(entry);
+    updates.lamp = play.oldClear < play.clear && lampOption(play.clear, options).value_or(true);
+    updates.bp = options.bpSection && lowersKnownBp(play);
+    updates.score = options.scoreSection && raisesEarlierScore(play);
     return updates;
-}
-
-const std::vector<std::string>& levelsOf(const TimelineItem& item, const ReportMap& entries) {
-    if (!item.entry.levels.empty()) return item.entry.levels;
-    const auto line = entries.find(item.key);
-    return line != entries.end() ? line->second.levels : item.entry.levels;
 }
 
 bool listed(const Updates& updates) {
     return updates.lamp || updates.bp || updates.score;
 }
 
+// The level labels of each song's report lines, found once per song and kind of key: a chart
+// played a hundred times shows the labels of its one line.
+class SongLevels {
+public:
+    SongLevels(const std::vector<SongInfo>& songs, const ReportMap& entries) : m_songs(songs), m_entries(entries) {
+        m_found.resize(songs.size());
+    }
+
+    const std::vector<std::string>& of(const UpdatePlay& play) {
+        const SongInfo& song = m_songs[play.chart];
+        const bool byHash = isCourse(play.mode, song.sha256);
+        const std::vector<std::string>*& levels = byHash ? m_found[play.chart].byHash : m_found[play.chart].byMd5;
+        if (levels == nullptr) {
+            const auto line = m_entries.find(reportKeyOf(play.mode, song));
+            levels = line != m_entries.end() ? &line->second.levels : &m_none;
+        }
+        return *levels;
+    }
+
+private:
+    struct Found {
+        const std::vector<std::string>* byMd5 = nullptr;
+        const std::vector<std::string>* byHash = nullptr;
+    };
+
+    const std::vector<SongInfo>& m_songs;
+    const ReportMap& m_entries;
+    std::vector<Found> m_found;
+    const std::vector<std::string> m_none;
+};
+
 // One listed play, as the values of its item read it; `timeLabel` and `clear` are the ones every
 // timeline item starts with (addTimelineItemStart).
 struct UpdateItem {
-    const ReportEntry& entry;
+    const UpdatePlay& play;
+    const SongInfo& song;
     Updates updates;
     std::string_view timeLabel;
     std::int32_t clear;
@@ -46,33 +72,33 @@ struct UpdateItem {
 };
 
 void appendLampChange(PageStream& value, const UpdateItem& item) {
-    if (item.updates.lamp && !isFirstFailure(item.entry.oldClear, item.entry.clear))
-        appendLampBoxes(value, item.entry.oldClear, item.entry.clear);
+    if (item.updates.lamp && !isFirstFailure(item.play.oldClear, item.play.clear))
+        appendLampBoxes(value, item.play.oldClear, item.play.clear);
 }
 
 void appendBp(PageStream& value, const UpdateItem& item) {
-    if (item.entry.bp != kUnknownBp) value.append("BP:").appendNumber(item.entry.bp);
+    if (item.play.bp != kUnknownBp) value.append("BP:").appendNumber(item.play.bp);
 }
 
 // A lamp update speaks for itself; the differences are shown only for plays without one.
 void appendBpDifference(PageStream& value, const UpdateItem& item) {
-    const ReportEntry& entry = item.entry;
-    if (entry.bp != kUnknownBp && item.updates.bp && !item.updates.lamp) {
+    const UpdatePlay& play = item.play;
+    if (play.bp != kUnknownBp && item.updates.bp && !item.updates.lamp) {
         value.append("<span class=\"diff-minus\">(-")
-            .appendNumber(std::int64_t{entry.oldBp} - entry.bp)
+            .appendNumber(std::int64_t{play.oldBp} - play.bp)
             .append(")</span>");
     }
 }
 
 void appendScore(PageStream& value, const UpdateItem& item) {
-    if (item.entry.notes > 0) appendScoreSummary(value, item.entry.score, item.entry.notes);
+    if (item.song.notes > 0) appendScoreSummary(value, item.play.score, item.song.notes);
 }
 
 void appendScoreDifference(PageStream& value, const UpdateItem& item) {
-    const ReportEntry& entry = item.entry;
-    if (entry.notes > 0 && item.updates.score && !item.updates.lamp) {
+    const UpdatePlay& play = item.play;
+    if (item.song.notes > 0 && item.updates.score && !item.updates.lamp) {
         value.append("<span class=\"diff-plus\">(+")
-            .appendNumber(std::int64_t{entry.score} - entry.oldScore)
+            .appendNumber(std::int64_t{play.score} - play.oldScore)
             .append(")</span>");
     }
 }
@@ -81,7 +107,9 @@ ItemLayout<UpdateItem> updateItemLayout(const ReportOptions& options) {
     ItemLayout<UpdateItem> layout;
     addTimelineItemStart(
         layout, [](PageStream& value, const UpdateItem& item) { appendJoinedLevels(value, item.levels); },
-        [](PageStream& value, const UpdateItem& item) { appendTimelineTitle(value, item.entry.title); });
+        [](PageStream& value, const UpdateItem& item) {
+            appendTimelineTitle(value, item.song.title, item.song.subtitle);
+        });
     if (options.showLampTransition)
         layout.text("                        <span class=\"lamp-change\">")
             .value(appendLampChange)
@@ -107,25 +135,24 @@ ItemLayout<UpdateItem> updateItemLayout(const ReportOptions& options) {
 
 }  // namespace
 
-bool appendUpdateTimeline(PageStream& page, const ViewFrame& frame, std::vector<TimelineItem>& items,
-                          const ReportMap& entries, const ReportOptions& options) {
+bool appendUpdateTimeline(PageStream& page, const ViewFrame& frame, UpdateView& view, const ReportMap& entries,
+                          const ReportOptions& options) {
+    std::vector<UpdatePlay>& items = view.items;
     if (items.empty()) return false;
     std::cout << "[INFO] Assembling timeline string...\n";
     sortByDate(items);
-    const auto listedCount =
-        static_cast<std::size_t>(std::count_if(items.begin(), items.end(), [&](const TimelineItem& item) {
-            return listed(updatesOf(item.entry, options));
-        }));
+    const auto listedCount = static_cast<std::size_t>(std::count_if(
+        items.begin(), items.end(), [&](const UpdatePlay& play) { return listed(updatesOf(play, options)); }));
     if (listedCount == 0) return false;
     const ItemLayout<UpdateItem> layout = updateItemLayout(options);
     return appendTimelineView(page, frame, layout.parts(), listedCount, [&](ItemSink& sink) {
         TimeLabels labels;
-        for (const TimelineItem& item : items) {
-            const ReportEntry& entry = item.entry;
-            const Updates updates = updatesOf(entry, options);
+        SongLevels levels(view.songs, entries);
+        for (const UpdatePlay& play : items) {
+            const Updates updates = updatesOf(play, options);
             if (!listed(updates)) continue;
-            layout.write(sink, UpdateItem{entry, updates, labels.next(entry.date), entry.clear,
-                                          levelsOf(item, entries)});
+            layout.write(sink, UpdateItem{play, view.songs[play.chart], updates, labels.next(play.date), play.clear,
+                                          levels.of(play)});
         }
     });
 }

@@ -9,8 +9,8 @@
 
 // The update timeline's items, oldest first, inside `frame`: every play that raised a lamp the
 // options list (or one no option governs), lowered a known BP or raised an earlier score, the
-// last two only when their sections are on. An item without level labels of its own shows those
-// of the entry of its key in `entries`. Sorts `items` by date in place. Writes nothing when no
+// last two only when their sections are on. Each item shows the level labels of its report line
+// in `entries` (reportKeyOf). Sorts the view's items by date in place. Writes nothing when no
 // item qualifies. Returns true when the view went into the page as data (appendTimelineView).
-bool appendUpdateTimeline(PageStream& page, const ViewFrame& frame, std::vector<TimelineItem>& items,
-                          const ReportMap& entries, const ReportOptions& options);
+bool appendUpdateTimeline(PageStream& page, const ViewFrame& frame, UpdateView& view, const ReportMap& entries,
+                          const ReportOptions& options);

@@ -56,10 +56,10 @@ public:
     // where the statistics fix it. Never fails: problems give zeros and warnings.
     virtual PlayerTotals readTotals(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
                                     const Period& period, KnownCharts& known, PeriodStart& found) const = 0;
-    // The plays of the period that improved a clear, a score or a BP, in the database's order;
-    // `found` receives the period's start where the plays fix it.
-    virtual FetchStatus readUpdates(const std::filesystem::path& scoreLog, const Period& period,
-                                    std::vector<UpdateRecord>& records, PeriodStart& found) const = 0;
+    // The plays of the period that improved a clear, a score or a BP, in the database's order, into
+    // `log`; `found` receives the period's start where the plays fix it.
+    virtual FetchStatus readUpdates(const std::filesystem::path& scoreLog, const Period& period, UpdateLog& log,
+                                    PeriodStart& found) const = 0;
     // The chart and course data of `records`, reading only what `known` lacks.
     virtual FetchStatus lookUpCharts(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
                                      const std::vector<UpdateRecord>& records, KnownCharts& known,

@@ -16,6 +16,7 @@
 #include "model/records.h"
 #include "report/report_page.h"
 #include "support/fixtures.h"
+#include "support/update_plays.h"
 
 namespace {
 
@@ -75,14 +76,17 @@ ReportEntry entryOf(const Sample& sample) {
                        .mode = 0};
 }
 
+// The MD5 the sample player's chart number `serial` (from 1) has.
+std::string md5Of(std::size_t serial) {
+    std::string md5 = std::to_string(serial);
+    md5.resize(32, 'a');
+    return md5;
+}
+
 ReportMap sampleEntries() {
     ReportMap entries;
-    int serial = 0;
-    for (const Sample& sample : samples()) {
-        std::string md5 = std::to_string(++serial);
-        md5.resize(32, 'a');
-        entries.emplace(md5, entryOf(sample));
-    }
+    std::size_t serial = 0;
+    for (const Sample& sample : samples()) entries.emplace(md5Of(++serial), entryOf(sample));
     // Courses are keyed by their chained chart hashes.
     entries.emplace(std::string(128, 'c'), ReportEntry{.title = "発狂皆伝",
                                                        .levels = {"", "", ""},
@@ -110,46 +114,43 @@ ReportMap sampleEntries() {
 // The samples `copies` times over, each copy's titles numbered, without the courses.
 ReportMap manyEntries(int copies) {
     ReportMap entries;
-    int serial = 0;
+    std::size_t serial = 0;
     for (int copy = 1; copy <= copies; ++copy) {
         for (const Sample& sample : samples()) {
-            std::string md5 = std::to_string(++serial);
-            md5.resize(32, 'a');
             ReportEntry entry = entryOf(sample);
             entry.title += " #" + std::to_string(copy);
-            entries.emplace(md5, entry);
+            entries.emplace(md5Of(++serial), entry);
         }
     }
     return entries;
 }
 
-// Every sample as one play, spread over two evenings.
-std::vector<TimelineItem> sampleTimeline() {
-    std::vector<TimelineItem> items;
+// Every sample as one play of its chart, spread over two evenings.
+std::vector<TimelinePlay> sampleTimeline() {
+    std::vector<TimelinePlay> plays;
     int minute = 0;
-    for (const Sample& sample : samples()) {
-        ReportEntry entry = entryOf(sample);
+    for (std::size_t sample = 0; sample < samples().size(); ++sample) {
         const int day = minute < 60 ? 13 : 14;
-        entry.date =
-            static_cast<std::int32_t>(localTime(2026, 12, day, 20 + (minute % 60) / 20, minute % 20 * 3));
-        items.push_back(TimelineItem{"key", entry});
+        plays.push_back(TimelinePlay{
+            md5Of(sample + 1), entryOf(samples()[sample]),
+            static_cast<std::int32_t>(localTime(2026, 12, day, 20 + (minute % 60) / 20, minute % 20 * 3))});
         minute += 7;
     }
-    return items;
+    return plays;
 }
 
 // Plays a minute apart; 1,200 of them make about 48,000 pixels of timeline, beyond every
 // browser's canvas.
-std::vector<TimelineItem> longTimeline(int plays) {
-    std::vector<TimelineItem> items;
-    items.reserve(static_cast<std::size_t>(plays));
+std::vector<TimelinePlay> longTimeline(int count) {
+    std::vector<TimelinePlay> plays;
+    plays.reserve(static_cast<std::size_t>(count));
     const std::int64_t start = localTime(2026, 12, 13);
-    for (int play = 0; play < plays; ++play) {
-        ReportEntry entry = entryOf(samples()[static_cast<std::size_t>(play) % samples().size()]);
-        entry.date = static_cast<std::int32_t>(start + std::int64_t{play} * 60);
-        items.push_back(TimelineItem{"key", entry});
+    for (int play = 0; play < count; ++play) {
+        const std::size_t sample = static_cast<std::size_t>(play) % samples().size();
+        plays.push_back(TimelinePlay{md5Of(sample + 1), entryOf(samples()[sample]),
+                                     static_cast<std::int32_t>(start + std::int64_t{play} * 60)});
     }
-    return items;
+    return plays;
 }
 
 Settings configured(const std::string& outputName) {
@@ -175,10 +176,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Settings current = configured(argv[2]);
-    std::vector<TimelineItem> timeline;
-    if (variant == "full") timeline = sampleTimeline();
-    if (variant == "long") timeline = longTimeline(1200);
-    if (variant == "data") timeline = longTimeline(5000);
+    UpdateView timeline;
+    if (variant == "full") timeline = timelineOf(sampleTimeline());
+    if (variant == "long") timeline = timelineOf(longTimeline(1200));
+    if (variant == "data") timeline = timelineOf(longTimeline(5000));
     const PlayerTotals totals{
         .periodNotes = 48213, .totalNotes = 12873402, .periodPlaytime = 9240, .totalPlaytime = 1843260};
     try {

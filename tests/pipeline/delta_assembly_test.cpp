@@ -13,6 +13,7 @@
 #include "sources/player_backends.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
+#include "support/update_plays.h"
 #include "support/working_folder.h"
 #include "tables/course_cache.h"
 
@@ -49,7 +50,7 @@ TEST(MergeUpdates, FoldsTheRowsOfOneChartIntoItsWidestChange) {
                                          update(kA, 4, 5, 40, 35, 2, 500), update(kA, 5, 6, 35, 30, 0, 600)};
     records[2].oldScore = 900;
     records[3].score = 1300;
-    const std::vector<UpdateRecord> merged = mergeUpdates(records);
+    const std::vector<UpdateRecord> merged = mergeUpdates(updateLogOf(records));
     ASSERT_EQ(merged.size(), 2u);
     const UpdateRecord& a = merged[0];
     EXPECT_EQ(a.chartHash, kA);
@@ -80,7 +81,6 @@ TEST(BuildReportEntries, KeysChartsByMd5AndCoursesByTheirHash) {
     EXPECT_EQ(chart.score, 1100);
     EXPECT_EQ(chart.notes, 1200);
     EXPECT_EQ(chart.mode, 2);
-    EXPECT_EQ(chart.date, -1);
     const ReportEntry& course = entries.at(kCourse);
     EXPECT_EQ(course.title, "Satellite sl5");
     EXPECT_EQ(course.mode, 10010);
@@ -104,15 +104,16 @@ TEST(BuildReportEntries, LeavesOutWhatItCannotKeyAndCountsChartsWithoutData) {
 
 TEST(BuildTimeline, ListsEveryPlayWithChartDataInOrderWithItsDate) {
     CapturedLog log;
-    const std::vector<TimelineItem> timeline =
-        buildTimeline({update(kA, 1, 4, 50, 40, 0, 100), update(fakeHash(6), 1, 4, 50, 40, 0, 150),
-                       update(kCourse, 0, 4, 9, 8, 10000, 200), update(kB, 1, 4, 50, 40, 0, 250),
-                       update(kA, 4, 5, 40, 35, 0, 300)},
-                      {song(kA, "aa", "A"), song(kB, "", "No MD5"), song(kCourse, "ccdd", "Dan")});
+    const UpdateView timeline = buildTimeline(
+        updateLogOf({update(kA, 1, 4, 50, 40, 0, 100), update(fakeHash(6), 1, 4, 50, 40, 0, 150),
+                     update(kCourse, 0, 4, 9, 8, 10000, 200), update(kB, 1, 4, 50, 40, 0, 250),
+                     update(kA, 4, 5, 40, 35, 0, 300)}),
+        {song(kA, "aa", "A"), song(kB, "", "No MD5"), song(kCourse, "ccdd", "Dan")});
     std::vector<std::string> items;
-    for (const TimelineItem& item : timeline) {
-        items.push_back(item.key.substr(0, 8) + " " + item.entry.title + " " +
-                        std::to_string(item.entry.date) + " " + std::to_string(item.entry.clear));
+    for (const UpdatePlay& item : timeline.items) {
+        const SongInfo& song = timeline.songs[item.chart];
+        items.push_back(reportKeyOf(item.mode, song).substr(0, 8) + " " + song.title + " " +
+                        std::to_string(item.date) + " " + std::to_string(item.clear));
     }
     EXPECT_EQ(items,
               (std::vector<std::string>{"aa A 100 4", kCourse.substr(0, 8) + " Dan 200 4", "aa A 300 5"}));
@@ -163,7 +164,7 @@ protected:
     BeatorajaInstall install;
     std::filesystem::path tableFile = std::filesystem::absolute("beatoraja/table/insane.bmt");
     ReportMap entries;
-    std::vector<TimelineItem> timeline;
+    UpdateView timeline;
 };
 
 }  // namespace
@@ -179,11 +180,9 @@ TEST_F(FetchDeltaTest, TurnsThePeriodsPlaysIntoLabelledEntriesAndTimelineItems) 
     EXPECT_EQ(entries.at("bb").levels, (std::vector<std::string>{""}));
     EXPECT_EQ(entries.at(kCourse).title, "発狂初段");
     std::vector<std::string> items;
-    for (const TimelineItem& item : timeline)
-        items.push_back(item.key.substr(0, 4) + std::to_string(item.entry.date));
+    for (const UpdatePlay& item : timeline.items)
+        items.push_back(reportKeyOf(item.mode, timeline.songs[item.chart]).substr(0, 4) + std::to_string(item.date));
     EXPECT_EQ(items, (std::vector<std::string>{"aa100", "bb200", kCourse.substr(0, 4) + "300", "aa500"}));
-    // The page shows a play with the labels of its chart's line.
-    EXPECT_TRUE(timeline[0].entry.levels.empty());
     EXPECT_TRUE(log.contains("\n[INFO] Start fetching delta\n"));
     EXPECT_TRUE(log.contains("[INFO] Delta count: 4\n"));
     EXPECT_TRUE(log.contains("[WARN] 1 score(s) skipped (not found in songdata.db).\n"));
@@ -195,14 +194,14 @@ TEST_F(FetchDeltaTest, WithoutTheUpdateTimelineOnlyTheMapIsFilled) {
     runSql(install.scoreLog, logSql({kA, 100}));
     fetch();
     EXPECT_EQ(entries.size(), 1u);
-    EXPECT_TRUE(timeline.empty());
+    EXPECT_TRUE(timeline.items.empty());
 }
 
 TEST_F(FetchDeltaTest, AnEmptyPeriodLeavesEverythingEmptyAndMatchesNoLevels) {
     runSql(install.scoreLog, logSql({kA, 20'000}));
     fetch();
     EXPECT_TRUE(entries.empty());
-    EXPECT_TRUE(timeline.empty());
+    EXPECT_TRUE(timeline.items.empty());
     EXPECT_TRUE(log.contains("[WARN] Delta is empty\n"));
     EXPECT_FALSE(log.contains("[INFO] Start fetching difficulty from tables"));
 }

@@ -71,8 +71,8 @@ protected:
     std::string build() { return buildHistoryTimeline(install.songData); }
 
     void writePage() {
-        std::vector<TimelineItem> noItems;
-        writeReportPage(live, {}, 0, PlayerTotals{}, noItems, [&] { return historyView(install.songData); });
+        UpdateView noTimeline;
+        writeReportPage(live, {}, 0, PlayerTotals{}, noTimeline, [&] { return historyView(install.songData); });
     }
 
     Settings live = defaultSettings();

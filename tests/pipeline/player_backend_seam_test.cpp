@@ -43,10 +43,11 @@ public:
                             PeriodStart&) const override {
         return {1234, 99999, 0, 0};
     }
-    FetchStatus readUpdates(const std::filesystem::path&, const Period&, std::vector<UpdateRecord>& records,
+    FetchStatus readUpdates(const std::filesystem::path&, const Period&, UpdateLog& log,
                             PeriodStart& found) const override {
         found = static_cast<std::int32_t>(periodStart);
-        records.push_back({kChart, 6, 4, 10, 30, 1500, 1200, 0, static_cast<std::int32_t>(periodStart + 60)});
+        log.charts.push_back({kChart, -1, -1, kUnknownBp, kUnknownBp, -1, -1, 0, -1});
+        log.plays.push_back({0, 6, 4, 10, 30, 1500, 1200, 0, static_cast<std::int32_t>(periodStart + 60)});
         return fetchSuccess();
     }
     FetchStatus lookUpCharts(const std::filesystem::path&, const std::filesystem::path&,

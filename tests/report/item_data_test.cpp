@@ -13,6 +13,7 @@
 #include "report/update_timeline.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
+#include "support/update_plays.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ std::string jsonString(std::string_view text) {
 }
 
 // `count` plays a minute apart, each raising the lamp, lowering the BP and raising the score.
-std::vector<TimelineItem> plays(std::size_t count) {
-    std::vector<TimelineItem> items;
+std::vector<TimelinePlay> plays(std::size_t count) {
+    std::vector<TimelinePlay> items;
     for (std::size_t i = 0; i < count; ++i) {
         ReportEntry entry{.title = "曲 <" + std::to_string(i % 7) + "> \"&\" </script>",
                           .levels = {"★" + std::to_string(i % 13)},
@@ -33,17 +34,18 @@ std::vector<TimelineItem> plays(std::size_t count) {
                           .score = 1500 + static_cast<std::int32_t>(i % 400),
                           .oldScore = 1400,
                           .notes = 1000};
-        entry.date = static_cast<std::int32_t>(localTime(2026, 12, 13) + static_cast<std::int64_t>(i) * 60);
-        items.push_back(TimelineItem{"key", entry});
+        items.push_back(TimelinePlay{"key" + std::to_string(i), entry,
+                                     static_cast<std::int32_t>(localTime(2026, 12, 13) + static_cast<std::int64_t>(i) * 60)});
     }
     return items;
 }
 
-std::string updateView(std::vector<TimelineItem> items) {
+std::string updateView(const std::vector<TimelinePlay>& items) {
     CapturedLog log;
     ReportOptions options;
     options.showMinBp = options.showBestScore = true;
-    return streamed([&](PageStream& stream) { appendUpdateTimeline(stream, {}, items, {}, options); });
+    UpdateView view = timelineOf(items);
+    return streamed([&](PageStream& stream) { appendUpdateTimeline(stream, {}, view, linesOf(items), options); });
 }
 
 // The items' markup as the page script joins it from the data in `view`, block after block.
@@ -141,7 +143,7 @@ TEST(ItemData, DataJoinsIntoTheSameMarkupItemForItem) {
 
 TEST(ItemData, ListSectionsAsDataJoinIntoTheirRowsInsideTheirLists) {
     std::vector<ReportRow> rows;
-    for (const TimelineItem& play : plays(40)) rows.push_back(ReportRow{play.entry, {}, false});
+    for (const TimelinePlay& play : plays(40)) rows.push_back(ReportRow{play.shown, {}, false});
     // Up to AA and AAA from A.
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i].entry.score = i % 2 == 0 ? 1600 : 1800;
     ReportOptions options;

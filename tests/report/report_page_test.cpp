@@ -14,6 +14,7 @@
 #include "support/captured_log.h"
 #include "support/file_system_faults.h"
 #include "support/fixtures.h"
+#include "support/update_plays.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -42,10 +43,11 @@ protected:
     }
 
     // Writes the page and returns it with plain line ends; the log lines land in `logText`.
-    std::string write(const ReportMap& entries = {}, std::vector<TimelineItem> items = {},
+    std::string write(const ReportMap& entries = {}, const std::vector<TimelinePlay>& plays = {},
                       const PlayerTotals& totals = {}, std::size_t tableCount = 1) {
         CapturedLog log;
-        writeReportPage(live, entries, tableCount, totals, items, noHistory);
+        UpdateView timeline = timelineOf(plays);
+        writeReportPage(live, entries, tableCount, totals, timeline, noHistory);
         logText = log.text();
         return withoutCarriageReturns(readFileBytes(live.resolvedOutputName + ".html"));
     }
@@ -53,9 +55,9 @@ protected:
     // The UserError text of a write that must fail; the log lines land in `logText`.
     std::string failedWrite() {
         CapturedLog log;
-        std::vector<TimelineItem> items;
+        UpdateView timeline;
         try {
-            writeReportPage(live, {}, 0, {}, items, noHistory);
+            writeReportPage(live, {}, 0, {}, timeline, noHistory);
         } catch (const UserError& error) {
             logText = log.text();
             return error.what();
@@ -248,8 +250,8 @@ TEST_F(ReportPage, SectionHeadingsCountTheirRowsAndAPeriodWithUpdatesHasNoEmptyN
 }
 
 TEST_F(ReportPage, UpdateTimelineViewStandsBetweenTheDifferenceViewAndThePanel) {
-    const ReportEntry improved{.title = "曲", .levels = {}, .clear = 5, .oldClear = 4, .date = 1800000000};
-    const std::string page = write({}, {TimelineItem{"k", improved}});
+    const ReportEntry improved{.title = "曲", .levels = {}, .clear = 5, .oldClear = 4};
+    const std::string page = write({}, {TimelinePlay{"k", improved, 1800000000}});
     const std::size_t view = page.find(
         "</div>\n</div>\n<div id=\"timelineView\" class=\"timeline-wrapper\">\n"
         "    <div class=\"timeline\">\n        <div class=\"timeline-item\"");
@@ -262,17 +264,17 @@ TEST_F(ReportPage, UpdateTimelineViewStandsBetweenTheDifferenceViewAndThePanel) 
 }
 
 TEST_F(ReportPage, TimelineViewIsLeftOutWhenItWouldBeEmpty) {
-    const ReportEntry improved{.title = "曲", .levels = {}, .clear = 5, .oldClear = 4, .date = 1800000000};
-    const ReportEntry unchanged{.title = "曲", .levels = {}, .clear = 5, .oldClear = 5, .date = 1800000000};
+    const ReportEntry improved{.title = "曲", .levels = {}, .clear = 5, .oldClear = 4};
+    const ReportEntry unchanged{.title = "曲", .levels = {}, .clear = 5, .oldClear = 5};
     struct Case {
         const char* name;
         bool diffTimeline;
-        std::vector<TimelineItem> items;
+        std::vector<TimelinePlay> items;
         bool logged;
     } cases[] = {
         {"no items", true, {}, false},
-        {"nothing qualifies", true, {TimelineItem{"k", unchanged}}, true},
-        {"option off", false, {TimelineItem{"k", improved}}, false},
+        {"nothing qualifies", true, {TimelinePlay{"k", unchanged, 1800000000}}, true},
+        {"option off", false, {TimelinePlay{"k", improved, 1800000000}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,8 +340,8 @@ TEST_F(ReportPage, FileIsNamedAfterTheOutputNameWithWindowsLineEnds) {
     live.resolvedOutputName = "更新記録_2026-12-13";
     {
         CapturedLog log;
-        std::vector<TimelineItem> items;
-        writeReportPage(live, {}, 0, {}, items, noHistory);
+        UpdateView timeline;
+        writeReportPage(live, {}, 0, {}, timeline, noHistory);
     }
     const std::string bytes = readFileBytes("更新記録_2026-12-13.html");
     ASSERT_FALSE(bytes.empty());
@@ -393,18 +395,18 @@ TEST_F(ReportPage, FailedWriteKeepsThePreviousPageAndLogsNoSummary) {
 TEST_F(ReportPage, WriteFailingInTheMiddleOfALongPageKeepsThePreviousOneAndNoTemporaryFile) {
     // Far more markup than the writer gathers before its first write to the file, in a view short
     // enough to be written as markup.
-    TimelineItem longTitled{"key", everyKindOfUpdate()};
-    longTitled.entry.title.assign(6000, 'x');
-    std::vector<TimelineItem> items(kLargestMarkupView, longTitled);
-    for (std::size_t i = 0; i < items.size(); ++i)
-        items[i].entry.date = 1'800'000'000 + static_cast<std::int32_t>(i);
-    ASSERT_GT(write({}, items).size(), 2 * PageStream::kDefaultCapacity);
+    TimelinePlay longTitled{"key", everyKindOfUpdate()};
+    longTitled.shown.title.assign(6000, 'x');
+    std::vector<TimelinePlay> plays(kLargestMarkupView, longTitled);
+    for (std::size_t i = 0; i < plays.size(); ++i) plays[i].date = 1'800'000'000 + static_cast<std::int32_t>(i);
+    ASSERT_GT(write({}, plays).size(), 2 * PageStream::kDefaultCapacity);
 
     writeFileBytes("latest.html", "previous page");
     CapturedLog log;
     try {
         const FileSizeLimit limit(PageStream::kDefaultCapacity / 4);
-        writeReportPage(live, {}, 1, {}, items, noHistory);
+        UpdateView timeline = timelineOf(plays);
+        writeReportPage(live, {}, 1, {}, timeline, noHistory);
         ADD_FAILURE() << "the page was written";
     } catch (const UserError& error) {
         EXPECT_EQ(std::string(error.what()), std::string(kNoSpaceError) + "latest.html");

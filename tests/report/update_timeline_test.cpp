@@ -8,22 +8,21 @@
 #include "report/fragments.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
+#include "support/update_plays.h"
 
 namespace {
 
 // The items' markup as text, without a view around them.
-std::string buildUpdateTimeline(std::vector<TimelineItem>& items, const ReportOptions& options) {
-    return streamed([&](PageStream& stream) { appendUpdateTimeline(stream, {}, items, {}, options); });
+std::string buildUpdateTimeline(UpdateView& view, const ReportOptions& options, const ReportMap& entries = {}) {
+    return streamed([&](PageStream& stream) { appendUpdateTimeline(stream, {}, view, entries, options); });
 }
+
 
 std::int32_t at(int day, int hour, int minute) {
     return static_cast<std::int32_t>(localTime(2026, 12, day, hour, minute, 30));
 }
 
-TimelineItem play(std::int32_t date, ReportEntry entry) {
-    entry.date = date;
-    return TimelineItem{"key", std::move(entry)};
-}
+TimelinePlay play(std::int32_t date, ReportEntry entry) { return TimelinePlay{"key", std::move(entry), date}; }
 
 // A play that only raised the score, from AAA+0 to AAA+22 on a 1000-note chart.
 ReportEntry scorePlay(const std::string& title = "曲") {
@@ -44,9 +43,10 @@ ReportOptions quiet() {
     return options;
 }
 
-std::string build(std::vector<TimelineItem> items, const ReportOptions& options) {
+std::string build(const std::vector<TimelinePlay>& plays, const ReportOptions& options) {
     CapturedLog log;
-    return buildUpdateTimeline(items, options);
+    UpdateView view = timelineOf(plays);
+    return buildUpdateTimeline(view, options, linesOf(plays));
 }
 
 }  // namespace
@@ -92,16 +92,16 @@ TEST(UpdateTimeline, WithoutOptionalPartsAnItemIsLabelDotLevelsAndTitle) {
 
 TEST(UpdateTimeline, TimeLabelsCarryTheDateOnlyOnTheFirstPlayOfADay) {
     // Given out of order: the list is sorted oldest first in place.
-    std::vector<TimelineItem> items{
-        play(at(14, 0, 10), scorePlay("fourth")), play(at(13, 9, 0), scorePlay("first")),
-        play(at(13, 23, 59), scorePlay("third")), play(at(13, 12, 30), scorePlay("second"))};
+    UpdateView view =
+        timelineOf({play(at(14, 0, 10), scorePlay("fourth")), play(at(13, 9, 0), scorePlay("first")),
+                    play(at(13, 23, 59), scorePlay("third")), play(at(13, 12, 30), scorePlay("second"))});
     std::string text;
     {
         CapturedLog log;
-        text = buildUpdateTimeline(items, quiet());
+        text = buildUpdateTimeline(view, quiet());
     }
-    EXPECT_EQ(items.front().entry.title, "first");
-    EXPECT_EQ(items.back().entry.title, "fourth");
+    EXPECT_EQ(view.songs[view.items.front().chart].title, "first");
+    EXPECT_EQ(view.songs[view.items.back().chart].title, "fourth");
     const std::size_t first = text.find("<div class=\"time-label\">2026/12/13<br>09:00</div>");
     const std::size_t second = text.find("<div class=\"time-label\">12:30</div>");
     const std::size_t third = text.find("<div class=\"time-label\">23:59</div>");
@@ -208,12 +208,11 @@ TEST(UpdateTimeline, WhichPlaysAreListedAndWhatTheyShow) {
 }
 
 TEST(UpdateTimeline, LogsOnlyWhenThereAreItems) {
-    std::vector<TimelineItem> none;
+    UpdateView none;
     CapturedLog log;
     EXPECT_EQ(buildUpdateTimeline(none, ReportOptions{}), "");
     EXPECT_EQ(log.text(), "");
-    std::vector<TimelineItem> unchanged{
-        play(at(13, 9, 0), ReportEntry{.title = "t", .levels = {}, .clear = 5, .oldClear = 5})};
+    UpdateView unchanged = timelineOf({play(at(13, 9, 0), ReportEntry{.title = "t", .levels = {}, .clear = 5, .oldClear = 5})});
     EXPECT_EQ(buildUpdateTimeline(unchanged, ReportOptions{}), "");
     EXPECT_EQ(log.text(), "[INFO] Assembling timeline string...\n");
 }
@@ -225,15 +224,15 @@ TEST(UpdateTimeline, EveryQualifyingPlayIsItsOwnItem) {
     EXPECT_EQ(countOf(text, "<div class=\"timeline-item\""), 3u);
 }
 
-TEST(UpdateTimeline, APlayWithoutLabelsShowsThoseOfItsChartsLine) {
+TEST(UpdateTimeline, APlayShowsTheLabelsOfItsChartsLine) {
     ReportEntry unlabelled = scorePlay();
     unlabelled.levels.clear();
-    std::vector<TimelineItem> items{play(at(13, 9, 0), unlabelled), play(at(13, 9, 5), unlabelled)};
-    items[1].key = "unlisted";
+    std::vector<TimelinePlay> plays{play(at(13, 9, 0), unlabelled), play(at(13, 9, 5), unlabelled)};
+    plays[1].key = "unlisted";
     ReportMap entries;
     entries.emplace("key", ReportEntry{.title = "曲", .levels = {"★5", "", "sl<2>"}});
-    const std::string text =
-        streamed([&](PageStream& stream) { appendUpdateTimeline(stream, {}, items, entries, quiet()); });
+    UpdateView view = timelineOf(plays);
+    const std::string text = buildUpdateTimeline(view, quiet(), entries);
     EXPECT_EQ(countOf(text, "<span class=\"levels\">★5, sl&lt;2&gt;</span>"), 1u) << text;
     EXPECT_EQ(countOf(text, "<span class=\"levels\"></span>"), 1u) << text;
 }

@@ -54,9 +54,9 @@ PlayerTotals BeatorajaBackend::readTotals(const std::filesystem::path& playerFol
     return readPlayerTotals(playerFolder / "score.db", period, found);
 }
 
-FetchStatus BeatorajaBackend::readUpdates(const std::filesystem::path& scoreLog, const Period& period,
-                                          std::vector<UpdateRecord>& records, PeriodStart& found) const {
-    return readScoreLog(scoreLog, period, records, found);
+FetchStatus BeatorajaBackend::readUpdates(const std::filesystem::path& scoreLog, const Period& period, UpdateLog& log,
+                                   PeriodStart& found) const {
+    return readScoreLog(scoreLog, period, log, found);
 }
 
 FetchStatus BeatorajaBackend::lookUpCharts(const std::filesystem::path&, const std::filesystem::path& songDb,

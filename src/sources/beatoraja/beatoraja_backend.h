@@ -13,8 +13,8 @@ public:
 
     PlayerTotals readTotals(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
                             const Period& period, KnownCharts& known, PeriodStart& found) const override;
-    FetchStatus readUpdates(const std::filesystem::path& scoreLog, const Period& period,
-                            std::vector<UpdateRecord>& records, PeriodStart& found) const override;
+    FetchStatus readUpdates(const std::filesystem::path& scoreLog, const Period& period, UpdateLog& log,
+                            PeriodStart& found) const override;
     FetchStatus lookUpCharts(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
                              const std::vector<UpdateRecord>& records, KnownCharts& known,
                              std::vector<SongInfo>& songs) const override;

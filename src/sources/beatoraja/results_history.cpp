@@ -10,7 +10,7 @@
 #include "base/warnings.h"
 #include "sources/beatoraja/beatoraja_database.h"
 #include "sources/beatoraja/song_lookup.h"
-#include "sources/history_collector.h"
+#include "sources/play_collector.h"
 #include "sources/sqlite_handle.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "model/fetch_status.h"
 #include "model/period.h"
 #include "model/records.h"
-#include "sources/history_collector.h"
+#include "sources/play_collector.h"
 #include "sources/known_charts.h"
 
 // Every play of `period` from a play-history database (table bms_results) into `history`,

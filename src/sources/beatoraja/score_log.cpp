@@ -9,6 +9,7 @@
 
 #include "base/local_time.h"
 #include "sources/beatoraja/beatoraja_database.h"
+#include "sources/play_collector.h"
 
 namespace {
 
@@ -61,22 +62,20 @@ FetchStatus midnightOfNewestPlay(sqlite3* db, std::optional<std::int64_t>& start
     return fetchSuccess();
 }
 
-UpdateRecord recordFromRow(sqlite3_stmt* row) {
-    UpdateRecord record;
-    record.chartHash = columnText(row, 0);
-    record.clear = columnInt(row, 1);
-    record.oldClear = columnInt(row, 2);
-    record.bp = columnInt(row, 3);
-    record.oldBp = columnInt(row, 4);
-    record.score = columnInt(row, 5);
-    record.oldScore = columnInt(row, 6);
-    record.mode = columnInt(row, 7);
-    record.date = columnInt(row, 8);
-    return record;
+void addRow(sqlite3_stmt* row, UpdateCollector& plays) {
+    UpdatePlay play;
+    play.clear = columnInt(row, 1);
+    play.oldClear = columnInt(row, 2);
+    play.bp = columnInt(row, 3);
+    play.oldBp = columnInt(row, 4);
+    play.score = columnInt(row, 5);
+    play.oldScore = columnInt(row, 6);
+    play.mode = columnInt(row, 7);
+    play.date = columnInt(row, 8);
+    plays.add(columnView(row, 0), play.mode, play);
 }
 
-FetchStatus readRows(sqlite3* db, ReferenceMode mode, const RowWindow& period,
-                     std::vector<UpdateRecord>& records) {
+FetchStatus readRows(sqlite3* db, ReferenceMode mode, const RowWindow& period, UpdateCollector& plays) {
     SqliteStatement statement;
     const std::string sql = std::string(period.query) + kCourseFilter;
     const int prepared = prepareSqlite(db, sql, statement);
@@ -84,15 +83,15 @@ FetchStatus readRows(sqlite3* db, ReferenceMode mode, const RowWindow& period,
     for (int index = 0; index < period.boundCount; ++index) {
         sqlite3_bind_int64(statement.get(), index + 1, period.bounds[index]);
     }
-    const int ended = stepRows(statement.get(), [&] { records.push_back(recordFromRow(statement.get())); });
+    const int ended = stepRows(statement.get(), [&] { addRow(statement.get(), plays); });
     if (ended != SQLITE_DONE) return failedStep(db, ended);
     return fetchSuccess();
 }
 
 }  // namespace
 
-FetchStatus readScoreLog(const std::filesystem::path& scoreLogPath, const Period& reported,
-                         std::vector<UpdateRecord>& records, PeriodStart& found) {
+FetchStatus readScoreLog(const std::filesystem::path& scoreLogPath, const Period& reported, UpdateLog& log,
+                         PeriodStart& found) {
     std::cout << "[INFO] Start fetching data from scorelog.db\n";
     std::cout << "[INFO] scorelog_path: " << scoreLogPath.string() << "\n";
     const ReferenceMode mode = reported.mode;
@@ -124,7 +123,9 @@ FetchStatus readScoreLog(const std::filesystem::path& scoreLogPath, const Period
         period.start = static_cast<std::int32_t>(reported.rangeStart);
     }
 
-    const FetchStatus status = readRows(db.get(), mode, period, records);
+    UpdateCollector plays;
+    const FetchStatus status = readRows(db.get(), mode, period, plays);
+    log = plays.take();
     if (!status) found = period.start;
     return status;
 }

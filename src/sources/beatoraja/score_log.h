@@ -7,10 +7,10 @@
 #include "model/period.h"
 #include "model/records.h"
 
-// Appends the improving plays of `period` from beatoraja's "scorelog.db" to `records`, in the
-// table's stored order, and tells the period's start where the reference mode derives it
-// (Midnight: 0:00 local time of the day of the newest play; Range: `rangeStart`); LastLaunch
-// reads from `period.start`. A reference mode outside the known ones reads nothing. Failures are
-// logged and returned; rows read before a failure stay in `records` and `found` is then unchanged.
-FetchStatus readScoreLog(const std::filesystem::path& scoreLogPath, const Period& period,
-                         std::vector<UpdateRecord>& records, PeriodStart& found);
+// Reads the improving plays of `period` from beatoraja's "scorelog.db" into `log`, in the table's
+// stored order, and tells the period's start where the reference mode derives it (Midnight: 0:00
+// local time of the day of the newest play; Range: `rangeStart`); LastLaunch reads from
+// `period.start`. A reference mode outside the known ones reads nothing. Failures are logged and
+// returned; rows read before a failure stay in `log` and `found` is then unchanged.
+FetchStatus readScoreLog(const std::filesystem::path& scoreLogPath, const Period& period, UpdateLog& log,
+                         PeriodStart& found);

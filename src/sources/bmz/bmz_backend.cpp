@@ -52,9 +52,9 @@ PlayerTotals BmzBackend::readTotals(const std::filesystem::path& playerFolder, c
     return readBmzTotals(playerFolder / "score.db", songDb, period, known, found);
 }
 
-FetchStatus BmzBackend::readUpdates(const std::filesystem::path& scoreLog, const Period& period,
-                                    std::vector<UpdateRecord>& records, PeriodStart& found) const {
-    return readBmzDelta(scoreLog, period, records, found);
+FetchStatus BmzBackend::readUpdates(const std::filesystem::path& scoreLog, const Period& period, UpdateLog& log,
+                                   PeriodStart& found) const {
+    return readBmzDelta(scoreLog, period, log, found);
 }
 
 FetchStatus BmzBackend::lookUpCharts(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,

@@ -23,8 +23,9 @@ std::int32_t intOr(sqlite3_stmt* statement, int column, std::int32_t nullValue) 
     return columnIsNull(statement, column) ? nullValue : columnInt(statement, column);
 }
 
-bool improved(const UpdateRecord& record) {
-    return record.oldClear < record.clear || record.oldScore < record.score || record.bp < record.oldBp;
+template <typename Play>
+bool improved(const Play& play) {
+    return play.oldClear < play.clear || play.oldScore < play.score || play.bp < play.oldBp;
 }
 
 void bindWindow(sqlite3_stmt* statement, const TimeWindow& window) {
@@ -121,44 +122,50 @@ constexpr const char* kCoursesUnreadable =
     "BMZの段位・コースの記録(course_scores)を読み込めなかったため、段位の更新は表示されません。";
 
 // False when stepping ended with an error rather than "done".
-bool readImprovedCharts(sqlite3_stmt* statement, std::vector<UpdateRecord>& records) {
+bool readImprovedCharts(sqlite3_stmt* statement, UpdateCollector& plays) {
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-        UpdateRecord record;
-        record.chartHash = columnText(statement, 0);
-        record.clear = columnInt(statement, 1);
-        record.oldClear = columnInt(statement, 2);
-        record.bp = columnInt(statement, 3);
-        record.oldBp = intOr(statement, 4, kUnknownBp);
-        record.score = columnInt(statement, 5);
-        record.oldScore = intOr(statement, 6, 0);
-        record.mode = kChartMode;
-        record.date = lowBits(columnInt64(statement, 7));
-        if (improved(record)) records.push_back(std::move(record));
+        UpdatePlay play;
+        play.clear = columnInt(statement, 1);
+        play.oldClear = columnInt(statement, 2);
+        play.bp = columnInt(statement, 3);
+        play.oldBp = intOr(statement, 4, kUnknownBp);
+        play.score = columnInt(statement, 5);
+        play.oldScore = intOr(statement, 6, 0);
+        play.mode = kChartMode;
+        play.date = lowBits(columnInt64(statement, 7));
+        if (improved(play)) plays.add(columnView(statement, 0), play.mode, play);
     }
     return result == SQLITE_DONE;
 }
 
-void readImprovedCourses(sqlite3* db, const TimeWindow& window, std::vector<UpdateRecord>& records) {
+// The courses join the plays only once all of them were read: the ones read before a failure
+// would pass for all of them.
+void readImprovedCourses(sqlite3* db, const TimeWindow& window, UpdateCollector& plays) {
     const std::string sql = courseDeltaSql(window.hasEnd);
     SqliteStatement statement = prepareWindowed(db, sql, window);
     if (!statement) {
         addWarning(kCoursesUnreadable);
         return;
     }
+    std::vector<UpdateRecord> courses;
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(statement.get())) == SQLITE_ROW) {
         UpdateRecord record = courseRecordFromRow(statement.get());
         record.oldClear = intOr(statement.get(), 5, 0);
         record.oldScore = intOr(statement.get(), 6, 0);
         record.oldBp = intOr(statement.get(), 7, kUnknownBp);
-        if (improved(record)) records.push_back(std::move(record));
+        if (improved(record)) courses.push_back(std::move(record));
     }
     if (result != SQLITE_DONE) {
         std::cerr << "[ERROR] SQL step error (course_scores): " << sqliteErrorMessage(db) << "\n";
-        // The courses read so far would pass for all of them.
-        std::erase_if(records, [](const UpdateRecord& record) { return record.mode == kCourseMode; });
         addWarning(kCoursesUnreadable);
+        return;
+    }
+    for (const UpdateRecord& course : courses) {
+        plays.add(course.chartHash, course.mode,
+                  UpdatePlay{0, course.clear, course.oldClear, course.bp, course.oldBp, course.score, course.oldScore,
+                             course.mode, course.date});
     }
 }
 
@@ -178,8 +185,8 @@ UpdateRecord courseRecordFromRow(sqlite3_stmt* statement) {
     return record;
 }
 
-FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, const Period& period,
-                         std::vector<UpdateRecord>& records, PeriodStart& found) {
+FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, const Period& period, UpdateLog& log,
+                         PeriodStart& found) {
     std::cout << "[INFO] Start fetching delta from BMZ score.db\n";
     SqliteConnection db;
     if (!openScoreDb(scoreDb, db)) return fetchFailure();
@@ -188,22 +195,20 @@ FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, const Period& per
         std::cout << "[INFO] No local plays in BMZ score.db\n";
         return fetchSuccess();
     }
+    UpdateCollector plays;
     {
         const PlayOrder order = playOrderFor(db.get(), window);
         SqliteStatement charts = prepareWindowed(db.get(), chartDeltaSql(window.hasEnd, order), window);
         if (!charts) return fetchFailure();
-        const std::size_t first = records.size();
-        if (!readImprovedCharts(charts.get(), records)) {
+        if (!readImprovedCharts(charts.get(), plays)) {
             std::cerr << "[ERROR] SQL step error (score_history)\n";
             return fetchFailure();
         }
-        if (order == PlayOrder::InFileOrder) {
-            std::stable_sort(records.begin() + static_cast<std::ptrdiff_t>(first), records.end(),
-                             [](const UpdateRecord& a, const UpdateRecord& b) { return a.date < b.date; });
-        }
+        if (order == PlayOrder::InFileOrder) plays.sortByTime();
     }
-    readImprovedCourses(db.get(), window, records);
-    std::cout << "[INFO] BMZ delta rows: " << records.size() << "\n";
+    readImprovedCourses(db.get(), window, plays);
+    std::cout << "[INFO] BMZ delta rows: " << plays.size() << "\n";
+    log = plays.take();
     return fetchSuccess();
 }
 

@@ -6,7 +6,7 @@
 #include "model/fetch_status.h"
 #include "model/period.h"
 #include "model/records.h"
-#include "sources/history_collector.h"
+#include "sources/play_collector.h"
 
 struct sqlite3_stmt;
 
@@ -14,8 +14,8 @@ struct sqlite3_stmt;
 // chart rows by play time, then course rows by play time; `found` receives the period's start
 // where its mode derives it. Fails (code 5) when the database cannot be read or lacks a column
 // the queries use; course problems only warn.
-FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, const Period& period,
-                         std::vector<UpdateRecord>& records, PeriodStart& found);
+FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, const Period& period, UpdateLog& log,
+                         PeriodStart& found);
 
 // Every local play of `period` (whose start is known), charts then courses, for the full-history
 // timeline.

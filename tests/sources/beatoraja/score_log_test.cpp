@@ -7,6 +7,7 @@
 #include "sources/beatoraja/beatoraja_fixture.h"
 #include "support/captured_log.h"
 #include "support/time_zone.h"
+#include "support/update_plays.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -15,12 +16,12 @@ class ScoreLogTest : public ::testing::Test {
 protected:
     // The period's start takes over what the reading found.
     std::vector<UpdateRecord> read(FetchStatus* status = nullptr) {
-        std::vector<UpdateRecord> records;
+        UpdateLog plays;
         PeriodStart found;
-        const FetchStatus result = readScoreLog(install.scoreLog, period, records, found);
+        const FetchStatus result = readScoreLog(install.scoreLog, period, plays, found);
         adoptStart(period, found);
         if (status != nullptr) *status = result;
-        return records;
+        return recordsOf(plays);
     }
 
     Period period;

@@ -8,6 +8,7 @@
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/working_folder.h"
+#include "support/update_plays.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ protected:
     void add(const std::string& sql) { runSql("score.db", sql); }
 
     std::vector<UpdateRecord> delta(FetchStatus expected = fetchSuccess()) {
-        std::vector<UpdateRecord> records;
+        UpdateLog plays;
         PeriodStart found;
-        EXPECT_EQ(readBmzDelta("score.db", period, records, found), expected);
+        EXPECT_EQ(readBmzDelta("score.db", period, plays, found), expected);
         adoptStart(period, found);
-        return records;
+        return recordsOf(plays);
     }
 
     Period period;
@@ -122,9 +123,9 @@ TEST_F(BmzPlayRecordsTest, OlderSchemaFailsBeforeReadingAnyRow) {
 }
 
 TEST_F(BmzPlayRecordsTest, MissingDatabaseFailsAndCreatesNothing) {
-    std::vector<UpdateRecord> records;
+    UpdateLog plays;
     PeriodStart found;
-    EXPECT_EQ(readBmzDelta("missing.db", period, records, found), fetchFailure());
+    EXPECT_EQ(readBmzDelta("missing.db", period, plays, found), fetchFailure());
     EXPECT_FALSE(std::filesystem::exists("missing.db"));
 }
 

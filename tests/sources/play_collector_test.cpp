@@ -1,4 +1,4 @@
-#include "sources/history_collector.h"
+#include "sources/play_collector.h"
 
 #include <gtest/gtest.h>
 

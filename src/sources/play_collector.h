@@ -1,0 +1,72 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/text_hash.h"
+#include "model/records.h"
+
+// Gathers plays row by row into a log of `charts` and `plays` (PlayHistory, UpdateLog): a chart's
+// hash is kept once, with the mode of its first play, and each play names it by position.
+template <typename Log>
+class PlayCollector {
+public:
+    using Play = typename decltype(Log::plays)::value_type;
+
+    void add(std::string_view chartHash, std::int32_t mode, const Play& play) {
+        auto found = m_positions.find(chartHash);
+        if (found == m_positions.end()) {
+            const auto position = static_cast<std::uint32_t>(m_log.charts.size());
+            found = m_positions.emplace(std::string(chartHash), position).first;
+            UpdateRecord chart;
+            chart.chartHash = std::string(chartHash);
+            chart.mode = mode;
+            m_log.charts.push_back(std::move(chart));
+        }
+        Play named = play;
+        named.chart = found->second;
+        m_log.plays.push_back(named);
+    }
+
+    std::size_t size() const noexcept { return m_log.plays.size(); }
+
+    // The plays sorted by time, plays of the same second in the order they were added, and the
+    // charts renumbered in the order of their first play; plays added later keep to that order.
+    void sortByTime() {
+        std::vector<Play>& plays = m_log.plays;
+        std::stable_sort(plays.begin(), plays.end(), [](const Play& a, const Play& b) { return a.date < b.date; });
+        constexpr std::uint32_t kUnseen = std::numeric_limits<std::uint32_t>::max();
+        std::vector<std::uint32_t> renumbered(m_log.charts.size(), kUnseen);
+        std::vector<UpdateRecord> charts;
+        charts.reserve(m_log.charts.size());
+        for (Play& play : plays) {
+            std::uint32_t& number = renumbered[play.chart];
+            if (number == kUnseen) {
+                number = static_cast<std::uint32_t>(charts.size());
+                charts.push_back(std::move(m_log.charts[play.chart]));
+            }
+            play.chart = number;
+        }
+        m_log.charts = std::move(charts);
+        for (std::uint32_t position = 0; position < m_log.charts.size(); ++position)
+            m_positions[m_log.charts[position].chartHash] = position;
+    }
+
+    // The log gathered; the collector is left empty.
+    Log take() {
+        m_positions.clear();
+        return std::exchange(m_log, {});
+    }
+
+private:
+    Log m_log;
+    TextMap<std::uint32_t> m_positions;
+};
+
+using HistoryCollector = PlayCollector<PlayHistory>;
+using UpdateCollector = PlayCollector<UpdateLog>;
