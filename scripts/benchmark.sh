@@ -2,8 +2,9 @@
 # Times `lampwright -instant` for both backends on the heavy demo player (200,000 charts; 100,000
 # beatoraja score-log rows and about 100,000 BMZ plays over three years; 20 tables) and sets each
 # run beside its floor, measured in the same round on the same data:
-#   - the report's SQL run by the sqlite3 shell (the same queries, lookups as joins over the
-#     distinct hashes),
+#   - the report's SQL run by the sqlite3 shell with the best plan found, every row read but none
+#     printed (the same queries; song look-ups as joins over the distinct hashes, gathered before
+#     the clock starts as the program gathers them while reading),
 #   - beatoraja's table files read, inflated and parsed once with zlib and simdjson alone
 #     (bench/table_decode_floor; BMZ's tables are part of its SQL),
 #   - a file of the page's size written to the same folder with dd.
@@ -58,29 +59,61 @@ period() {
 # "AND column <= end" when the period has an end.
 upper() { [ -n "$2" ] && echo "AND $1 <= $2" || true; }
 
+# The sqlite3 shell running the floor's SQL: every row is stepped and its columns read as text,
+# but none is formatted or printed, which the program does not do either.
+floor_sql() { sqlite3 -readonly -cmd ".mode off" "$@"; }
+
+# The distinct chart hashes that the rows "$2" of database $1 name, as a JSON array in file $3. It is
+# made before the clock starts: the program gathers them while reading rows it needs anyway, and the
+# floor's song look-ups then take them from the file (lookups $3 gives the SQL that does).
+distinct_hashes() { sqlite3 -readonly "$1" "SELECT json_group_array(hash) FROM (SELECT DISTINCT $2);" >"$3"; }
+wanted_from() {
+  echo "PRAGMA temp_store = MEMORY; CREATE TEMP TABLE wanted (sha256 TEXT PRIMARY KEY);
+    INSERT INTO wanted SELECT value FROM json_each(readfile('$1'));"
+}
+
+# Where the full history comes from: results.db when the working folder has one, else the play log
+# beatoraja keeps itself, as the program chooses. Prints "database table EX-score-expression".
+beatoraja_history() {
+  local folder="$1"
+  if [ -f "$folder/results.db" ]; then
+    echo "$folder/results.db bms_results exscore"
+  else
+    echo "$folder/beatoraja/player/player1/scoredatalog.db scoredatalog 2*(epg+lpg)+egr+lgr"
+  fi
+}
+
+# Writes the hash files the floor of backend $2 in folder $1 over the period "$3 $4" reads.
+prepare_floor() {
+  local folder="$1" backend="$2" start="$3" end="$4" history table exscore
+  if [ "$backend" = bmz ]; then
+    distinct_hashes "$folder/bmz-data/profiles/default/score.db" "chart_sha256 AS hash FROM score_history
+      WHERE played_at >= $start $(upper played_at "$end") AND source_kind = 'Local' AND autoplay = 0" \
+      "$folder/floor-hashes.json"
+    return
+  fi
+  distinct_hashes "$folder/beatoraja/player/player1/scorelog.db" "sha256 AS hash FROM scorelog
+    WHERE date >= $start $(upper date "$end")" "$folder/floor-hashes.json"
+  read -r history table exscore <<<"$(beatoraja_history "$folder")"
+  distinct_hashes "$history" "sha256 AS hash FROM $table WHERE date >= $start $(upper date "$end")" \
+    "$folder/floor-history-hashes.json"
+}
+
 beatoraja_sql_floor() {
   local folder="$1" start="$2" end="$3"
   local player="$folder/beatoraja/player/player1" songs="$folder/beatoraja/songdata.db"
-  sqlite3 -readonly "$player/score.db" "SELECT * FROM player ORDER BY ROWID DESC LIMIT 2;
+  floor_sql "$player/score.db" "SELECT * FROM player ORDER BY ROWID DESC LIMIT 2;
     SELECT * FROM player WHERE date < $start ORDER BY date DESC LIMIT 1;"
-  sqlite3 -readonly "$player/scorelog.db" "SELECT sha256, clear, oldclear, minbp, oldminbp, score, oldscore,
+  floor_sql "$player/scorelog.db" "SELECT sha256, clear, oldclear, minbp, oldminbp, score, oldscore,
     mode, date FROM scorelog WHERE date >= $start $(upper date "$end");"
-  sqlite3 -readonly "$songs" "PRAGMA temp_store = MEMORY; ATTACH '$player/scorelog.db' AS log;
-    CREATE TEMP TABLE wanted (sha256 TEXT PRIMARY KEY);
-    INSERT OR IGNORE INTO wanted SELECT sha256 FROM log.scorelog WHERE date >= $start $(upper date "$end");
+  floor_sql "$songs" "$(wanted_from "$folder/floor-hashes.json")
     SELECT song.sha256, song.md5, song.title, song.subtitle, song.notes FROM song JOIN wanted
       ON song.sha256 = wanted.sha256;"
-  # The full history comes from results.db when the working folder has one, else from the play
-  # log beatoraja keeps itself, as the program chooses.
-  local history="$folder/results.db" table=bms_results exscore=exscore
-  if [ ! -f "$history" ]; then
-    history="$player/scoredatalog.db" table=scoredatalog exscore="2 * (epg + lpg) + egr + lgr"
-  fi
-  sqlite3 -readonly "$history" "SELECT sha256, clear, $exscore, ebd, lbd, epr, lpr, ems, lms, mode,
+  local history table exscore
+  read -r history table exscore <<<"$(beatoraja_history "$folder")"
+  floor_sql "$history" "SELECT sha256, clear, $exscore, ebd, lbd, epr, lpr, ems, lms, mode,
     date FROM $table WHERE date >= $start $(upper date "$end") ORDER BY date ASC;"
-  sqlite3 -readonly "$songs" "PRAGMA temp_store = MEMORY; ATTACH '$history' AS history;
-    CREATE TEMP TABLE wanted (sha256 TEXT PRIMARY KEY);
-    INSERT OR IGNORE INTO wanted SELECT sha256 FROM history.$table WHERE date >= $start $(upper date "$end");
+  floor_sql "$songs" "$(wanted_from "$folder/floor-history-hashes.json")
     SELECT song.sha256, song.md5, song.title, song.subtitle, song.notes FROM song JOIN wanted
       ON song.sha256 = wanted.sha256;"
 }
@@ -95,30 +128,29 @@ bmz_sql_floor() {
     + slow_bad + fast_poor + slow_poor)"
   local local_play="source_kind = 'Local' AND autoplay = 0"
   local window="played_at >= $start $(upper played_at "$end")"
-  local previous="p.course_hash = c.course_hash AND p.ln_policy = c.ln_policy AND p.rule_mode = c.rule_mode
-    AND p.replay_only = 0 AND (p.played_at < c.played_at OR (p.played_at = c.played_at AND p.id < c.id))"
-  sqlite3 -readonly "$scores" "SELECT $judged, playtime_seconds FROM player_stats WHERE id = 1;
+  local scored="NOT (ex_score = 0 AND bp = 0)"
+  local same_rules="ln_policy IS NULL OR rule_mode IS NULL THEN NULL ELSE"
+  floor_sql "$scores" "SELECT $judged, playtime_seconds FROM player_stats WHERE id = 1;
     SELECT MAX(played_at) FROM score_history WHERE $local_play;
     SELECT MAX(played_at) FROM course_scores WHERE replay_only = 0;
-    SELECT chart_sha256, COUNT(*), SUM($judged) FROM score_history WHERE $window AND $local_play
-      GROUP BY +chart_sha256;
+    SELECT chart_sha256, $judged FROM score_history WHERE $window AND $local_play;
     SELECT chart_sha256, $lamp, ${lamp//clear_type/old_clear_type}, bp, old_bp, ex_score, old_ex_score,
       played_at FROM score_history WHERE $window AND $local_play AND double_option = 'Off' ORDER BY played_at;
-    SELECT c.course_hash, c.ex_score, c.bp, c.played_at,
-      (SELECT MAX(${lamp//clear_type/p.clear_type}) FROM course_scores p WHERE $previous),
-      (SELECT MAX(p.ex_score) FROM course_scores p WHERE $previous AND NOT (p.ex_score = 0 AND p.bp = 0)),
-      (SELECT MIN(p.bp) FROM course_scores p WHERE $previous AND NOT (p.ex_score = 0 AND p.bp = 0))
-      FROM course_scores c WHERE c.replay_only = 0 AND ${window//played_at/c.played_at} ORDER BY c.played_at;
+    SELECT course_hash, $lamp, ex_score, bp, played_at, previous_clear, previous_score, previous_bp FROM (
+      SELECT id, course_hash, clear_type, ex_score, bp, played_at,
+        CASE WHEN $same_rules MAX($lamp) OVER earlier END AS previous_clear,
+        CASE WHEN $same_rules MAX(CASE WHEN $scored THEN ex_score END) OVER earlier END AS previous_score,
+        CASE WHEN $same_rules MIN(CASE WHEN $scored THEN bp END) OVER earlier END AS previous_bp
+      FROM course_scores WHERE replay_only = 0
+      WINDOW earlier AS (PARTITION BY course_hash, ln_policy, rule_mode ORDER BY played_at, id
+        ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING))
+      WHERE $window ORDER BY played_at, id;
     SELECT chart_sha256, $lamp, ex_score, bp, played_at FROM score_history WHERE $window AND $local_play
       ORDER BY played_at;
     SELECT c.course_hash, c.ex_score, c.bp, c.played_at FROM course_scores c
       WHERE c.replay_only = 0 AND ${window//played_at/c.played_at} ORDER BY c.played_at;"
-  sqlite3 -readonly "$library" "PRAGMA temp_store = MEMORY; ATTACH '$scores' AS profile;
-    SELECT SUM(charts.length_ms * plays.count) FROM charts JOIN (SELECT chart_sha256, COUNT(*) AS count
-      FROM profile.score_history WHERE $window AND $local_play GROUP BY chart_sha256) plays
-      ON charts.sha256 = plays.chart_sha256;
-    CREATE TEMP TABLE wanted (sha256 TEXT PRIMARY KEY);
-    INSERT OR IGNORE INTO wanted SELECT chart_sha256 FROM profile.score_history WHERE $window AND $local_play;
+  floor_sql "$library" "$(wanted_from "$folder/floor-hashes.json")
+    SELECT c.length_ms FROM charts c JOIN wanted ON c.sha256 = wanted.sha256;
     SELECT c.md5, c.title, c.subtitle, c.total_notes FROM charts c JOIN wanted ON c.sha256 = wanted.sha256;
     SELECT c.md5, c.title, c.subtitle, c.total_notes FROM charts c JOIN wanted ON c.sha256 = wanted.sha256;
     SELECT dt.symbol, dte.level, LOWER(CASE WHEN dte.md5 <> '' THEN dte.md5 ELSE COALESCE((SELECT c.md5
@@ -130,6 +162,7 @@ bmz_sql_floor() {
 floor_ms() {
   local folder="$1" backend="$2" mode="$3" bytes="$4" start end begin
   read -r start end <<<"$(period "$folder" "$backend" "$mode")"
+  prepare_floor "$folder" "$backend" "$start" "$end"
   begin=$(now_ms)
   if [ "$backend" = bmz ]; then
     bmz_sql_floor "$folder" "$start" "$end" >/dev/null
@@ -138,8 +171,8 @@ floor_ms() {
     "$floor_tables" "$folder"/beatoraja/table/*.bmt >/dev/null
   fi
   dd if=/dev/zero of="$folder/floor-page.bin" bs=1M count=$(((bytes + 1048575) / 1048576)) status=none
-  rm -f "$folder/floor-page.bin"
   echo $(($(now_ms) - begin))
+  rm -f "$folder/floor-page.bin" "$folder"/floor-*hashes.json
 }
 
 # One instant-mode run of backend $2 in folder $1, with the further options $4...: "milliseconds
