@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_index.h"
 #include "report/item_view.h"
 #include "report/page_stream.h"
 
@@ -26,24 +27,6 @@ public:
     void finish();
 
 private:
-    // The distinct texts of one value in the order they first came. A long view files hundreds of
-    // thousands of values; an open-addressing index over one block of text finds most of them in
-    // one or two memory reads where a node-based map needs several.
-    class DistinctTexts {
-    public:
-        // The position of `text`, which is added when it is new.
-        std::uint32_t indexOf(std::string_view text);
-        std::size_t size() const { return m_ends.size(); }
-        std::string_view operator[](std::size_t index) const;
-
-    private:
-        void grow();
-
-        std::string m_texts;                 // every text, one after the other
-        std::vector<std::uint32_t> m_ends;   // where each text ends in m_texts
-        std::vector<std::uint64_t> m_slots;  // high half of the text's hash, position + 1; 0 is free
-    };
-
     PageStream& valueStream(std::size_t slot) override;
     void closeItem() override;
 
@@ -53,7 +36,7 @@ private:
     PageStream& m_page;
     std::string m_value;
     PageStream m_valueStream;
-    std::vector<DistinctTexts> m_tables;
+    std::vector<TextIndex> m_tables;  // each value's distinct texts
 };
 
 // `text` as a JSON string, quotes included, safe inside a script element: '<', '>' and '&' are

@@ -29,35 +29,37 @@ bool listed(const Updates& updates) {
     return updates.lamp || updates.bp || updates.score;
 }
 
-// The level labels of each song's report lines, found once per song and kind of key: a chart
-// played a hundred times shows the labels of its one line.
+// The escaped, joined level labels of each song's report lines, made once per song and kind of
+// key: a chart played a hundred times shows the labels of its one line.
 class SongLevels {
 public:
-    SongLevels(const std::vector<SongInfo>& songs, const ReportMap& entries) : m_songs(songs), m_entries(entries) {
-        m_found.resize(songs.size());
-    }
+    SongLevels(const std::vector<SongInfo>& songs, const ReportMap& entries)
+        : m_songs(songs), m_entries(entries), m_found(songs.size()) {}
 
-    const std::vector<std::string>& of(const UpdatePlay& play) {
+    std::string_view of(const UpdatePlay& play) {
         const SongInfo& song = m_songs[play.chart];
-        const bool byHash = isCourse(play.mode, song.sha256);
-        const std::vector<std::string>*& levels = byHash ? m_found[play.chart].byHash : m_found[play.chart].byMd5;
-        if (levels == nullptr) {
+        Labels& labels = isCourse(play.mode, song.sha256) ? m_found[play.chart].byHash : m_found[play.chart].byMd5;
+        if (!labels.made) {
             const auto line = m_entries.find(reportKeyOf(play.mode, song));
-            levels = line != m_entries.end() ? &line->second.levels : &m_none;
+            if (line != m_entries.end()) labels.text = escapeHtml(joinLevels(line->second.levels));
+            labels.made = true;
         }
-        return *levels;
+        return labels.text;
     }
 
 private:
+    struct Labels {
+        std::string text;
+        bool made = false;
+    };
     struct Found {
-        const std::vector<std::string>* byMd5 = nullptr;
-        const std::vector<std::string>* byHash = nullptr;
+        Labels byMd5;
+        Labels byHash;
     };
 
     const std::vector<SongInfo>& m_songs;
     const ReportMap& m_entries;
     std::vector<Found> m_found;
-    const std::vector<std::string> m_none;
 };
 
 // One listed play, as the values of its item read it; `timeLabel` and `clear` are the ones every
@@ -68,7 +70,7 @@ struct UpdateItem {
     Updates updates;
     std::string_view timeLabel;
     std::int32_t clear;
-    const std::vector<std::string>& levels;
+    std::string_view levels;
 };
 
 void appendLampChange(PageStream& value, const UpdateItem& item) {
@@ -106,7 +108,7 @@ void appendScoreDifference(PageStream& value, const UpdateItem& item) {
 ItemLayout<UpdateItem> updateItemLayout(const ReportOptions& options) {
     ItemLayout<UpdateItem> layout;
     addTimelineItemStart(
-        layout, [](PageStream& value, const UpdateItem& item) { appendJoinedLevels(value, item.levels); },
+        layout, [](PageStream& value, const UpdateItem& item) { value.append(item.levels); },
         [](PageStream& value, const UpdateItem& item) {
             appendTimelineTitle(value, item.song.title, item.song.subtitle);
         });

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/text_hash.h"
+#include "base/text_index.h"
 #include "model/records.h"
 
 // Gathers plays row by row into a log of `charts` and `plays` (PlayHistory, UpdateLog): a chart's
@@ -19,17 +19,16 @@ public:
     using Play = typename decltype(Log::plays)::value_type;
 
     void add(std::string_view chartHash, std::int32_t mode, const Play& play) {
-        auto found = m_positions.find(chartHash);
-        if (found == m_positions.end()) {
-            const auto position = static_cast<std::uint32_t>(m_log.charts.size());
-            found = m_positions.emplace(std::string(chartHash), position).first;
+        const std::uint32_t text = m_hashes.indexOf(chartHash);
+        if (text == m_chartOfHash.size()) {
+            m_chartOfHash.push_back(static_cast<std::uint32_t>(m_log.charts.size()));
             UpdateRecord chart;
             chart.chartHash = std::string(chartHash);
             chart.mode = mode;
             m_log.charts.push_back(std::move(chart));
         }
         Play named = play;
-        named.chart = found->second;
+        named.chart = m_chartOfHash[text];
         m_log.plays.push_back(named);
     }
 
@@ -53,19 +52,20 @@ public:
             play.chart = number;
         }
         m_log.charts = std::move(charts);
-        for (std::uint32_t position = 0; position < m_log.charts.size(); ++position)
-            m_positions[m_log.charts[position].chartHash] = position;
+        for (std::uint32_t& chart : m_chartOfHash) chart = renumbered[chart];
     }
 
     // The log gathered; the collector is left empty.
     Log take() {
-        m_positions.clear();
+        m_hashes = TextIndex();
+        m_chartOfHash.clear();
         return std::exchange(m_log, {});
     }
 
 private:
     Log m_log;
-    TextMap<std::uint32_t> m_positions;
+    TextIndex m_hashes;
+    std::vector<std::uint32_t> m_chartOfHash;  // by the hash's number in m_hashes
 };
 
 using HistoryCollector = PlayCollector<PlayHistory>;
