@@ -32,11 +32,14 @@ void appendHistoryScore(PageStream& value, const HistoryRow& row) {
 
 ItemLayout<HistoryRow> historyItemLayout(const ReportOptions& options) {
     ItemLayout<HistoryRow> layout;
+    // Both the labels and the title are the song's.
+    const auto songKey = [](const HistoryRow& row) -> std::optional<std::uint64_t> { return row.play.chart; };
     addTimelineItemStart(
-        layout, [](PageStream& value, const HistoryRow& row) { value.append(row.levels); },
+        layout, [](PageStream& value, const HistoryRow& row) { value.append(row.levels); }, songKey,
         [](PageStream& value, const HistoryRow& row) {
             appendTimelineTitle(value, row.song.title, row.song.subtitle);
-        });
+        },
+        songKey);
     if (options.showMinBp || options.showBestScore) {
         layout.text("                        <span class=\"stat-group\">\n");
         if (options.showMinBp)

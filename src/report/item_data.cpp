@@ -76,7 +76,8 @@ ItemData::ItemData(PageStream& page, const std::vector<std::string>& parts)
     : ItemSink(parts.size() - 1),
       m_page(page),
       m_valueStream([this](std::string_view bytes) { m_value.append(bytes); }, kValueCapacity),
-      m_tables(parts.size() - 1) {
+      m_tables(parts.size() - 1),
+      m_keys(parts.size() - 1) {
     m_page.append("<script type=\"application/json\" class=\"item-data\">{\"parts\":[");
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) m_page.append(",");
@@ -88,19 +89,75 @@ ItemData::ItemData(PageStream& page, const std::vector<std::string>& parts)
 }
 
 PageStream& ItemData::valueStream(std::size_t slot) {
-    if (slot > 0) keepValue(slot - 1);
+    keepOpenValue();
+    m_openSlot = slot;
     return m_valueStream;
 }
 
-void ItemData::closeItem() {
-    keepValue(m_tables.size() - 1);
+bool ItemData::reuseValue(std::size_t slot, std::uint64_t key) {
+    keepOpenValue();
+    if (const std::optional<std::uint32_t> index = m_keys[slot].find(key)) {
+        appendIndex(m_page, *index);
+        return true;
+    }
+    m_openKey = key;
+    return false;
 }
 
-void ItemData::keepValue(std::size_t slot) {
+void ItemData::closeItem() { keepOpenValue(); }
+
+void ItemData::keepOpenValue() {
+    if (!m_openSlot) return;
     m_valueStream.flush();
-    const std::uint32_t index = m_tables[slot].indexOf(m_value);
+    const std::uint32_t index = m_tables[*m_openSlot].indexOf(m_value);
+    if (m_openKey) m_keys[*m_openSlot].keep(*m_openKey, index);
     m_value.clear();
+    m_openSlot.reset();
+    m_openKey.reset();
     appendIndex(m_page, index);
+}
+
+namespace {
+
+constexpr std::size_t kFirstKeySlots = 64;
+
+std::size_t slotOf(std::uint64_t key, std::size_t mask) noexcept {
+    // Keys are small numbers and packed fields; a multiplication spreads them over the table.
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> ItemData::KeyIndex::find(std::uint64_t key) const noexcept {
+    if (m_slots.empty()) return std::nullopt;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = slotOf(key, mask);; slot = (slot + 1) & mask) {
+        const Slot& entry = m_slots[slot];
+        if (entry.numberPlusOne == 0) return std::nullopt;
+        if (entry.key == key) return entry.numberPlusOne - 1;
+    }
+}
+
+void ItemData::KeyIndex::keep(std::uint64_t key, std::uint32_t number) {
+    // At most half the slots are taken, so runs of taken slots stay short.
+    if (2 * (m_used + 1) > m_slots.size()) grow();
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = slotOf(key, mask);
+    while (m_slots[slot].numberPlusOne != 0) slot = (slot + 1) & mask;
+    m_slots[slot] = {key, number + 1};
+    ++m_used;
+}
+
+void ItemData::KeyIndex::grow() {
+    std::vector<Slot> old(std::max(kFirstKeySlots, 2 * m_slots.size()));
+    old.swap(m_slots);
+    const std::size_t mask = m_slots.size() - 1;
+    for (const Slot& entry : old) {
+        if (entry.numberPlusOne == 0) continue;
+        std::size_t slot = slotOf(entry.key, mask);
+        while (m_slots[slot].numberPlusOne != 0) slot = (slot + 1) & mask;
+        m_slots[slot] = entry;
+    }
 }
 
 void ItemData::finish() {

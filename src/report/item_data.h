@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,16 +28,40 @@ public:
     void finish();
 
 private:
+    // The numbers of the values kept under keys, for one slot: a flat table, as keys come by the
+    // million.
+    class KeyIndex {
+    public:
+        // The number kept under `key`, or nullopt.
+        std::optional<std::uint32_t> find(std::uint64_t key) const noexcept;
+        void keep(std::uint64_t key, std::uint32_t number);
+
+    private:
+        struct Slot {
+            std::uint64_t key = 0;
+            std::uint32_t numberPlusOne = 0;  // 0: free
+        };
+        void grow();
+
+        std::vector<Slot> m_slots;
+        std::size_t m_used = 0;
+    };
+
     PageStream& valueStream(std::size_t slot) override;
+    bool reuseValue(std::size_t slot, std::uint64_t key) override;
     void closeItem() override;
 
-    // Files the value just written for `slot` under its index in the slot's table and writes the index.
-    void keepValue(std::size_t slot);
+    // Files the value being written, if any, under its index in its slot's table (and under its
+    // key) and writes the index.
+    void keepOpenValue();
 
     PageStream& m_page;
     std::string m_value;
     PageStream m_valueStream;
     std::vector<TextIndex> m_tables;  // each value's distinct texts
+    std::vector<KeyIndex> m_keys;      // each value's keys
+    std::optional<std::size_t> m_openSlot;     // the slot whose value m_value holds
+    std::optional<std::uint64_t> m_openKey;    // the key the value being written is kept under
 };
 
 // `text` as a JSON string, quotes included, safe inside a script element: '<', '>' and '&' are

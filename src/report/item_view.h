@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,15 @@ public:
         if (m_written == m_valueCount) refuseValueCount(m_written + 1);
         return valueStream(m_written++);
     }
+    // The same for a value that `key` stands for: items whose values have equal keys have equal
+    // values. Nullptr when the sink reuses the value it keeps under the key, which is then that
+    // value; a value written to the stream returned is kept under the key.
+    PageStream* nextValue(std::uint64_t key) {
+        if (m_written == m_valueCount) refuseValueCount(m_written + 1);
+        const std::size_t slot = m_written++;
+        if (reuseValue(slot, key)) return nullptr;
+        return &valueStream(slot);
+    }
     void endItem() {
         if (m_written != m_valueCount) refuseValueCount(m_written);
         closeItem();
@@ -59,6 +70,10 @@ protected:
 
     // The stream for the item's value in `slot`; the values before it are complete.
     virtual PageStream& valueStream(std::size_t slot) = 0;
+    // True when the value in `slot` is the one kept under `key`, which the sink then took as the
+    // item's value; false when it is to be written (valueStream) and kept under `key`. A sink that
+    // writes every value in full keeps none.
+    virtual bool reuseValue(std::size_t /*slot*/, std::uint64_t /*key*/) { return false; }
     // Ends an item whose values are all written.
     virtual void closeItem() = 0;
 
@@ -78,27 +93,43 @@ class ItemLayout {
 public:
     // Writes the value of one slot for `item`. A plain function: long views write millions.
     using WriteValue = void (*)(PageStream& value, const Item& item);
+    // What a slot's value for `item` depends on, as a number that stands for the value: equal
+    // numbers mean equal values. Nullopt for an item whose value is written as it comes. Long
+    // views repeat few values, and a value found by its number is neither written nor compared.
+    using ValueKey = std::optional<std::uint64_t> (*)(const Item& item);
 
     ItemLayout& text(std::string_view fixed) {
         m_parts.back().append(fixed);
         return *this;
     }
-    ItemLayout& value(WriteValue writeValue) {
+    ItemLayout& value(WriteValue writeValue, ValueKey valueKey = nullptr) {
         m_parts.emplace_back();
-        m_writers.push_back(writeValue);
+        m_writers.push_back({writeValue, valueKey});
         return *this;
     }
     const std::vector<std::string>& parts() const { return m_parts; }
 
     // The values of `item`, slot after slot, and its end.
     void write(ItemSink& sink, const Item& item) const {
-        for (const WriteValue writeValue : m_writers) writeValue(sink.nextValue(), item);
+        for (const Writer& writer : m_writers) {
+            const std::optional<std::uint64_t> key = writer.key != nullptr ? writer.key(item) : std::nullopt;
+            if (!key) {
+                writer.write(sink.nextValue(), item);
+            } else if (PageStream* value = sink.nextValue(*key)) {
+                writer.write(*value, item);
+            }
+        }
         sink.endItem();
     }
 
 private:
+    struct Writer {
+        WriteValue write;
+        ValueKey key;
+    };
+
     std::vector<std::string> m_parts{std::string()};
-    std::vector<WriteValue> m_writers;
+    std::vector<Writer> m_writers;
 };
 
 // One view inside `frame`, its items in `form`; `writeItems` writes them into the sink it is given.

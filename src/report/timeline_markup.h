@@ -44,11 +44,13 @@ void sortByDate(std::vector<Play>& plays) {
 void appendDotAttributes(PageStream& value, std::int32_t clear);
 
 // The start every timeline item shares: its time label and its dot, from the Item's `timeLabel`
-// and `clear`, then the level labels and the title as `levels` and `title` write them. Ends after
-// the opening of the right-info span, where each view's statistics follow.
+// and `clear`, then the level labels and the title as `levels` and `title` write
+// them, kept under the keys `levelsKey` and `titleKey` give. Ends after the opening of the
+// right-info span, where each view's statistics follow.
 template <typename Item>
 void addTimelineItemStart(ItemLayout<Item>& layout, typename ItemLayout<Item>::WriteValue levels,
-                          typename ItemLayout<Item>::WriteValue title) {
+                          typename ItemLayout<Item>::ValueKey levelsKey, typename ItemLayout<Item>::WriteValue title,
+                          typename ItemLayout<Item>::ValueKey titleKey) {
     layout
         .text(
             "        <div class=\"timeline-item\" onclick=\"toggleRowSelection(this, event)\" "
@@ -57,14 +59,17 @@ void addTimelineItemStart(ItemLayout<Item>& layout, typename ItemLayout<Item>::W
         .text("\n            <div class=\"time-label\">")
         .value([](PageStream& value, const Item& item) { value.append(item.timeLabel); })
         .text("</div>\n            <div ")
-        .value([](PageStream& value, const Item& item) { appendDotAttributes(value, item.clear); })
+        .value([](PageStream& value, const Item& item) { appendDotAttributes(value, item.clear); },
+               [](const Item& item) -> std::optional<std::uint64_t> {
+                   return static_cast<std::uint32_t>(item.clear);
+               })
         .text(
             "></div>\n            <div class=\"timeline-content\">\n                <div "
             "class=\"song-info-row\">\n"
             "                    <span class=\"levels\">")
-        .value(levels)
+        .value(levels, levelsKey)
         .text("</span>\n                    <span class=\"title\"> ")
-        .value(title)
+        .value(title, titleKey)
         .text("</span>\n                    <span class=\"right-info\">\n");
 }
 

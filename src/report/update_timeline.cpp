@@ -73,9 +73,31 @@ struct UpdateItem {
     std::string_view levels;
 };
 
+using ValueKey = std::optional<std::uint64_t>;
+
+// Two 32-bit numbers as one key.
+std::uint64_t pair(std::int32_t high, std::int32_t low) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32 | static_cast<std::uint32_t>(low);
+}
+
+bool showsLampChange(const UpdateItem& item) {
+    return item.updates.lamp && !isFirstFailure(item.play.oldClear, item.play.clear);
+}
+
+bool showsBpDifference(const UpdateItem& item) {
+    return item.play.bp != kUnknownBp && item.updates.bp && !item.updates.lamp;
+}
+
+bool showsScoreDifference(const UpdateItem& item) {
+    return item.song.notes > 0 && item.updates.score && !item.updates.lamp;
+}
+
 void appendLampChange(PageStream& value, const UpdateItem& item) {
-    if (item.updates.lamp && !isFirstFailure(item.play.oldClear, item.play.clear))
-        appendLampBoxes(value, item.play.oldClear, item.play.clear);
+    if (showsLampChange(item)) appendLampBoxes(value, item.play.oldClear, item.play.clear);
+}
+
+ValueKey lampChangeKey(const UpdateItem& item) {
+    return showsLampChange(item) ? ValueKey(pair(item.play.oldClear, item.play.clear)) : std::nullopt;
 }
 
 void appendBp(PageStream& value, const UpdateItem& item) {
@@ -84,10 +106,9 @@ void appendBp(PageStream& value, const UpdateItem& item) {
 
 // A lamp update speaks for itself; the differences are shown only for plays without one.
 void appendBpDifference(PageStream& value, const UpdateItem& item) {
-    const UpdatePlay& play = item.play;
-    if (play.bp != kUnknownBp && item.updates.bp && !item.updates.lamp) {
+    if (showsBpDifference(item)) {
         value.append("<span class=\"diff-minus\">(-")
-            .appendNumber(std::int64_t{play.oldBp} - play.bp)
+            .appendNumber(std::int64_t{item.play.oldBp} - item.play.bp)
             .append(")</span>");
     }
 }
@@ -97,24 +118,26 @@ void appendScore(PageStream& value, const UpdateItem& item) {
 }
 
 void appendScoreDifference(PageStream& value, const UpdateItem& item) {
-    const UpdatePlay& play = item.play;
-    if (item.song.notes > 0 && item.updates.score && !item.updates.lamp) {
+    if (showsScoreDifference(item)) {
         value.append("<span class=\"diff-plus\">(+")
-            .appendNumber(std::int64_t{play.score} - play.oldScore)
+            .appendNumber(std::int64_t{item.play.score} - item.play.oldScore)
             .append(")</span>");
     }
 }
 
 ItemLayout<UpdateItem> updateItemLayout(const ReportOptions& options) {
     ItemLayout<UpdateItem> layout;
+    // A song's labels differ only between its chart and its course lines, which the mode tells.
     addTimelineItemStart(
         layout, [](PageStream& value, const UpdateItem& item) { value.append(item.levels); },
+        [](const UpdateItem& item) -> ValueKey { return pair(static_cast<std::int32_t>(item.play.chart), item.play.mode); },
         [](PageStream& value, const UpdateItem& item) {
             appendTimelineTitle(value, item.song.title, item.song.subtitle);
-        });
+        },
+        [](const UpdateItem& item) -> ValueKey { return item.play.chart; });
     if (options.showLampTransition)
         layout.text("                        <span class=\"lamp-change\">")
-            .value(appendLampChange)
+            .value(appendLampChange, lampChangeKey)
             .text("</span>\n");
     if (options.showMinBp || options.showBestScore) {
         layout.text("                        <span class=\"stat-group\">\n");
