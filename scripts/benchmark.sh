@@ -10,8 +10,8 @@
 #   - a file of the page's size written to the same folder with dd.
 # Scenarios: Midnight with and without the optional indexes (beatoraja's song sha256 index;
 # BMZ's indexes on play times and chart and course hashes), and Range over the whole history at
-# 25 %, 50 % and 100 % of the heavy player's plays, at 300,000 and at a million plays, so that
-# growth with the item count shows.
+# 25 %, 50 % and 100 % of the heavy player's plays (and at 100 % without those indexes), at
+# 300,000 and at a million plays, so that growth with the item count shows.
 # Prints, per run kind, the medians of $RUNS rounds (default 5): wall time of the program and of
 # its floor, their ratio, the program's maximum resident set (/usr/bin/time) and the page's size.
 # Targets: Range at most 150 MB resident whatever the page size and at most 1.3 × its floor;
@@ -237,6 +237,10 @@ for percent in 25 50 100; do
   # shellcheck disable=SC2046
   benchmark "range-over-${percent}%-of-the-history" range --reference range $(share_of_history "$percent")
 done
+# The whole history again on a player whose databases lack the optional indexes.
+# shellcheck disable=SC2046
+benchmark "range-without-indexes" range --reference range $(share_of_history 100) --without-sha256-index \
+  --without-bmz-indexes
 # About 300,000 beatoraja plays (the full-history view) and 200,000 BMZ plays over three years:
 # the page's long timelines go into it as data, so its size and the writer's memory stay modest.
 benchmark "range-over-300000-plays" range --reference range --score-log-rows 200000 --score-history-rows 200000 \

@@ -15,7 +15,7 @@
 #include <sqlite3.h>
 
 #include "base/saturating.h"
-#include "base/text_hash.h"
+#include "base/text_index.h"
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "sources/bmz/database.h"
@@ -112,15 +112,17 @@ PeriodPlays readPeriodPlays(sqlite3* db, const TimeWindow& window) {
     if (!statement) return plays;
     sqlite3_bind_int64(statement.get(), 1, window.start);
     if (window.hasEnd) sqlite3_bind_int64(statement.get(), 2, window.end);
-    TextMap<std::int64_t> playsByChart;
+    TextIndex charts;
+    std::vector<std::int64_t> playCounts;  // by the chart's number in `charts`
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
-        const std::string_view chart = columnView(statement.get(), 0);
-        auto found = playsByChart.find(chart);
-        if (found == playsByChart.end()) found = playsByChart.emplace(chart, 0).first;
-        ++found->second;
+        const std::uint32_t chart = charts.indexOf(columnView(statement.get(), 0));
+        if (chart == playCounts.size()) playCounts.push_back(0);
+        ++playCounts[chart];
         plays.notes = saturatingAdd(plays.notes, columnInt64(statement.get(), 1));
     }
-    plays.playsByChart.assign(playsByChart.begin(), playsByChart.end());
+    plays.playsByChart.reserve(playCounts.size());
+    for (std::uint32_t chart = 0; chart < playCounts.size(); ++chart)
+        plays.playsByChart.emplace_back(std::string(charts[chart]), playCounts[chart]);
     // Probing library.db in key order walks its index pages in order, so each is read once.
     std::sort(plays.playsByChart.begin(), plays.playsByChart.end());
     return plays;
