@@ -128,12 +128,16 @@ bmz_sql_floor() {
     + slow_bad + fast_poor + slow_poor)"
   local local_play="source_kind = 'Local' AND autoplay = 0"
   local window="played_at >= $start $(upper played_at "$end")"
+  # Counting plays needs no order: over the whole history the file read as it lies is faster
+  # than the played_at index, which a short period is better served by.
+  local counted="score_history"
+  [ -n "$end" ] && counted="score_history NOT INDEXED"
   local scored="NOT (ex_score = 0 AND bp = 0)"
   local same_rules="ln_policy IS NULL OR rule_mode IS NULL THEN NULL ELSE"
   floor_sql "$scores" "SELECT $judged, playtime_seconds FROM player_stats WHERE id = 1;
     SELECT MAX(played_at) FROM score_history WHERE $local_play;
     SELECT MAX(played_at) FROM course_scores WHERE replay_only = 0;
-    SELECT chart_sha256, $judged FROM score_history WHERE $window AND $local_play;
+    SELECT chart_sha256, $judged FROM $counted WHERE $window AND $local_play;
     SELECT chart_sha256, $lamp, ${lamp//clear_type/old_clear_type}, bp, old_bp, ex_score, old_ex_score,
       played_at FROM score_history WHERE $window AND $local_play AND double_option = 'Off' ORDER BY played_at;
     SELECT course_hash, $lamp, ex_score, bp, played_at, previous_clear, previous_score, previous_bp FROM (

@@ -1,5 +1,6 @@
 #include "sources/bmz/database.h"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <system_error>
@@ -129,4 +130,24 @@ bool referenceWindow(sqlite3* db, const Period& period, TimeWindow& window, Peri
 TimeWindow periodWindow(const Period& period) {
     if (period.mode == ReferenceMode::Range) return {period.rangeStart, period.rangeEnd, true};
     return {period.start, 0, false};
+}
+
+PlayOrder playOrderFor(sqlite3* db, const TimeWindow& window) {
+    if (!window.hasEnd) return PlayOrder::ByIndex;
+    SqliteStatement bounds;
+    if (prepareSqlite(db, "SELECT (SELECT MIN(played_at) FROM score_history), (SELECT MAX(played_at) FROM score_history);",
+                      bounds) != SQLITE_OK ||
+        !bounds || sqlite3_step(bounds.get()) != SQLITE_ROW) {
+        return PlayOrder::ByIndex;
+    }
+    const std::int64_t first = columnInt64(bounds.get(), 0);
+    const std::int64_t last = columnInt64(bounds.get(), 1);
+    // In doubles: any two 64-bit times have a difference there, however corrupt they are.
+    const double covered = static_cast<double>(std::min(window.end, last)) - static_cast<double>(std::max(window.start, first));
+    const double span = static_cast<double>(last) - static_cast<double>(first);
+    return span > 0 && covered * 2 >= span ? PlayOrder::InFileOrder : PlayOrder::ByIndex;
+}
+
+std::string playsFrom(PlayOrder order) {
+    return order == PlayOrder::InFileOrder ? " FROM score_history NOT INDEXED WHERE " : " FROM score_history WHERE ";
 }

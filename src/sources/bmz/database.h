@@ -59,5 +59,20 @@ std::int64_t latestLocalPlayTime(sqlite3* db);
 // has none, or when the mode names no period.
 bool referenceWindow(sqlite3* db, const Period& period, TimeWindow& window, PeriodStart& found);
 
+// How the plays of a window are read. A window over most of the history is read in the file's
+// order (and sorted by the program where order matters, stably, so that plays of the same second
+// keep the order the played_at index gives them): walking that index fetches each row at random,
+// and on a large history SQLite then reads the same pages over and over. A short window keeps the
+// index.
+enum class PlayOrder { ByIndex, InFileOrder };
+
+// Only a Range window is told apart: its ends are known, and the history's first and last play
+// are two look-ups in the played_at index. Without that index they would be two passes over the
+// table, which the window's own pass then costs no more than the index would.
+PlayOrder playOrderFor(sqlite3* db, const TimeWindow& window);
+
+// " FROM score_history WHERE ", read in `order`.
+std::string playsFrom(PlayOrder order);
+
 // The window of a period whose start is already known: the range in Range mode, else from the start on.
 TimeWindow periodWindow(const Period& period);

@@ -38,36 +38,7 @@ bool openScoreDb(const std::filesystem::path& scoreDb, SqliteConnection& db) {
     return openDatabase(db, scoreDb) && checkBmzSchema(db.get());
 }
 
-// How the plays of a window are read. A window over most of the history is read in the file's
-// order and sorted by the program (stably, so plays of the same second keep the order the
-// played_at index gives them): walking that index fetches each row at random, and on a large
-// history SQLite then reads the same pages over and over. A short window keeps the index.
-enum class PlayOrder { ByIndex, InFileOrder };
-
-std::string playsFrom(PlayOrder order) {
-    return order == PlayOrder::InFileOrder ? " FROM score_history NOT INDEXED WHERE " : " FROM score_history WHERE ";
-}
-
 std::string orderedBy(PlayOrder order) { return order == PlayOrder::InFileOrder ? ";" : " ORDER BY played_at ASC;"; }
-
-// Only a Range window is told apart: its ends are known, and the history's first and last play
-// are two look-ups in the played_at index. Without that index they would be two passes over the
-// table, which the window's own pass then costs no more than the index would.
-PlayOrder playOrderFor(sqlite3* db, const TimeWindow& window) {
-    if (!window.hasEnd) return PlayOrder::ByIndex;
-    SqliteStatement bounds;
-    if (prepareSqlite(db, "SELECT (SELECT MIN(played_at) FROM score_history), (SELECT MAX(played_at) FROM score_history);",
-                      bounds) != SQLITE_OK ||
-        !bounds || sqlite3_step(bounds.get()) != SQLITE_ROW) {
-        return PlayOrder::ByIndex;
-    }
-    const std::int64_t first = columnInt64(bounds.get(), 0);
-    const std::int64_t last = columnInt64(bounds.get(), 1);
-    // In doubles: any two 64-bit times have a difference there, however corrupt they are.
-    const double covered = static_cast<double>(std::min(window.end, last)) - static_cast<double>(std::max(window.start, first));
-    const double span = static_cast<double>(last) - static_cast<double>(first);
-    return span > 0 && covered * 2 >= span ? PlayOrder::InFileOrder : PlayOrder::ByIndex;
-}
 
 std::string chartDeltaSql(bool hasEnd, PlayOrder order) {
     return "SELECT chart_sha256, " + clearTypeExpression("clear_type") + ", " +

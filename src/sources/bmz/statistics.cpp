@@ -100,8 +100,9 @@ struct PeriodPlays {
 PeriodPlays readPeriodPlays(sqlite3* db, const TimeWindow& window) {
     // The plays are counted per chart here rather than by GROUP BY, which sorts every play of the
     // period first: about 270 ms on 100,000 plays, where a hash table takes a few.
+    // Counting needs no order, so a window over most of the history reads the file as it lies.
     const std::string sql = std::string("SELECT chart_sha256, ") + judgeSumExpression +
-                            " FROM score_history WHERE " + windowCondition("played_at", window.hasEnd) +
+                            playsFrom(playOrderFor(db, window)) + windowCondition("played_at", window.hasEnd) +
                             " AND " + localPlayCondition + ";";
     PeriodPlays plays;
     SqliteStatement statement;
