@@ -65,12 +65,13 @@ floor_sql() { sqlite3 -readonly -cmd ".mode off" "$@"; }
 
 # The distinct chart hashes that the rows "$2" of database $1 name, as a JSON array in file $3. It is
 # made before the clock starts: the program gathers them while reading rows it needs anyway, and the
-# floor's song look-ups then take them from the file (wanted_from $3 gives the SQL that does) and
-# join them first: a plain join lets SQLite walk the whole song index instead.
+# floor's song look-ups then take them from the file (wanted_from $3 gives the SQL that does). Their
+# count is analysed, so that SQLite joins them first where the song table has an index on sha256
+# rather than walking that whole index.
 distinct_hashes() { sqlite3 -readonly "$1" "SELECT json_group_array(hash) FROM (SELECT DISTINCT $2);" >"$3"; }
 wanted_from() {
   echo "PRAGMA temp_store = MEMORY; CREATE TEMP TABLE wanted (sha256 TEXT PRIMARY KEY);
-    INSERT INTO wanted SELECT value FROM json_each(readfile('$1'));"
+    INSERT INTO wanted SELECT value FROM json_each(readfile('$1')); ANALYZE temp;"
 }
 
 # Where the full history comes from: results.db when the working folder has one, else the play log
@@ -108,14 +109,14 @@ beatoraja_sql_floor() {
   floor_sql "$player/scorelog.db" "SELECT sha256, clear, oldclear, minbp, oldminbp, score, oldscore,
     mode, date FROM scorelog WHERE date >= $start $(upper date "$end");"
   floor_sql "$songs" "$(wanted_from "$folder/floor-hashes.json")
-    SELECT song.sha256, song.md5, song.title, song.subtitle, song.notes FROM wanted CROSS JOIN song
+    SELECT song.sha256, song.md5, song.title, song.subtitle, song.notes FROM song JOIN wanted
       ON song.sha256 = wanted.sha256;"
   local history table exscore
   read -r history table exscore <<<"$(beatoraja_history "$folder")"
   floor_sql "$history" "SELECT sha256, clear, $exscore, ebd, lbd, epr, lpr, ems, lms, mode,
     date FROM $table WHERE date >= $start $(upper date "$end") ORDER BY date ASC;"
   floor_sql "$songs" "$(wanted_from "$folder/floor-history-hashes.json")
-    SELECT song.sha256, song.md5, song.title, song.subtitle, song.notes FROM wanted CROSS JOIN song
+    SELECT song.sha256, song.md5, song.title, song.subtitle, song.notes FROM song JOIN wanted
       ON song.sha256 = wanted.sha256;"
 }
 
@@ -155,9 +156,9 @@ bmz_sql_floor() {
     SELECT c.course_hash, c.ex_score, c.bp, c.played_at FROM course_scores c
       WHERE c.replay_only = 0 AND ${window//played_at/c.played_at} ORDER BY c.played_at;"
   floor_sql "$library" "$(wanted_from "$folder/floor-hashes.json")
-    SELECT c.length_ms FROM wanted CROSS JOIN charts c ON c.sha256 = wanted.sha256;
-    SELECT c.md5, c.title, c.subtitle, c.total_notes FROM wanted CROSS JOIN charts c ON c.sha256 = wanted.sha256;
-    SELECT c.md5, c.title, c.subtitle, c.total_notes FROM wanted CROSS JOIN charts c ON c.sha256 = wanted.sha256;
+    SELECT c.length_ms FROM charts c JOIN wanted ON c.sha256 = wanted.sha256;
+    SELECT c.md5, c.title, c.subtitle, c.total_notes FROM charts c JOIN wanted ON c.sha256 = wanted.sha256;
+    SELECT c.md5, c.title, c.subtitle, c.total_notes FROM charts c JOIN wanted ON c.sha256 = wanted.sha256;
     SELECT dt.symbol, dte.level, LOWER(CASE WHEN dte.md5 <> '' THEN dte.md5 ELSE COALESCE((SELECT c.md5
       FROM charts c WHERE dte.sha256 <> '' AND c.sha256 = LOWER(dte.sha256) LIMIT 1), '') END)
       FROM difficulty_table_entries dte JOIN difficulty_tables dt ON dt.id = dte.table_id;"

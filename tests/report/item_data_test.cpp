@@ -40,11 +40,15 @@ std::vector<TimelinePlay> plays(std::size_t count) {
     return items;
 }
 
-std::string updateView(const std::vector<TimelinePlay>& items) {
+// The update timeline of `items`; with `songs`, the plays name the first `songs` songs in turn.
+std::string updateView(const std::vector<TimelinePlay>& items, std::uint32_t songs = 0) {
     CapturedLog log;
     ReportOptions options;
     options.showMinBp = options.showBestScore = true;
     UpdateView view = timelineOf(items);
+    if (songs > 0) {
+        for (UpdatePlay& play : view.items) play.chart %= songs;
+    }
     return streamed([&](PageStream& stream) { appendUpdateTimeline(stream, {}, view, linesOf(items), options); });
 }
 
@@ -139,6 +143,18 @@ TEST(ItemData, DataJoinsIntoTheSameMarkupItemForItem) {
     ASSERT_EQ(written.size(), kLargestMarkupView);
     for (std::size_t i = 0; i < written.size(); ++i) ASSERT_EQ(fromData[i], written[i]) << "item " << i;
     EXPECT_NE(fromData.back().find("曲 &lt;2&gt; &quot;&amp;&quot; &lt;/script&gt;"), std::string::npos);
+}
+
+TEST(ItemData, ValuesFoundByTheirSongJoinIntoTheSameMarkup) {
+    // Three songs played in turn: a song's title and labels are taken by its number once kept.
+    const std::string data = updateView(plays(kLargestMarkupView + 1), 3);
+    const std::vector<std::string> fromData = markupFromData(data);
+    const std::vector<std::string> written = markupItems(updateView(plays(kLargestMarkupView), 3));
+    ASSERT_EQ(fromData.size(), kLargestMarkupView + 1);
+    ASSERT_EQ(written.size(), kLargestMarkupView);
+    for (std::size_t i = 0; i < written.size(); ++i) ASSERT_EQ(fromData[i], written[i]) << "item " << i;
+    EXPECT_EQ(countOf(data, "曲 \\u0026lt;2\\u0026gt;"), 1u);
+    EXPECT_EQ(countOf(data, "曲 \\u0026lt;3\\u0026gt;"), 0u);
 }
 
 TEST(ItemData, ListSectionsAsDataJoinIntoTheirRowsInsideTheirLists) {

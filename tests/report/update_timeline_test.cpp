@@ -236,3 +236,18 @@ TEST(UpdateTimeline, APlayShowsTheLabelsOfItsChartsLine) {
     EXPECT_EQ(countOf(text, "<span class=\"levels\">★5, sl&lt;2&gt;</span>"), 1u) << text;
     EXPECT_EQ(countOf(text, "<span class=\"levels\"></span>"), 1u) << text;
 }
+
+TEST(UpdateTimeline, APlayInACourseModeShowsTheLabelsOfTheCourseLine) {
+    // beatoraja logs some course plays of a single chart under the chart's own hash.
+    UpdateView view;
+    view.songs.push_back(SongInfo{std::string(64, 's'), std::string(32, 'm'), "曲", "", 1000});
+    view.items = {UpdatePlay{0, 5, 4, 20, 20, 1800, 1778, 0, at(13, 9, 0)},
+                  UpdatePlay{0, 5, 4, 20, 20, 1800, 1778, 10002, at(13, 9, 5)}};
+    ReportMap entries;
+    entries.emplace(std::string(32, 'm'), ReportEntry{.title = "曲", .levels = {"★1"}});
+    entries.emplace(std::string(64, 's'), ReportEntry{.title = "曲", .levels = {"段"}});
+    CapturedLog log;
+    const std::string text = buildUpdateTimeline(view, quiet(), entries);
+    EXPECT_EQ(countOf(text, "<span class=\"levels\">★1</span>"), 1u) << text;
+    EXPECT_EQ(countOf(text, "<span class=\"levels\">段</span>"), 1u) << text;
+}
