@@ -132,7 +132,7 @@ protected:
     }
 
     // Each chart improved once on the first evening; the first three again on the next day, and
-    // a course and a chart the song database does not know.
+    // a course and a chart the song database does not know in the same second as the sixth.
     void writeBeatorajaPlayer() {
         std::string songs;
         std::string log;
@@ -155,8 +155,8 @@ protected:
             }
         }
         const std::string course = sha256Of(0) + sha256Of(1);
-        log += logSql({course, day + 23 * 3600, 10000, 6, 1, 3000, 2600, 40, 90});
-        log += logSql({fakeHash(999), day + 23 * 3600 + 60});
+        log += logSql({course, sameSecond(), 10000, 6, 1, 3000, 2600, 40, 90});
+        log += logSql({fakeHash(999), sameSecond()});
         results += resultSql(fakeHash(999), day + 23 * 3600 + 60, 5, 900, 1);
         results += resultSql(sha256Of(3), day - 60, 5, 900, 1);  // before the period
         runSql(install.songData, songs);
@@ -191,6 +191,9 @@ protected:
         EXPECT_EQ(bytes.size(), expected.size()) << name;
         EXPECT_TRUE(bytes == expected) << name << " differs from the kept bytes";
     }
+
+    // The second of the sixth chart's evening play, which other plays share.
+    std::int64_t sameSecond() const { return day + 20 * 3600 + 5 * 7 * 60; }
 
     ScopedWorkingFolder folder;
     RecordingPlatform platform;
@@ -242,7 +245,7 @@ TEST_F(PageBytesTest, BmzPageWithEverySectionAndBothTimelines) {
             plays += bmzPlaySql(again);
         }
     }
-    plays += bmzCoursePlaySql({"c0ffee", "発狂皆伝 <コース>", day + 23 * 3600, "Hard", 3000, 40, 4000});
+    plays += bmzCoursePlaySql({"c0ffee", "発狂皆伝 <コース>", sameSecond(), "Hard", 3000, 40, 4000});
     plays += bmzPlayerStatsSql(1234567, 45296);
     runSql(profile / "score.db", plays);
     librarySql +=
