@@ -20,7 +20,7 @@ void appendIndex(PageStream& page, std::uint32_t index) {
     *--first = kIndexDigits[index % kIndexBase];
     for (index /= kIndexBase; index > 0; index /= kIndexBase)
         *--first = kIndexDigits[kIndexBase + index % kIndexBase];
-    page.append(std::string_view(first, static_cast<std::size_t>(digits.end() - first)));
+    page.appendPlain(std::string_view(first, static_cast<std::size_t>(digits.end() - first)));
 }
 
 constexpr std::array<char, 16> kHexDigits{'0', '1', '2', '3', '4', '5', '6', '7',
@@ -28,7 +28,7 @@ constexpr std::array<char, 16> kHexDigits{'0', '1', '2', '3', '4', '5', '6', '7'
 
 void appendUnicodeEscape(PageStream& page, unsigned char c) {
     const std::array<char, 6> escape{'\\', 'u', '0', '0', kHexDigits[c >> 4], kHexDigits[c & 0xf]};
-    page.append(std::string_view(escape.data(), escape.size()));
+    page.appendPlain(std::string_view(escape.data(), escape.size()));
 }
 
 std::string_view shortEscapeOf(char c) {
@@ -56,20 +56,20 @@ bool needsUnicodeEscape(char c) {
 }  // namespace
 
 void appendJsonString(PageStream& page, std::string_view text) {
-    page.append("\"");
+    page.appendPlain("\"");
     std::size_t plainStart = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::string_view shortEscape = shortEscapeOf(text[i]);
         if (shortEscape.empty() && !needsUnicodeEscape(text[i])) continue;
-        page.append(text.substr(plainStart, i - plainStart));
+        page.appendPlain(text.substr(plainStart, i - plainStart));
         if (shortEscape.empty()) {
             appendUnicodeEscape(page, static_cast<unsigned char>(text[i]));
         } else {
-            page.append(shortEscape);
+            page.appendPlain(shortEscape);
         }
         plainStart = i + 1;
     }
-    page.append(text.substr(plainStart)).append("\"");
+    page.appendPlain(text.substr(plainStart)).appendPlain("\"");
 }
 
 ItemData::ItemData(PageStream& page, const std::vector<std::string>& parts)

@@ -47,7 +47,7 @@ void PageStream::flush() {
     m_size = 0;
 }
 
-void PageStream::appendPlain(std::string_view text) {
+PageStream& PageStream::appendPlain(std::string_view text) {
     while (!text.empty()) {
         if (m_size == m_capacity) flush();
         const std::size_t piece = std::min(text.size(), m_capacity - m_size);
@@ -55,6 +55,7 @@ void PageStream::appendPlain(std::string_view text) {
         m_size += piece;
         text.remove_prefix(piece);
     }
+    return *this;
 }
 
 void PageStream::reserveRoom(std::size_t bytes) {

@@ -21,14 +21,14 @@ public:
     PageStream& operator=(const PageStream&) = delete;
 
     PageStream& append(std::string_view text);
+    // The same for a text that holds no line break (digits, escaped JSON), copied without a look.
+    PageStream& appendPlain(std::string_view text);
     // Decimal digits, with a '-' for negative values.
     PageStream& appendNumber(std::int64_t value);
     // Hands everything gathered so far to the sink.
     void flush();
 
 private:
-    // Copies text without line breaks.
-    void appendPlain(std::string_view text);
     void reserveRoom(std::size_t bytes);
 
     Sink m_sink;
