@@ -92,8 +92,9 @@ void BM_WriteReportPage(benchmark::State& state) {
         key.resize(entry.mode >= 10000 ? 128 : 32, 'f');
         timeline.songs.push_back(SongInfo{key, key, entry.title, "", entry.notes});
         const std::int32_t date = 1800000000 + std::uniform_int_distribution<std::int32_t>(0, 86400 * 3)(random);
-        timeline.items.push_back(UpdatePlay{static_cast<std::uint32_t>(index), entry.clear, entry.oldClear, entry.bp,
-                                            entry.oldBp, entry.score, entry.oldScore, entry.mode, date});
+        const PlayChange change{entry.clear, entry.oldClear, entry.bp, entry.oldBp, entry.score, entry.oldScore,
+                                entry.mode, date};
+        timeline.items.push_back(UpdatePlay{change, static_cast<std::uint32_t>(index)});
         entries.emplace(std::move(key), std::move(entry));
     }
 

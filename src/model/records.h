@@ -25,11 +25,8 @@ enum ClearLamp : std::int32_t {
 // Stands for "no earlier BP known" (BMZ rows whose old value is NULL, beatoraja first plays).
 inline constexpr std::int32_t kUnknownBp = std::numeric_limits<std::int32_t>::max();
 
-// One play-log row that improved a chart or a course.
-struct UpdateRecord {
-    // Chart: SHA-256 hex. beatoraja course: member SHA-256s concatenated (64 each).
-    // BMZ course: "course:" + course_hash.
-    std::string chartHash;
+// What a play changed, and when: the lamp, the BP and the EX score before and after it.
+struct PlayChange {
     std::int32_t clear = -1;
     std::int32_t oldClear = -1;
     std::int32_t bp = kUnknownBp;
@@ -38,6 +35,13 @@ struct UpdateRecord {
     std::int32_t oldScore = -1;
     std::int32_t mode = -1;
     std::int32_t date = -1;  // seconds since the Unix epoch (UTC)
+};
+
+// One play-log row that improved a chart or a course.
+struct UpdateRecord : PlayChange {
+    // Chart: SHA-256 hex. beatoraja course: member SHA-256s concatenated (64 each).
+    // BMZ course: "course:" + course_hash.
+    std::string chartHash;
 };
 
 // Chart (or course) data looked up by hash.
@@ -69,16 +73,8 @@ using ReportMap = std::unordered_map<std::string, ReportEntry>;
 // One improving play of the period in a few integers: a period of a million plays must not carry
 // a hash text per play. `chart` is a position in the log's charts (UpdateLog) or, once the chart
 // data is known, in the view's songs (UpdateView).
-struct UpdatePlay {
+struct UpdatePlay : PlayChange {
     std::uint32_t chart = 0;
-    std::int32_t clear = -1;
-    std::int32_t oldClear = -1;
-    std::int32_t bp = kUnknownBp;
-    std::int32_t oldBp = kUnknownBp;
-    std::int32_t score = -1;
-    std::int32_t oldScore = -1;
-    std::int32_t mode = -1;
-    std::int32_t date = -1;  // seconds since the Unix epoch (UTC)
 };
 
 // The period's improving plays as read: every chart or course once in `charts` (its hash and the

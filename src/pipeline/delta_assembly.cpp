@@ -35,14 +35,9 @@ std::vector<UpdateRecord> mergeUpdates(const UpdateLog& log) {
     for (const UpdatePlay& play : log.plays) {
         UpdateRecord& best = merged[play.chart];
         if (!seen[play.chart]) {
+            // The chart's mode is its first play's.
             seen[play.chart] = true;
-            best.clear = play.clear;
-            best.oldClear = play.oldClear;
-            best.bp = play.bp;
-            best.oldBp = play.oldBp;
-            best.score = play.score;
-            best.oldScore = play.oldScore;
-            best.date = play.date;
+            static_cast<PlayChange&>(best) = play;
             continue;
         }
         best.clear = std::max(best.clear, play.clear);

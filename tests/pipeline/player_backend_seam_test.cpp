@@ -46,8 +46,8 @@ public:
     FetchStatus readUpdates(const std::filesystem::path&, const Period&, UpdateLog& log,
                             PeriodStart& found) const override {
         found = static_cast<std::int32_t>(periodStart);
-        log.charts.push_back({kChart, -1, -1, kUnknownBp, kUnknownBp, -1, -1, 0, -1});
-        log.plays.push_back({0, 6, 4, 10, 30, 1500, 1200, 0, static_cast<std::int32_t>(periodStart + 60)});
+        log.charts.push_back({PlayChange{.mode = 0}, kChart});
+        log.plays.push_back({{6, 4, 10, 30, 1500, 1200, 0, static_cast<std::int32_t>(periodStart + 60)}, 0});
         return fetchSuccess();
     }
     FetchStatus lookUpCharts(const std::filesystem::path&, const std::filesystem::path&,

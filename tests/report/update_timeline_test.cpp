@@ -241,8 +241,8 @@ TEST(UpdateTimeline, APlayInACourseModeShowsTheLabelsOfTheCourseLine) {
     // beatoraja logs some course plays of a single chart under the chart's own hash.
     UpdateView view;
     view.songs.push_back(SongInfo{std::string(64, 's'), std::string(32, 'm'), "曲", "", 1000});
-    view.items = {UpdatePlay{0, 5, 4, 20, 20, 1800, 1778, 0, at(13, 9, 0)},
-                  UpdatePlay{0, 5, 4, 20, 20, 1800, 1778, 10002, at(13, 9, 5)}};
+    view.items = {UpdatePlay{{5, 4, 20, 20, 1800, 1778, 0, at(13, 9, 0)}, 0},
+                  UpdatePlay{{5, 4, 20, 20, 1800, 1778, 10002, at(13, 9, 5)}, 0}};
     ReportMap entries;
     entries.emplace(std::string(32, 'm'), ReportEntry{.title = "曲", .levels = {"★1"}});
     entries.emplace(std::string(64, 's'), ReportEntry{.title = "曲", .levels = {"段"}});

@@ -11,9 +11,7 @@
 inline UpdateLog updateLogOf(const std::vector<UpdateRecord>& records) {
     UpdateCollector plays;
     for (const UpdateRecord& record : records) {
-        plays.add(record.chartHash, record.mode,
-                  UpdatePlay{0, record.clear, record.oldClear, record.bp, record.oldBp, record.score, record.oldScore,
-                             record.mode, record.date});
+        plays.add(record.chartHash, record.mode, UpdatePlay{record, 0});
     }
     return plays.take();
 }
@@ -33,8 +31,9 @@ inline UpdateView timelineOf(const std::vector<TimelinePlay>& plays) {
     for (const TimelinePlay& play : plays) {
         const ReportEntry& shown = play.shown;
         view.songs.push_back(SongInfo{play.key, play.key, shown.title, "", shown.notes});
-        view.items.push_back(UpdatePlay{static_cast<std::uint32_t>(view.items.size()), shown.clear, shown.oldClear,
-                                        shown.bp, shown.oldBp, shown.score, shown.oldScore, shown.mode, play.date});
+        const PlayChange change{shown.clear, shown.oldClear, shown.bp,   shown.oldBp,
+                                shown.score, shown.oldScore, shown.mode, play.date};
+        view.items.push_back(UpdatePlay{change, static_cast<std::uint32_t>(view.items.size())});
     }
     return view;
 }
@@ -51,8 +50,7 @@ inline ReportMap linesOf(const std::vector<TimelinePlay>& plays) {
 inline std::vector<UpdateRecord> recordsOf(const UpdateLog& log) {
     std::vector<UpdateRecord> records;
     for (const UpdatePlay& play : log.plays) {
-        records.push_back(UpdateRecord{log.charts[play.chart].chartHash, play.clear, play.oldClear, play.bp, play.oldBp,
-                                       play.score, play.oldScore, play.mode, play.date});
+        records.push_back(UpdateRecord{play, log.charts[play.chart].chartHash});
     }
     return records;
 }

@@ -133,11 +133,7 @@ void readImprovedCourses(sqlite3* db, const TimeWindow& window, UpdateCollector&
         addWarning(kCoursesUnreadable);
         return;
     }
-    for (const UpdateRecord& course : courses) {
-        plays.add(course.chartHash, course.mode,
-                  UpdatePlay{0, course.clear, course.oldClear, course.bp, course.oldBp, course.score, course.oldScore,
-                             course.mode, course.date});
-    }
+    for (const UpdateRecord& course : courses) plays.add(course.chartHash, course.mode, UpdatePlay{course, 0});
 }
 
 }  // namespace
