@@ -39,7 +39,7 @@ std::string formatNumber(const char* format, std::int32_t value) {
 }
 
 void replaceTimeParts(std::string& text, std::string_view prefix, const LocalTimeParts& parts) {
-    const auto name = [&](const char* suffix) { return "{" + std::string(prefix) + suffix + "}"; };
+    const auto name = [&](const char* suffix) { return std::string("{").append(prefix).append(suffix).append("}"); };
     replaceAll(text, name("y"), formatNumber("%04d", parts.year));
     replaceAll(text, name("m"), formatNumber("%02d", parts.month));
     replaceAll(text, name("d"), formatNumber("%02d", parts.day));

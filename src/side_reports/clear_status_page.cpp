@@ -73,7 +73,8 @@ std::string percentText(std::int32_t part, std::int32_t whole) {
 }
 
 std::string signedText(std::int32_t value) {
-    return (value > 0 ? "+" : "") + std::to_string(value);
+    std::string text = value > 0 ? "+" : "";
+    return text.append(std::to_string(value));
 }
 
 void appendSwatch(std::string& page, std::size_t kind) {

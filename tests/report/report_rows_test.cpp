@@ -12,7 +12,8 @@ namespace {
 const std::string kChartKey(32, '0');
 
 std::string chartKey(int n) {
-    return std::to_string(n) + kChartKey.substr(std::to_string(n).size());
+    std::string key = std::to_string(n);
+    return key.append(kChartKey.substr(key.size()));
 }
 
 ReportEntry chart(const std::string& title, std::vector<std::string> levels) {
