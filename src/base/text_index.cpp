@@ -20,7 +20,8 @@ TextIndex::Key TextIndex::keyOf(std::string_view text) noexcept {
         return key;
     }
     char bytes[kShortText] = {};
-    std::memcpy(bytes, text.data(), text.size());
+    // An empty view may have no data at all, which memcpy must not be given.
+    if (!text.empty()) std::memcpy(bytes, text.data(), text.size());
     std::memcpy(&key.head, bytes, sizeof key.head);
     std::memcpy(&key.tail, bytes + sizeof key.head, sizeof key.tail);
     key.shape = static_cast<std::uint32_t>(text.size());

@@ -26,6 +26,8 @@ TEST(TextIndex, NumbersEachDistinctTextOnceInTheOrderTheyCame) {
         EXPECT_EQ(index[i], texts[i]) << i;
     }
     EXPECT_EQ(index.size(), texts.size());
+    // A view without data (an empty column) is the empty text.
+    EXPECT_EQ(index.indexOf(std::string_view()), 0u);
 }
 
 TEST(TextIndex, KeepsItsNumbersAsItGrows) {
