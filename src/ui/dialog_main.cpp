@@ -18,10 +18,9 @@
 extern "C" __attribute__((visibility("default"))) int lampwrightDialogMain(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
 
-    // Without a display every box goes to the terminal; the dialog itself still needs Qt, which
-    // can draw offscreen when told to.
+    // Without a display every box goes to the terminal; the dialog itself draws offscreen, which
+    // the executable made sure Qt was told to do before it loaded this module.
     const bool console = displayUnavailable();
-    const bool canRunDialog = !console || qEnvironmentVariable("QT_QPA_PLATFORM") == "offscreen";
     std::unique_ptr<QApplication> application;
     // Qt switches the C library to the user's locale; numbers the program writes keep the
     // decimal point whatever it is.
@@ -37,10 +36,6 @@ extern "C" __attribute__((visibility("default"))) int lampwrightDialogMain(int a
     }
 
     const auto runDialog = [&] {
-        if (!canRunDialog) {
-            showError("画面を表示できる環境がありません。-instant を付けて起動してください。");
-            return;
-        }
         if (!application) startQt();
         CLampwrightDlg dialog;
         qtPlatform.setDialog(&dialog);
