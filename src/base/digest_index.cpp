@@ -36,7 +36,7 @@ std::uint64_t fingerprintOf(std::string_view text) noexcept {
 
 char lowered(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool equalIgnoringCase(std::string_view text, const std::string& lowerCased) noexcept {
+bool equalIgnoringCase(std::string_view text, std::string_view lowerCased) noexcept {
     if (text.size() != lowerCased.size()) return false;
     // Players write their hashes in small letters; only a text that differs is compared again.
     return text == lowerCased ||
@@ -48,9 +48,10 @@ bool equalIgnoringCase(std::string_view text, const std::string& lowerCased) noe
 std::uint32_t DigestIndex::add(std::string_view digest) {
     if (const std::uint32_t id = find(digest); id != kMissing) return id;
     // At most half the slots in use keeps the runs of taken slots short.
-    if ((m_digests.size() + 1) * 2 > m_slots.size()) growSlots();
-    const auto id = static_cast<std::uint32_t>(m_digests.size());
-    m_digests.push_back(asciiLower(std::string(digest)));
+    if ((size() + 1) * 2 > m_slots.size()) growSlots();
+    const auto id = static_cast<std::uint32_t>(size());
+    m_texts += asciiLower(std::string(digest));
+    m_ends.push_back(m_texts.size());
     place(id, fingerprintOf(digest));
     return id;
 }
@@ -62,7 +63,7 @@ std::uint32_t DigestIndex::find(std::string_view text) const noexcept {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t slot = fingerprint & mask; m_slots[slot].idPlusOne != 0; slot = (slot + 1) & mask) {
         const Slot& taken = m_slots[slot];
-        if (taken.tag == tag && equalIgnoringCase(text, m_digests[taken.idPlusOne - 1])) return taken.idPlusOne - 1;
+        if (taken.tag == tag && equalIgnoringCase(text, this->text(taken.idPlusOne - 1))) return taken.idPlusOne - 1;
     }
     return kMissing;
 }
@@ -76,5 +77,5 @@ void DigestIndex::place(std::uint32_t id, std::uint64_t fingerprint) noexcept {
 
 void DigestIndex::growSlots() {
     m_slots.assign(std::max<std::size_t>(64, m_slots.size() * 2), Slot{});
-    for (std::uint32_t id = 0; id < m_digests.size(); ++id) place(id, fingerprintOf(m_digests[id]));
+    for (std::uint32_t id = 0; id < size(); ++id) place(id, fingerprintOf(text(id)));
 }

@@ -18,10 +18,13 @@ public:
     // The number of `text` where it was added in any letter case; kMissing otherwise.
     std::uint32_t find(std::string_view text) const noexcept;
 
-    std::size_t size() const noexcept { return m_digests.size(); }
-    bool empty() const noexcept { return m_digests.empty(); }
-    // The lower-cased text of number `id`.
-    const std::string& text(std::uint32_t id) const { return m_digests[id]; }
+    std::size_t size() const noexcept { return m_ends.size(); }
+    bool empty() const noexcept { return m_ends.empty(); }
+    // The lower-cased text of number `id`, valid until the next add.
+    std::string_view text(std::uint32_t id) const noexcept {
+        const std::size_t begin = id == 0 ? 0 : m_ends[id - 1];
+        return std::string_view(m_texts).substr(begin, m_ends[id] - begin);
+    }
 
 private:
     // A number plus one (0: free) and the upper half of its text's fingerprint, so that most
@@ -34,6 +37,9 @@ private:
     void growSlots();
     void place(std::uint32_t id, std::uint64_t fingerprint) noexcept;
 
-    std::vector<std::string> m_digests;
+    // The texts one after another, where a hit reads its text without first finding a string of
+    // its own elsewhere in memory: the passes it serves are bound by such misses.
+    std::string m_texts;
+    std::vector<std::size_t> m_ends;  // where each number's text ends in m_texts
     std::vector<Slot> m_slots;
 };

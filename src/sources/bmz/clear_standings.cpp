@@ -18,26 +18,27 @@
 #include "sources/bmz/database.h"
 #include "sources/bmz/difficulty_tables.h"
 #include "sources/listed_songs.h"
+#include "sources/row_range_pass.h"
 #include "sources/sqlite_handle.h"
 #include "tables/table_files.h"
 
 namespace {
 
-// Asked for the entries of the tables with the URL, SQLite reads only theirs through the index on
-// table_id; as a join ordered by id it scans every table's entries for each table.
-const std::string kListingQuery =
-    std::string("SELECT (SELECT dt.symbol FROM difficulty_tables dt WHERE dt.id = dte.table_id), dte.level, ") +
-    kBmzEntryMd5Expression +
-    ", LOWER(COALESCE(dte.sha256, '')), dte.title FROM difficulty_table_entries dte "
-    "WHERE dte.table_id IN (SELECT id FROM difficulty_tables WHERE source_url = ?1) ORDER BY dte.id;";
+// library.db's tables, for the chosen ones' ids and symbols.
+constexpr const char* kTablesQuery = "SELECT id, symbol, source_url FROM difficulty_tables;";
+// Every table's entries in one pass in the order they were added: a query per table through the
+// index on table_id fetches each entry's row apart and takes several times as long. The MD5 of an
+// entry named by SHA-256 alone comes from the pass over the charts that follows.
+constexpr const char* kEntriesQuery =
+    "SELECT table_id, level, LOWER(COALESCE(md5, '')), LOWER(COALESCE(sha256, '')), title "
+    "FROM difficulty_table_entries ORDER BY id;";
 
 constexpr SongTable kChartTable{"charts", "md5, sha256, title, subtitle, total_notes"};
 
 // The plays the update record counts as the player's own, so that the clear status never shows a
 // best the update record would not.
-const std::string kPlayQuery = "SELECT chart_sha256, " + clearTypeExpression("clear_type") +
-                               ", bp, ex_score FROM score_history WHERE " + localPlayCondition +
-                               " AND double_option = 'Off';";
+const RowPass kPlays{"chart_sha256, " + clearTypeExpression("clear_type") + ", bp, ex_score", "score_history",
+                     std::string(localPlayCondition) + " AND double_option = 'Off'"};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -122,41 +123,87 @@ bool levelBefore(std::string_view a, std::string_view b) {
     return order != 0 ? order < 0 : a < b;
 }
 
+// One of library.db's tables that feeds chosen tables: its symbol and their numbers.
+struct FeedingTable {
+    std::string symbol;
+    std::vector<std::size_t> chosen;
+};
+using FeedingTables = std::unordered_map<std::int64_t, FeedingTable>;
+
+// The tables of library.db that the chosen tables name by URL, by id; false when they cannot be
+// read.
+bool readFeedingTables(sqlite3* db, const std::vector<DifficultyTable>& tables, FeedingTables& feeding) {
+    SqliteStatement query;
+    if (!prepareStatement(db, kTablesQuery, query)) return false;
+    sqlite3_stmt* row = query.get();
+    return stepRows(row, [&] {
+        const std::string_view url = columnView(row, 2);
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            if (tables[i].path != url) continue;
+            FeedingTable& table = feeding[columnInt64(row, 0)];
+            table.symbol = columnText(row, 1);
+            table.chosen.push_back(i);
+        }
+    }) == SQLITE_DONE;
+}
+
 // A level as its entries are read, under the table's own text of it.
 struct LevelBeingRead {
     std::string text;
     ListedLevel level;
-    std::unordered_set<std::string> listed;  // the charts' keys, so that a chart listed twice shows once
 };
 
-// Reads one table's levels with the prepared listing query, which is reset afterwards; nullopt
-// when stepping fails.
-std::optional<std::vector<ListedLevel>> readListedLevels(sqlite3_stmt* query, const std::string& url) {
-    std::vector<LevelBeingRead> read;
+// One chosen table's levels as they are read.
+struct TableBeingRead {
+    std::vector<LevelBeingRead> levels;
     std::unordered_map<std::string, std::size_t> byText;
-    sqlite3_bind_text(query, 1, url.data(), static_cast<int>(url.size()), SQLITE_TRANSIENT);
-    const int result = stepRows(query, [&] {
-        ListedChart chart{columnText(query, 2), columnText(query, 3), columnText(query, 4), {}};
-        if (chart.md5.empty() && chart.sha256.empty()) return;
-        std::string text = columnText(query, 1);
-        const auto [at, added] = byText.try_emplace(text, read.size());
-        if (added) read.push_back({text, {columnText(query, 0) + text, {}}, {}});
-        LevelBeingRead& level = read[at->second];
-        if (level.listed.insert(chart.md5.empty() ? chart.sha256 : chart.md5).second) {
-            level.level.charts.push_back(std::move(chart));
-        }
-    });
-    sqlite3_reset(query);
-    sqlite3_clear_bindings(query);
-    if (result != SQLITE_DONE) {
-        std::cerr << "[ERROR] Failed to read BMZ table: " << url << '\n';
-        return std::nullopt;
+
+    void add(const std::string& symbol, const std::string& text, ListedChart chart) {
+        const auto [at, added] = byText.try_emplace(text, levels.size());
+        if (added) levels.push_back({text, {symbol + text, {}}});
+        levels[at->second].level.charts.push_back(std::move(chart));
     }
-    std::ranges::sort(read, levelBefore, &LevelBeingRead::text);
-    std::vector<ListedLevel> levels;
-    levels.reserve(read.size());
-    for (LevelBeingRead& level : read) levels.push_back(std::move(level.level));
-    return levels;
+
+    // The levels in their natural order.
+    std::vector<ListedLevel> sortedLevels() {
+        std::ranges::sort(levels, levelBefore, &LevelBeingRead::text);
+        std::vector<ListedLevel> sorted;
+        sorted.reserve(levels.size());
+        for (LevelBeingRead& level : levels) sorted.push_back(std::move(level.level));
+        return sorted;
+    }
+};
+
+// Reads the entries of the feeding tables into the chosen tables they feed; false when stepping
+// fails.
+bool readEntries(sqlite3* db, const FeedingTables& feeding, std::vector<TableBeingRead>& read) {
+    SqliteStatement query;
+    if (!prepareStatement(db, kEntriesQuery, query)) return false;
+    sqlite3_stmt* row = query.get();
+    return stepRows(row, [&] {
+        const auto table = feeding.find(columnInt64(row, 0));
+        if (table == feeding.end()) return;
+        ListedChart chart{columnText(row, 2), columnText(row, 3), columnText(row, 4), {}};
+        if (chart.md5.empty() && chart.sha256.empty()) return;
+        const std::string text = columnText(row, 1);
+        for (const std::size_t chosen : table->second.chosen) read[chosen].add(table->second.symbol, text, chart);
+    }) == SQLITE_DONE;
+}
+
+// Keeps the first of the charts a level lists more than once, by either hash: run once the song
+// data has filled in the other hash.
+void dropRepeatedCharts(std::vector<TableListing>& listings) {
+    for (TableListing& listing : listings) {
+        for (ListedLevel& level : listing.levels) {
+            std::unordered_set<std::string_view> listed;
+            std::vector<ListedChart> kept;
+            kept.reserve(level.charts.size());
+            for (ListedChart& chart : level.charts) {
+                if (listed.insert(chart.md5.empty() ? chart.sha256 : chart.md5).second) kept.push_back(std::move(chart));
+            }
+            level.charts = std::move(kept);
+        }
+    }
 }
 
 // openDatabase logs why; the caller learns whether the file is missing (2) or unreadable (5).
@@ -177,19 +224,28 @@ using BestsByChart = std::vector<std::optional<Standing>>;
 
 // The best of each of `charts` over the counted plays; false when score.db cannot be read. The
 // plays are folded in here rather than by GROUP BY, which sorts every play first and takes about
-// twice as long on 100,000 plays.
-bool readBests(sqlite3* db, const DigestIndex& charts, BestsByChart& bests) {
-    SqliteStatement query;
-    if (!prepareStatement(db, kPlayQuery, query)) return false;
-    bests.assign(charts.size(), std::nullopt);
-    sqlite3_stmt* row = query.get();
-    const int result = stepRows(row, [&] {
+// twice as long on 100,000 plays; parts of the history are read side by side.
+bool readBests(const std::filesystem::path& scoreDb, const DigestIndex& charts, BestsByChart& bests) {
+    const std::vector<RowRange> ranges = splitRowids(scoreDb, kPlays.table);
+    std::vector<BestsByChart> parts(ranges.size(), BestsByChart(charts.size()));
+    const std::string failure = readRowRanges(scoreDb, kPlays, ranges, [&](std::size_t range, sqlite3_stmt* row) {
         const std::uint32_t id = charts.find(columnView(row, 0));
         if (id == DigestIndex::kMissing) return;
-        takeIntoBest(bests[id] ? *bests[id] : bests[id].emplace(), row, 1);
+        std::optional<Standing>& best = parts[range][id];
+        takeIntoBest(best ? *best : best.emplace(), row, 1);
     });
-    if (result != SQLITE_DONE) std::cerr << "[ERROR] SQL step error (score_history)\n";
-    return result == SQLITE_DONE;
+    if (!failure.empty()) {
+        std::cerr << "[ERROR] SQL step error (score_history): " << failure << '\n';
+        return false;
+    }
+    bests = std::move(parts.front());
+    for (std::size_t part = 1; part < parts.size(); ++part) {
+        for (std::size_t id = 0; id < bests.size(); ++id) {
+            const std::optional<Standing>& other = parts[part][id];
+            if (other) takeIntoBest(bests[id] ? *bests[id] : bests[id].emplace(), *other);
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -201,21 +257,18 @@ std::vector<TableListing> readBmzTableListings(const std::vector<DifficultyTable
     for (const DifficultyTable& table : tables) listings.push_back({table.name, true, {}, {}});
     if (tables.empty()) return listings;
     SqliteConnection db;
-    SqliteStatement query;
-    if (!openDatabase(db, libraryDb) || !prepareStatement(db.get(), kListingQuery, query)) {
+    FeedingTables feeding;
+    std::vector<TableBeingRead> read(tables.size());
+    if (!openDatabase(db, libraryDb) || !readFeedingTables(db.get(), tables, feeding) ||
+        !readEntries(db.get(), feeding, read)) {
+        std::cerr << "[ERROR] Failed to read the BMZ tables: " << sqliteErrorMessage(db.get()) << '\n';
         for (TableListing& listing : listings) listing.readable = false;
         addWarning(unreadableBmzTablesWarning(libraryDb));
         return listings;
     }
     for (std::size_t i = 0; i < tables.size(); ++i) {
-        std::optional<std::vector<ListedLevel>> levels = readListedLevels(query.get(), tables[i].path);
-        if (!levels) {
-            listings[i].readable = false;
-            addWarning(unreadableBmzTablesWarning(libraryDb));
-            continue;
-        }
-        if (levels->empty()) addWarning(emptyBmzTableWarning(tables[i].path));
-        listings[i].levels = std::move(*levels);
+        listings[i].levels = read[i].sortedLevels();
+        if (listings[i].levels.empty()) addWarning(emptyBmzTableWarning(tables[i].path));
     }
     return listings;
 }
@@ -225,7 +278,9 @@ FetchStatus readBmzListedSongs(const std::filesystem::path& libraryDb, std::vect
         std::cerr << "[ERROR] DB not found: " << libraryDb.string() << '\n';
         return fetchFailure(ENOENT);
     }
-    return fillInListedCharts(libraryDb, kChartTable, listings);
+    const FetchStatus status = fillInListedCharts(libraryDb, kChartTable, listings);
+    if (!status) dropRepeatedCharts(listings);
+    return status;
 }
 
 FetchStatus readBmzStandings(const std::filesystem::path& scoreDb, std::vector<TableListing>& listings) {
@@ -236,7 +291,7 @@ FetchStatus readBmzStandings(const std::filesystem::path& scoreDb, std::vector<T
 
     const DigestIndex charts = listedSha256s(listings);
     BestsByChart bests;
-    if (!readBests(scores.get(), charts, bests)) return fetchFailure(EIO);
+    if (!readBests(scoreDb, charts, bests)) return fetchFailure(EIO);
 
     // BMZ tables list no courses, so only the levels' charts take part.
     std::size_t listed = 0;

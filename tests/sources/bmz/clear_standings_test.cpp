@@ -71,7 +71,9 @@ TEST_F(BmzClearStandingsTest, LevelsComeInNaturalOrderWithEachChartOncePerLevel)
             entrySql("-1", md5Of('9'), "", "G") + entrySql("99", "", "", "no hash") +
             "INSERT INTO difficulty_table_entries (table_id, level, title) VALUES (1, '98', 'NULL hashes');");
 
-    const auto read = listings({{"衛星", "https://sl"}, {"Empty", "https://empty"}});
+    auto read = listings({{"衛星", "https://sl"}, {"Empty", "https://empty"}});
+    // An entry by SHA-256 alone is known as a repeat once the song data gives its MD5.
+    ASSERT_FALSE(readBmzListedSongs("library.db", read));
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].name, "衛星");
     EXPECT_TRUE(read[0].readable);

@@ -1,0 +1,94 @@
+#include "sources/row_range_pass.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include <sqlite3.h>
+
+#include "sources/sqlite_handle.h"
+
+namespace {
+
+// The first and last rowid of `table`; nullopt for a table without rowids. Asked apart, each is
+// one step down the table's tree; together they would be a scan.
+std::optional<std::pair<std::int64_t, std::int64_t>> rowidRange(sqlite3* db, const std::string& table) {
+    const std::string sql = "SELECT (SELECT MIN(rowid) FROM " + table + "), (SELECT MAX(rowid) FROM " + table + ");";
+    SqliteStatement statement;
+    if (prepareSqlite(db, sql, statement) != SQLITE_OK || !statement || sqlite3_step(statement.get()) != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return std::pair{columnInt64(statement.get(), 0), columnInt64(statement.get(), 1)};
+}
+
+std::string selectOf(const RowPass& pass, bool bounded) {
+    std::string sql = "SELECT " + pass.columns + " FROM " + pass.table;
+    if (!pass.condition.empty()) sql += " WHERE (" + pass.condition + ')';
+    if (bounded) sql += pass.condition.empty() ? " WHERE rowid BETWEEN ?1 AND ?2" : " AND rowid BETWEEN ?1 AND ?2";
+    return sql;
+}
+
+// Reads one range; runs on a thread of its own, so it only says what went wrong.
+void readRange(const std::filesystem::path& database, const RowPass& pass, const RowRange& range, std::size_t index,
+               const std::function<void(std::size_t, sqlite3_stmt*)>& onRow, std::string& failure) noexcept {
+    try {
+        SqliteConnection db;
+        SqliteStatement statement;
+        if (openSqlite(database, OpenMode::ReadOnly, db) != SQLITE_OK ||
+            prepareSqlite(db.get(), selectOf(pass, range.bounded), statement) != SQLITE_OK || !statement) {
+            failure = sqliteErrorMessage(db.get());
+            if (failure.empty()) failure = "no statement";
+            return;
+        }
+        sqlite3_stmt* row = statement.get();
+        if (range.bounded) {
+            sqlite3_bind_int64(row, 1, range.first);
+            sqlite3_bind_int64(row, 2, range.last);
+        }
+        if (stepRows(row, [&] { onRow(index, row); }) != SQLITE_DONE) failure = sqliteErrorMessage(db.get());
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+}
+
+}  // namespace
+
+std::vector<RowRange> splitRowids(const std::filesystem::path& database, const std::string& table) {
+    std::optional<std::pair<std::int64_t, std::int64_t>> range;
+    {
+        SqliteConnection db;
+        if (openSqlite(database, OpenMode::ReadOnly, db) == SQLITE_OK) range = rowidRange(db.get(), table);
+    }
+    if (!range) return {RowRange{0, 0, false}};
+    const auto [first, last] = *range;
+    const std::int64_t parts = std::clamp<std::int64_t>(std::thread::hardware_concurrency(), 1, 4);
+    const std::int64_t size = std::max<std::int64_t>(1, (last - first) / parts + 1);
+    std::vector<RowRange> split;
+    // An empty table gives NULL for both, read as 0: one range that finds nothing.
+    for (std::int64_t start = first; start <= last; start += size) split.push_back({start, start + size - 1, true});
+    return split;
+}
+
+std::string readRowRanges(const std::filesystem::path& database, const RowPass& pass,
+                          const std::vector<RowRange>& ranges,
+                          const std::function<void(std::size_t, sqlite3_stmt*)>& onRow) {
+    std::vector<std::string> failures(ranges.size());
+    std::vector<std::thread> workers;
+    for (std::size_t i = 1; i < ranges.size(); ++i) {
+        try {
+            workers.emplace_back(readRange, std::cref(database), std::cref(pass), std::cref(ranges[i]), i,
+                                 std::cref(onRow), std::ref(failures[i]));
+        } catch (const std::system_error&) {
+            readRange(database, pass, ranges[i], i, onRow, failures[i]);
+        }
+    }
+    if (!ranges.empty()) readRange(database, pass, ranges[0], 0, onRow, failures[0]);
+    for (std::thread& worker : workers) worker.join();
+    for (const std::string& failure : failures) {
+        if (!failure.empty()) return failure;
+    }
+    return {};
+}
