@@ -11,6 +11,8 @@ constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
 // Setting this bit in every byte makes an ASCII capital its small letter; other bytes may meet
 // bytes they differ from, which only costs a comparison.
 constexpr std::uint64_t kFoldCase = 0x2020202020202020ULL;
+// Bits of the filter per slot: with at most half the slots taken, about one miss in ten passes it.
+constexpr std::size_t kFilterBitsPerSlot = 4;
 
 std::uint64_t mix(std::uint64_t hash, std::uint64_t word) noexcept {
     hash = (hash ^ (word | kFoldCase)) * kMultiplier;
@@ -60,6 +62,7 @@ std::uint32_t DigestIndex::find(std::string_view text) const noexcept {
     if (m_slots.empty()) return kMissing;
     const std::uint64_t fingerprint = fingerprintOf(text);
     const auto tag = static_cast<std::uint32_t>(fingerprint >> 32);
+    if (!mayHold(tag)) return kMissing;
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t slot = fingerprint & mask; m_slots[slot].idPlusOne != 0; slot = (slot + 1) & mask) {
         const Slot& taken = m_slots[slot];
@@ -72,10 +75,19 @@ void DigestIndex::place(std::uint32_t id, std::uint64_t fingerprint) noexcept {
     const std::size_t mask = m_slots.size() - 1;
     std::size_t slot = fingerprint & mask;
     while (m_slots[slot].idPlusOne != 0) slot = (slot + 1) & mask;
-    m_slots[slot] = {id + 1, static_cast<std::uint32_t>(fingerprint >> 32)};
+    const auto tag = static_cast<std::uint32_t>(fingerprint >> 32);
+    m_slots[slot] = {id + 1, tag};
+    const std::size_t bit = tag & (m_filter.size() * 64 - 1);
+    m_filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+bool DigestIndex::mayHold(std::uint32_t tag) const noexcept {
+    const std::size_t bit = tag & (m_filter.size() * 64 - 1);
+    return (m_filter[bit / 64] >> (bit % 64) & 1) != 0;
 }
 
 void DigestIndex::growSlots() {
     m_slots.assign(std::max<std::size_t>(64, m_slots.size() * 2), Slot{});
+    m_filter.assign(m_slots.size() * kFilterBitsPerSlot / 64, 0);
     for (std::uint32_t id = 0; id < size(); ++id) place(id, fingerprintOf(text(id)));
 }

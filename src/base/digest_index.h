@@ -36,10 +36,15 @@ private:
 
     void growSlots();
     void place(std::uint32_t id, std::uint64_t fingerprint) noexcept;
+    bool mayHold(std::uint32_t tag) const noexcept;
 
     // The texts one after another, where a hit reads its text without first finding a string of
     // its own elsewhere in memory: the passes it serves are bound by such misses.
     std::string m_texts;
     std::vector<std::size_t> m_ends;  // where each number's text ends in m_texts
     std::vector<Slot> m_slots;
+    // One bit per tag value modulo its size, set for every tag held: small enough to stay in the
+    // processor's cache while a pass streams rows through it, so most misses end without reading a
+    // slot.
+    std::vector<std::uint64_t> m_filter;
 };
