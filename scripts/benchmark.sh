@@ -290,10 +290,23 @@ measure_side_page "midnight calendar (BMZ)" "$data/midnight" calendar_bmz.html -
 # Midnight update record, run in turns in the same rounds: once as a player runs it again (the
 # tables' listings kept from the run before) and once as the first run after the tables or the
 # song data changed (the kept listings removed). Targets: at most 1.5 x the update record's time,
-# and under 100 MB resident.
+# and under 100 MB resident. A first run must also read the whole song table, which the update
+# record never does: the time the sqlite3 shell takes for that pass alone (the program's columns,
+# its two halves side by side as the program reads them) is shown beside it.
+song_pass_floor_ms() {
+  local database="$1" table="$2" columns="$3" last half begin
+  last=$(sqlite3 -readonly "$database" "SELECT MAX(rowid) FROM $table;")
+  half=$((last / 2))
+  begin=$(now_ms)
+  floor_sql "$database" "SELECT $columns FROM $table WHERE rowid <= $half;" &
+  floor_sql "$database" "SELECT $columns FROM $table WHERE rowid > $half;"
+  wait
+  echo $(($(now_ms) - begin))
+}
+
 measure_clear_status() {
-  local label="$1" folder="$2" backend="$3" report="$4" page="$5" cache="$6"
-  local reports=() clears=() firsts=() rss=() run time memory bytes
+  local label="$1" folder="$2" backend="$3" report="$4" page="$5" cache="$6" songs="$7"
+  local reports=() clears=() firsts=() passes=() rss=() run time memory bytes
   for _ in $(seq "$runs"); do
     for kind in report clear first; do
       if [ "$kind" = report ]; then
@@ -309,16 +322,20 @@ measure_clear_status() {
         first) firsts+=("$time") rss+=("$memory") ;;
       esac
     done
+    # shellcheck disable=SC2086
+    passes+=("$(song_pass_floor_ms $songs)")
   done
   local report_median clear_median first_median
   report_median=$(printf '%s\n' "${reports[@]}" | median)
   clear_median=$(printf '%s\n' "${clears[@]}" | median)
   first_median=$(printf '%s\n' "${firsts[@]}" | median)
-  printf '%-32s %6d ms  first run %6d ms  update record %6d ms  ratios %5.2f / %5.2f  max RSS %5d MiB  page %6.1f MB\n' \
-    "$label" "$clear_median" "$first_median" "$report_median" \
+  printf '%-32s %6d ms  first run %6d ms (song table alone %4d ms)  update record %6d ms  ratios %5.2f / %5.2f  max RSS %5d MiB  page %6.1f MB\n' \
+    "$label" "$clear_median" "$first_median" "$(printf '%s\n' "${passes[@]}" | median)" "$report_median" \
     "$(awk -v c="$clear_median" -v r="$report_median" 'BEGIN { print (r > 0 ? c / r : 0) }')" \
     "$(awk -v c="$first_median" -v r="$report_median" 'BEGIN { print (r > 0 ? c / r : 0) }')" \
     "$(($(printf '%s\n' "${rss[@]}" | sort -n | tail -n 1) / 1024))" "$(awk -v b="$bytes" 'BEGIN { print b / 1000000 }')"
 }
-measure_clear_status "midnight clear status" "$data/midnight" beatoraja latest.html clear.html clear_tables.cache
-measure_clear_status "midnight clear status (BMZ)" "$data/midnight" bmz latest_bmz.html clear_bmz.html clear_bmz_tables.cache
+measure_clear_status "midnight clear status" "$data/midnight" beatoraja latest.html clear.html clear_tables.cache \
+  "$data/midnight/beatoraja/songdata.db song md5,sha256,title,subtitle,notes"
+measure_clear_status "midnight clear status (BMZ)" "$data/midnight" bmz latest_bmz.html clear_bmz.html clear_bmz_tables.cache \
+  "$data/midnight/bmz-data/library.db charts md5,sha256,title,subtitle,total_notes"
