@@ -24,10 +24,17 @@ std::optional<std::pair<std::int64_t, std::int64_t>> rowidRange(sqlite3* db, con
     return std::pair{columnInt64(statement.get(), 0), columnInt64(statement.get(), 1)};
 }
 
+std::int64_t rangesPerPass() { return std::clamp<std::int64_t>(std::thread::hardware_concurrency(), 1, 4); }
+
+// The range's ends are the two parameters after the condition's own.
 std::string selectOf(const RowPass& pass, bool bounded) {
     std::string sql = "SELECT " + pass.columns + " FROM " + pass.table;
     if (!pass.condition.empty()) sql += " WHERE (" + pass.condition + ')';
-    if (bounded) sql += pass.condition.empty() ? " WHERE rowid BETWEEN ?1 AND ?2" : " AND rowid BETWEEN ?1 AND ?2";
+    if (bounded) {
+        const std::size_t first = pass.values.size() + 1;
+        sql += pass.condition.empty() ? " WHERE " : " AND ";
+        sql += "rowid BETWEEN ?" + std::to_string(first) + " AND ?" + std::to_string(first + 1);
+    }
     return sql;
 }
 
@@ -44,9 +51,11 @@ void readRange(const std::filesystem::path& database, const RowPass& pass, const
             return;
         }
         sqlite3_stmt* row = statement.get();
+        int parameter = 0;
+        for (const std::int64_t value : pass.values) sqlite3_bind_int64(row, ++parameter, value);
         if (range.bounded) {
-            sqlite3_bind_int64(row, 1, range.first);
-            sqlite3_bind_int64(row, 2, range.last);
+            sqlite3_bind_int64(row, ++parameter, range.first);
+            sqlite3_bind_int64(row, ++parameter, range.last);
         }
         if (stepRows(row, [&] { onRow(index, row); }) != SQLITE_DONE) failure = sqliteErrorMessage(db.get());
     } catch (const std::exception& error) {
@@ -64,7 +73,7 @@ std::vector<RowRange> splitRowids(const std::filesystem::path& database, const s
     }
     if (!range) return {RowRange{0, 0, false}};
     const auto [first, last] = *range;
-    const std::int64_t parts = std::clamp<std::int64_t>(std::thread::hardware_concurrency(), 1, 4);
+    const std::int64_t parts = rangesPerPass();
     const std::int64_t size = std::max<std::int64_t>(1, (last - first) / parts + 1);
     std::vector<RowRange> split;
     // An empty table gives NULL for both, read as 0: one range that finds nothing.

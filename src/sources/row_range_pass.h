@@ -24,11 +24,13 @@ struct RowRange {
 std::vector<RowRange> splitRowids(const std::filesystem::path& database, const std::string& table);
 
 // What one pass reads: "SELECT columns FROM table", and "WHERE condition" when `condition` is not
-// empty. Constant texts only.
+// empty. Constant texts only; `table` may carry "NOT INDEXED". The condition's parameters ?1, ?2,
+// ... take `values`.
 struct RowPass {
     std::string columns;
     std::string table;
     std::string condition;
+    std::vector<std::int64_t> values;
 };
 
 // Reads the rows of `pass` in every range of `ranges`, all but the first on threads of their own

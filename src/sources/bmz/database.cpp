@@ -148,6 +148,8 @@ PlayOrder playOrderFor(sqlite3* db, const TimeWindow& window) {
     return span > 0 && covered * 2 >= span ? PlayOrder::InFileOrder : PlayOrder::ByIndex;
 }
 
-std::string playsFrom(PlayOrder order) {
-    return order == PlayOrder::InFileOrder ? " FROM score_history NOT INDEXED WHERE " : " FROM score_history WHERE ";
+std::string playTable(PlayOrder order) {
+    return order == PlayOrder::InFileOrder ? "score_history NOT INDEXED" : "score_history";
 }
+
+std::string playsFrom(PlayOrder order) { return " FROM " + playTable(order) + " WHERE "; }

@@ -71,6 +71,8 @@ enum class PlayOrder { ByIndex, InFileOrder };
 // table, which the window's own pass then costs no more than the index would.
 PlayOrder playOrderFor(sqlite3* db, const TimeWindow& window);
 
+// "score_history", read in `order`.
+std::string playTable(PlayOrder order);
 // " FROM score_history WHERE ", read in `order`.
 std::string playsFrom(PlayOrder order);
 

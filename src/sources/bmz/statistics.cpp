@@ -20,6 +20,7 @@
 #include "config/settings.h"
 #include "sources/bmz/database.h"
 #include "sources/bmz/library_charts.h"
+#include "sources/row_range_pass.h"
 #include "sources/sqlite_handle.h"
 
 namespace {
@@ -97,33 +98,52 @@ struct PeriodPlays {
     std::vector<std::pair<std::string, std::int64_t>> playsByChart;  // one entry per chart
 };
 
-PeriodPlays readPeriodPlays(sqlite3* db, const TimeWindow& window) {
+// The plays of one range of rows: each chart's count, by its number in `charts`, and their notes.
+struct PlayCounts {
+    TextIndex charts;
+    std::vector<std::int64_t> plays;
+    std::int64_t notes = 0;
+
+    void add(std::string_view chart, std::int64_t count) {
+        const std::uint32_t number = charts.indexOf(chart);
+        if (number == plays.size()) plays.push_back(0);
+        plays[number] = saturatingAdd(plays[number], count);
+    }
+};
+
+PeriodPlays readPeriodPlays(sqlite3* db, const std::filesystem::path& scoreDb, const TimeWindow& window) {
     // The plays are counted per chart here rather than by GROUP BY, which sorts every play of the
-    // period first: about 270 ms on 100,000 plays, where a hash table takes a few.
-    // Counting needs no order, so a window over most of the history reads the file as it lies.
-    const std::string sql = std::string("SELECT chart_sha256, ") + judgeSumExpression +
-                            playsFrom(playOrderFor(db, window)) + windowCondition("played_at", window.hasEnd) +
-                            " AND " + localPlayCondition + ";";
+    // period first: about 270 ms on 100,000 plays, where a hash table takes a few. Counting needs
+    // no order, so a window over most of the history reads the file as it lies, in ranges side by
+    // side.
+    const PlayOrder order = playOrderFor(db, window);
+    RowPass pass{std::string("chart_sha256, ") + judgeSumExpression, playTable(order),
+                 windowCondition("played_at", window.hasEnd) + " AND " + localPlayCondition,
+                 {window.start}};
+    if (window.hasEnd) pass.values.push_back(window.end);
+    const std::vector<RowRange> ranges =
+        order == PlayOrder::InFileOrder ? splitRowids(scoreDb, "score_history") : std::vector<RowRange>{{0, 0, false}};
+    std::vector<PlayCounts> parts(ranges.size());
+    const std::string failure = readRowRanges(scoreDb, pass, ranges, [&](std::size_t range, sqlite3_stmt* row) {
+        PlayCounts& part = parts[range];
+        part.add(columnView(row, 0), 1);
+        part.notes = saturatingAdd(part.notes, columnInt64(row, 1));
+    });
     PeriodPlays plays;
-    SqliteStatement statement;
-    if (prepareSqlite(db, sql, statement) != SQLITE_OK) {
-        logPrepareError(db, sql);
+    if (!failure.empty()) {
+        std::cerr << "[ERROR] Failed to count the period's plays: " << failure << '\n';
         return plays;
     }
-    if (!statement) return plays;
-    sqlite3_bind_int64(statement.get(), 1, window.start);
-    if (window.hasEnd) sqlite3_bind_int64(statement.get(), 2, window.end);
-    TextIndex charts;
-    std::vector<std::int64_t> playCounts;  // by the chart's number in `charts`
-    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
-        const std::uint32_t chart = charts.indexOf(columnView(statement.get(), 0));
-        if (chart == playCounts.size()) playCounts.push_back(0);
-        ++playCounts[chart];
-        plays.notes = saturatingAdd(plays.notes, columnInt64(statement.get(), 1));
+    PlayCounts& counts = parts.front();
+    for (std::size_t part = 1; part < parts.size(); ++part) {
+        for (std::uint32_t chart = 0; chart < parts[part].plays.size(); ++chart)
+            counts.add(parts[part].charts[chart], parts[part].plays[chart]);
+        counts.notes = saturatingAdd(counts.notes, parts[part].notes);
     }
-    plays.playsByChart.reserve(playCounts.size());
-    for (std::uint32_t chart = 0; chart < playCounts.size(); ++chart)
-        plays.playsByChart.emplace_back(std::string(charts[chart]), playCounts[chart]);
+    plays.notes = counts.notes;
+    plays.playsByChart.reserve(counts.plays.size());
+    for (std::uint32_t chart = 0; chart < counts.plays.size(); ++chart)
+        plays.playsByChart.emplace_back(std::string(counts.charts[chart]), counts.plays[chart]);
     // Probing library.db in key order walks its index pages in order, so each is read once.
     std::sort(plays.playsByChart.begin(), plays.playsByChart.end());
     return plays;
@@ -175,7 +195,7 @@ PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::file
     }
     TimeWindow window;
     if (!referenceWindow(db.get(), period, window, found)) return totals;
-    const PeriodPlays plays = readPeriodPlays(db.get(), window);
+    const PeriodPlays plays = readPeriodPlays(db.get(), scoreDb, window);
     totals.periodNotes = clampToInt32(plays.notes);
     db.reset();
     totals.periodPlaytime = clampToInt32(estimatedPlayMilliseconds(libraryDb, plays, known) / 1000);

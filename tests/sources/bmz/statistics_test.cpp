@@ -107,6 +107,23 @@ TEST_F(BmzStatisticsTest, MissingStatsRowWarnsButThePeriodIsStillCounted) {
                                                        "累計ノーツ数・累計プレイ時間は 0 と表示されます。"});
 }
 
+TEST_F(BmzStatisticsTest, ARangeOverMostOfTheHistoryCountsEachPlayOnceWhereverItLies) {
+    // Read in the file's order, in parts side by side on a machine with more than one core: the
+    // same chart in every part, a chart library.db lacks, plays on both sides of the range.
+    period.mode = ReferenceMode::Range;
+    period.rangeStart = day;
+    period.rangeEnd = day + 86399;
+    const std::string kB = std::string(64, 'b');
+    runSql("profile/score.db", bmzPlaySql({kA, day - 100, "Easy", 10, 1}));
+    for (const std::int64_t at : {100, 200, 300}) runSql("profile/score.db", bmzPlaySql({kA, day + at, "Easy", 10, 1}));
+    runSql("profile/score.db", bmzPlaySql({kB, day + 400, "Easy", 10, 1}));
+    for (const std::int64_t at : {500, 600}) runSql("profile/score.db", bmzPlaySql({kA, day + at, "Easy", 10, 1}));
+    runSql("profile/score.db", bmzPlaySql({kA, day + 86400, "Easy", 10, 1}));
+    const PlayerTotals result = totals();
+    EXPECT_EQ(result.periodNotes, 600);
+    EXPECT_EQ(result.periodPlaytime, 5 * 120);
+}
+
 TEST_F(BmzStatisticsTest, HugeTotalsAreClamped) {
     runSql("profile/score.db", bmzPlayerStatsSql(5000000000LL, 1));
     EXPECT_EQ(totals().totalNotes, 2147483647);
