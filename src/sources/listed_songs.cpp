@@ -115,7 +115,7 @@ FetchStatus fillInListedCharts(const std::filesystem::path& songDb, SongTable ta
         part.bySha256.resize(wanted.sha256s.size());
         part.byMd5.resize(wanted.md5s.size());
     }
-    const std::string failure = readRowRanges(songDb, {table.columns, table.name, {}, {}}, ranges,
+    const std::string failure = readRowRanges(songDb, {.columns = table.columns, .table = table.name}, ranges,
                                               [&](std::size_t range, sqlite3_stmt* row) { takeSongRow(row, wanted, parts[range]); });
     if (!failure.empty()) {
         std::cerr << "[ERROR] Failed to read " << songDb.string() << ": " << failure << '\n';

@@ -19,17 +19,23 @@ public:
     using Play = typename decltype(Log::plays)::value_type;
 
     void add(std::string_view chartHash, std::int32_t mode, const Play& play) {
-        const std::uint32_t text = m_hashes.indexOf(chartHash);
-        if (text == m_chartOfHash.size()) {
-            m_chartOfHash.push_back(static_cast<std::uint32_t>(m_log.charts.size()));
-            UpdateRecord chart;
-            chart.chartHash = std::string(chartHash);
-            chart.mode = mode;
-            m_log.charts.push_back(std::move(chart));
-        }
         Play named = play;
-        named.chart = m_chartOfHash[text];
+        named.chart = chartNumber(chartHash, mode);
         m_log.plays.push_back(named);
+    }
+
+    // Takes the plays `later` gathered, as if they had been added here one by one after this
+    // collector's own: so rows read in ranges side by side make the log one pass would.
+    void append(PlayCollector&& later) {
+        std::vector<std::uint32_t> numbers;
+        numbers.reserve(later.m_log.charts.size());
+        for (const UpdateRecord& chart : later.m_log.charts) numbers.push_back(chartNumber(chart.chartHash, chart.mode));
+        m_log.plays.reserve(m_log.plays.size() + later.m_log.plays.size());
+        for (Play play : later.m_log.plays) {
+            play.chart = numbers[play.chart];
+            m_log.plays.push_back(play);
+        }
+        later.take();
     }
 
     std::size_t size() const noexcept { return m_log.plays.size(); }
@@ -63,6 +69,19 @@ public:
     }
 
 private:
+    // The number of the chart with `chartHash`, which is added with `mode` when it is new.
+    std::uint32_t chartNumber(std::string_view chartHash, std::int32_t mode) {
+        const std::uint32_t text = m_hashes.indexOf(chartHash);
+        if (text == m_chartOfHash.size()) {
+            m_chartOfHash.push_back(static_cast<std::uint32_t>(m_log.charts.size()));
+            UpdateRecord chart;
+            chart.chartHash = std::string(chartHash);
+            chart.mode = mode;
+            m_log.charts.push_back(std::move(chart));
+        }
+        return m_chartOfHash[text];
+    }
+
     Log m_log;
     TextIndex m_hashes;
     std::vector<std::uint32_t> m_chartOfHash;  // by the hash's number in m_hashes

@@ -35,6 +35,7 @@ std::string selectOf(const RowPass& pass, bool bounded) {
         sql += pass.condition.empty() ? " WHERE " : " AND ";
         sql += "rowid BETWEEN ?" + std::to_string(first) + " AND ?" + std::to_string(first + 1);
     }
+    if (!pass.orderBy.empty()) sql += " ORDER BY " + pass.orderBy;
     return sql;
 }
 
@@ -71,7 +72,7 @@ std::vector<RowRange> splitRowids(const std::filesystem::path& database, const s
         SqliteConnection db;
         if (openSqlite(database, OpenMode::ReadOnly, db) == SQLITE_OK) range = rowidRange(db.get(), table);
     }
-    if (!range) return {RowRange{0, 0, false}};
+    if (!range) return {kWholeTable};
     const auto [first, last] = *range;
     const std::int64_t parts = rangesPerPass();
     const std::int64_t size = std::max<std::int64_t>(1, (last - first) / parts + 1);

@@ -18,19 +18,23 @@ struct RowRange {
     bool bounded = true;  // false: the whole table (one without rowids)
 };
 
+// The whole table as one range: a pass read in an index's order rather than the file's.
+inline constexpr RowRange kWholeTable{0, 0, false};
+
 // About equal rowid ranges of `table` in `database`, one per core (at most four: beyond that the
 // reads only wait for each other); one unbounded range when the table has no rowids or its range
 // cannot be asked for, so that the pass itself meets and reports what is wrong.
 std::vector<RowRange> splitRowids(const std::filesystem::path& database, const std::string& table);
 
-// What one pass reads: "SELECT columns FROM table", and "WHERE condition" when `condition` is not
-// empty. Constant texts only; `table` may carry "NOT INDEXED". The condition's parameters ?1, ?2,
-// ... take `values`.
+// What one pass reads: "SELECT columns FROM table", "WHERE condition" when `condition` is not
+// empty and "ORDER BY orderBy" (within each range) when `orderBy` is not. Constant texts only;
+// `table` may carry "NOT INDEXED". The condition's parameters ?1, ?2, ... take `values`.
 struct RowPass {
     std::string columns;
     std::string table;
-    std::string condition;
-    std::vector<std::int64_t> values;
+    std::string condition = {};
+    std::vector<std::int64_t> values = {};
+    std::string orderBy = {};
 };
 
 // Reads the rows of `pass` in every range of `ranges`, all but the first on threads of their own

@@ -37,8 +37,9 @@ constexpr SongTable kChartTable{"charts", "md5, sha256, title, subtitle, total_n
 
 // The plays the update record counts as the player's own, so that the clear status never shows a
 // best the update record would not.
-const RowPass kPlays{"chart_sha256, " + clearTypeExpression("clear_type") + ", bp, ex_score", "score_history",
-                     std::string(localPlayCondition) + " AND double_option = 'Off'", {}};
+const RowPass kPlays{.columns = "chart_sha256, " + clearTypeExpression("clear_type") + ", bp, ex_score",
+                     .table = "score_history",
+                     .condition = std::string(localPlayCondition) + " AND double_option = 'Off'"};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

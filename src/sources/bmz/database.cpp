@@ -151,5 +151,3 @@ PlayOrder playOrderFor(sqlite3* db, const TimeWindow& window) {
 std::string playTable(PlayOrder order) {
     return order == PlayOrder::InFileOrder ? "score_history NOT INDEXED" : "score_history";
 }
-
-std::string playsFrom(PlayOrder order) { return " FROM " + playTable(order) + " WHERE "; }

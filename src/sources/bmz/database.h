@@ -73,8 +73,6 @@ PlayOrder playOrderFor(sqlite3* db, const TimeWindow& window);
 
 // "score_history", read in `order`.
 std::string playTable(PlayOrder order);
-// " FROM score_history WHERE ", read in `order`.
-std::string playsFrom(PlayOrder order);
 
 // The window of a period whose start is already known: the range in Range mode, else from the start on.
 TimeWindow periodWindow(const Period& period);

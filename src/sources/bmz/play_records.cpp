@@ -9,6 +9,7 @@
 
 #include "base/warnings.h"
 #include "sources/bmz/database.h"
+#include "sources/row_range_pass.h"
 #include "sources/sqlite_handle.h"
 
 namespace {
@@ -38,13 +39,48 @@ bool openScoreDb(const std::filesystem::path& scoreDb, SqliteConnection& db) {
     return openDatabase(db, scoreDb) && checkBmzSchema(db.get());
 }
 
-std::string orderedBy(PlayOrder order) { return order == PlayOrder::InFileOrder ? ";" : " ORDER BY played_at ASC;"; }
+// The window's own chart plays (no autoplay, no replays of others) with `columns` and the further
+// `condition`, read in `order`.
+RowPass chartPlays(const std::string& columns, const std::string& condition, const TimeWindow& window,
+                   PlayOrder order) {
+    RowPass pass{.columns = columns,
+                 .table = playTable(order),
+                 .condition = windowCondition("played_at", window.hasEnd) + " AND " + localPlayCondition + condition,
+                 .values = {window.start},
+                 .orderBy = order == PlayOrder::InFileOrder ? "" : "played_at ASC"};
+    if (window.hasEnd) pass.values.push_back(window.end);
+    return pass;
+}
 
-std::string chartDeltaSql(bool hasEnd, PlayOrder order) {
-    return "SELECT chart_sha256, " + clearTypeExpression("clear_type") + ", " +
-           clearTypeExpression("old_clear_type") + ", bp, old_bp, ex_score, old_ex_score, played_at" +
-           playsFrom(order) + windowCondition("played_at", hasEnd) + " AND " + localPlayCondition +
-           " AND double_option = 'Off'" + orderedBy(order);
+RowPass chartDeltaPass(const TimeWindow& window, PlayOrder order) {
+    return chartPlays("chart_sha256, " + clearTypeExpression("clear_type") + ", " +
+                          clearTypeExpression("old_clear_type") + ", bp, old_bp, ex_score, old_ex_score, played_at",
+                      " AND double_option = 'Off'", window, order);
+}
+
+RowPass chartHistoryPass(const TimeWindow& window, PlayOrder order) {
+    return chartPlays("chart_sha256, " + clearTypeExpression("clear_type") + ", ex_score, bp, played_at", "", window,
+                      order);
+}
+
+// Gathers the chart plays of `pass` into `plays` with `addRow(collector, row)`, oldest first. A
+// window over most of the history is read in the file's order, in ranges side by side that are
+// joined in the file's order and then sorted by time; false (logged) when reading fails.
+template <typename Log, typename AddRow>
+bool collectChartPlays(const std::filesystem::path& scoreDb, const RowPass& pass, PlayOrder order,
+                       PlayCollector<Log>& plays, AddRow addRow) {
+    const std::vector<RowRange> ranges =
+        order == PlayOrder::InFileOrder ? splitRowids(scoreDb, "score_history") : std::vector<RowRange>{kWholeTable};
+    std::vector<PlayCollector<Log>> parts(ranges.size());
+    const std::string failure = readRowRanges(
+        scoreDb, pass, ranges, [&](std::size_t range, sqlite3_stmt* row) { addRow(parts[range], row); });
+    if (!failure.empty()) {
+        std::cerr << "[ERROR] SQL step error (score_history): " << failure << "\n";
+        return false;
+    }
+    for (PlayCollector<Log>& part : parts) plays.append(std::move(part));
+    if (order == PlayOrder::InFileOrder) plays.sortByTime();
+    return true;
 }
 
 // Each course play with the best of the earlier attempts under the same rules (LN policy, rule
@@ -64,11 +100,6 @@ std::string courseDeltaSql(bool hasEnd) {
            "WINDOW earlier AS (PARTITION BY course_hash, ln_policy, rule_mode ORDER BY played_at, id ROWS BETWEEN "
            "UNBOUNDED PRECEDING AND 1 PRECEDING)) WHERE " + windowCondition("played_at", hasEnd) +
            " ORDER BY played_at ASC, id ASC;";
-}
-
-std::string chartHistorySql(bool hasEnd, PlayOrder order) {
-    return "SELECT chart_sha256, " + clearTypeExpression("clear_type") + ", ex_score, bp, played_at" +
-           playsFrom(order) + windowCondition("played_at", hasEnd) + " AND " + localPlayCondition + orderedBy(order);
 }
 
 std::string courseHistorySql(bool hasEnd) {
@@ -92,22 +123,23 @@ SqliteStatement prepareWindowed(sqlite3* db, const std::string& sql, const TimeW
 constexpr const char* kCoursesUnreadable =
     "BMZの段位・コースの記録(course_scores)を読み込めなかったため、段位の更新は表示されません。";
 
-// False when stepping ended with an error rather than "done".
-bool readImprovedCharts(sqlite3_stmt* statement, UpdateCollector& plays) {
-    int result = SQLITE_ROW;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-        UpdatePlay play;
-        play.clear = columnInt(statement, 1);
-        play.oldClear = columnInt(statement, 2);
-        play.bp = columnInt(statement, 3);
-        play.oldBp = intOr(statement, 4, kUnknownBp);
-        play.score = columnInt(statement, 5);
-        play.oldScore = intOr(statement, 6, 0);
-        play.mode = kChartMode;
-        play.date = lowBits(columnInt64(statement, 7));
-        if (improved(play)) plays.add(columnView(statement, 0), play.mode, play);
-    }
-    return result == SQLITE_DONE;
+// Adds the play of a chart delta row when it improved the chart.
+void addImprovedChart(UpdateCollector& plays, sqlite3_stmt* row) {
+    UpdatePlay play;
+    play.clear = columnInt(row, 1);
+    play.oldClear = columnInt(row, 2);
+    play.bp = columnInt(row, 3);
+    play.oldBp = intOr(row, 4, kUnknownBp);
+    play.score = columnInt(row, 5);
+    play.oldScore = intOr(row, 6, 0);
+    play.mode = kChartMode;
+    play.date = lowBits(columnInt64(row, 7));
+    if (improved(play)) plays.add(columnView(row, 0), play.mode, play);
+}
+
+void addHistoryPlay(HistoryCollector& history, sqlite3_stmt* row) {
+    history.add(columnView(row, 0), kChartMode,
+                HistoryPlay{0, columnInt(row, 1), columnInt(row, 3), columnInt(row, 2), lowBits(columnInt64(row, 4))});
 }
 
 // The courses join the plays only once all of them were read: the ones read before a failure
@@ -163,15 +195,9 @@ FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, const Period& per
         return fetchSuccess();
     }
     UpdateCollector plays;
-    {
-        const PlayOrder order = playOrderFor(db.get(), window);
-        SqliteStatement charts = prepareWindowed(db.get(), chartDeltaSql(window.hasEnd, order), window);
-        if (!charts) return fetchFailure();
-        if (!readImprovedCharts(charts.get(), plays)) {
-            std::cerr << "[ERROR] SQL step error (score_history)\n";
-            return fetchFailure();
-        }
-        if (order == PlayOrder::InFileOrder) plays.sortByTime();
+    const PlayOrder order = playOrderFor(db.get(), window);
+    if (!collectChartPlays(scoreDb, chartDeltaPass(window, order), order, plays, addImprovedChart)) {
+        return fetchFailure();
     }
     readImprovedCourses(db.get(), window, plays);
     std::cout << "[INFO] BMZ delta rows: " << plays.size() << "\n";
@@ -184,19 +210,9 @@ FetchStatus readBmzHistory(const std::filesystem::path& scoreDb, const Period& p
     SqliteConnection db;
     if (!openScoreDb(scoreDb, db)) return fetchFailure();
     const TimeWindow window = periodWindow(period);
-    {
-        const PlayOrder order = playOrderFor(db.get(), window);
-        SqliteStatement charts = prepareWindowed(db.get(), chartHistorySql(window.hasEnd, order), window);
-        if (!charts) return fetchFailure();
-        int result = SQLITE_ROW;
-        while ((result = sqlite3_step(charts.get())) == SQLITE_ROW) {
-            sqlite3_stmt* row = charts.get();
-            history.add(columnView(row, 0), kChartMode,
-                        HistoryPlay{0, columnInt(row, 1), columnInt(row, 3), columnInt(row, 2),
-                                    lowBits(columnInt64(row, 4))});
-        }
-        if (result != SQLITE_DONE) return fetchFailure();
-        if (order == PlayOrder::InFileOrder) history.sortByTime();
+    const PlayOrder order = playOrderFor(db.get(), window);
+    if (!collectChartPlays(scoreDb, chartHistoryPass(window, order), order, history, addHistoryPlay)) {
+        return fetchFailure();
     }
     if (SqliteStatement courses = prepareWindowed(db.get(), courseHistorySql(window.hasEnd), window)) {
         while (sqlite3_step(courses.get()) == SQLITE_ROW) {

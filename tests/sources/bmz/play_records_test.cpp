@@ -162,18 +162,20 @@ TEST_F(BmzPlayRecordsTest, BrokenCourseTableWarnsAndKeepsTheCharts) {
         "BMZの段位・コースの記録(course_scores)を読み込めなかったため、段位の更新は表示されません。"});
 }
 
-// A Range over most of the history is read in the file's order and sorted by the program; it
-// must come out as the played_at index gives it: by time, plays of the same second as stored.
+// A Range over most of the history is read in the file's order (in ranges side by side on a
+// machine with more than one core) and sorted by the program; it must come out as the played_at
+// index gives it: by time, plays of the same second as stored, each chart under its own hash.
 TEST_F(BmzPlayRecordsTest, ARangeOverTheWholeHistoryComesOutInTimeOrderAsTheIndexGivesIt) {
     add(bmzPlaySql({kChartB, day + 300, "Hard", 900, 5}));
     add(bmzPlaySql({kChartA, day + 100, "Hard", 900, 5}));
+    add(bmzPlaySql({std::string(64, 'c'), day + 200, "Hard", 900, 5}));
     add(bmzPlaySql({kChartB, day + 100, "Easy", 800, 9}));
     period.mode = ReferenceMode::Range;
     period.rangeStart = day - 86400;
     period.rangeEnd = day + 86400;
     std::vector<std::string> order;
     for (const UpdateRecord& record : delta()) order.push_back(record.chartHash.substr(0, 1) + std::to_string(record.date - day));
-    EXPECT_EQ(order, (std::vector<std::string>{"a100", "b100", "b300"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"a100", "b100", "c200", "b300"}));
 
     HistoryCollector collector;
     ASSERT_EQ(readBmzHistory("score.db", period, collector), fetchSuccess());
@@ -181,6 +183,6 @@ TEST_F(BmzPlayRecordsTest, ARangeOverTheWholeHistoryComesOutInTimeOrderAsTheInde
     order.clear();
     for (const HistoryPlay& play : history.plays)
         order.push_back(history.charts[play.chart].chartHash.substr(0, 1) + std::to_string(play.date - day));
-    EXPECT_EQ(order, (std::vector<std::string>{"a100", "b100", "b300"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"a100", "b100", "c200", "b300"}));
     EXPECT_EQ(history.charts[0].chartHash, kChartA);
 }
