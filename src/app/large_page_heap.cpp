@@ -35,6 +35,9 @@ void useLargePageHeap() {
     if (mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 0 ||
         mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max()) == 0)
         return;
+    // Threads that read parts of a table side by side allocate from this heap too, rather than
+    // from arenas of their own in small pages that keep what they freed.
+    mallopt(M_ARENA_MAX, 1);
     const auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
     reserveHeap();
     const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));

@@ -24,18 +24,42 @@ public:
         m_log.plays.push_back(named);
     }
 
-    // Takes the plays `later` gathered, as if they had been added here one by one after this
-    // collector's own: so rows read in ranges side by side make the log one pass would.
-    void append(PlayCollector&& later) {
-        std::vector<std::uint32_t> numbers;
-        numbers.reserve(later.m_log.charts.size());
-        for (const UpdateRecord& chart : later.m_log.charts) numbers.push_back(chartNumber(chart.chartHash, chart.mode));
-        m_log.plays.reserve(m_log.plays.size() + later.m_log.plays.size());
-        for (Play play : later.m_log.plays) {
-            play.chart = numbers[play.chart];
-            m_log.plays.push_back(play);
+    // The plays that `parts` gathered from consecutive parts of one pass, joined as sortByTime
+    // would leave one collector that had added them all part by part: by time, plays of the same
+    // second in the order of the parts and of their adding. Each part is sorted on its own and
+    // the parts merged, so that no buffer of all the plays is needed besides the joined log.
+    static PlayCollector joinedByTime(std::vector<PlayCollector>&& parts) {
+        if (parts.size() == 1) {
+            parts.front().sortByTime();
+            return std::move(parts.front());
         }
-        later.take();
+        PlayCollector joined;
+        std::vector<std::vector<std::uint32_t>> numbers(parts.size());
+        std::size_t count = 0;
+        for (std::size_t part = 0; part < parts.size(); ++part) {
+            Log& log = parts[part].m_log;
+            stableSortByDate(log.plays);
+            for (const UpdateRecord& chart : log.charts) numbers[part].push_back(joined.chartNumber(chart.chartHash, chart.mode));
+            count += log.plays.size();
+        }
+        std::vector<Play>& plays = joined.m_log.plays;
+        plays.reserve(count);
+        std::vector<std::size_t> next(parts.size(), 0);
+        while (plays.size() < count) {
+            std::size_t earliest = parts.size();
+            for (std::size_t part = 0; part < parts.size(); ++part) {
+                const std::vector<Play>& from = parts[part].m_log.plays;
+                if (next[part] == from.size()) continue;
+                if (earliest == parts.size() || from[next[part]].date < parts[earliest].m_log.plays[next[earliest]].date)
+                    earliest = part;
+            }
+            Play play = parts[earliest].m_log.plays[next[earliest]++];
+            play.chart = numbers[earliest][play.chart];
+            plays.push_back(play);
+        }
+        parts.clear();
+        joined.numberChartsByFirstPlay();
+        return joined;
     }
 
     std::size_t size() const noexcept { return m_log.plays.size(); }
@@ -43,13 +67,28 @@ public:
     // The plays sorted by time, plays of the same second in the order they were added, and the
     // charts renumbered in the order of their first play; plays added later keep to that order.
     void sortByTime() {
-        std::vector<Play>& plays = m_log.plays;
+        stableSortByDate(m_log.plays);
+        numberChartsByFirstPlay();
+    }
+
+    // The log gathered; the collector is left empty.
+    Log take() {
+        m_hashes = TextIndex();
+        m_chartOfHash.clear();
+        return std::exchange(m_log, {});
+    }
+
+private:
+    static void stableSortByDate(std::vector<Play>& plays) {
         std::stable_sort(plays.begin(), plays.end(), [](const Play& a, const Play& b) { return a.date < b.date; });
+    }
+
+    void numberChartsByFirstPlay() {
         constexpr std::uint32_t kUnseen = std::numeric_limits<std::uint32_t>::max();
         std::vector<std::uint32_t> renumbered(m_log.charts.size(), kUnseen);
         std::vector<UpdateRecord> charts;
         charts.reserve(m_log.charts.size());
-        for (Play& play : plays) {
+        for (Play& play : m_log.plays) {
             std::uint32_t& number = renumbered[play.chart];
             if (number == kUnseen) {
                 number = static_cast<std::uint32_t>(charts.size());
@@ -61,14 +100,6 @@ public:
         for (std::uint32_t& chart : m_chartOfHash) chart = renumbered[chart];
     }
 
-    // The log gathered; the collector is left empty.
-    Log take() {
-        m_hashes = TextIndex();
-        m_chartOfHash.clear();
-        return std::exchange(m_log, {});
-    }
-
-private:
     // The number of the chart with `chartHash`, which is added with `mode` when it is new.
     std::uint32_t chartNumber(std::string_view chartHash, std::int32_t mode) {
         const std::uint32_t text = m_hashes.indexOf(chartHash);

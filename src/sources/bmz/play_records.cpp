@@ -63,14 +63,15 @@ RowPass chartHistoryPass(const TimeWindow& window, PlayOrder order) {
                       order);
 }
 
-// Gathers the chart plays of `pass` into `plays` with `addRow(collector, row)`, oldest first. A
-// window over most of the history is read in the file's order, in ranges side by side that are
-// joined in the file's order and then sorted by time; false (logged) when reading fails.
+// Gathers the chart plays of `pass` into `plays` (empty) with `addRow(collector, row)`, oldest first.
+// A window over most of the history is read in the file's order, and, with `sideBySide`, in
+// ranges read side by side and joined by time; false (logged) when reading fails.
 template <typename Log, typename AddRow>
-bool collectChartPlays(const std::filesystem::path& scoreDb, const RowPass& pass, PlayOrder order,
+bool collectChartPlays(const std::filesystem::path& scoreDb, const RowPass& pass, PlayOrder order, bool sideBySide,
                        PlayCollector<Log>& plays, AddRow addRow) {
-    const std::vector<RowRange> ranges =
-        order == PlayOrder::InFileOrder ? splitRowids(scoreDb, "score_history") : std::vector<RowRange>{kWholeTable};
+    const std::vector<RowRange> ranges = order == PlayOrder::InFileOrder && sideBySide
+                                             ? splitRowids(scoreDb, "score_history")
+                                             : std::vector<RowRange>{kWholeTable};
     std::vector<PlayCollector<Log>> parts(ranges.size());
     const std::string failure = readRowRanges(
         scoreDb, pass, ranges, [&](std::size_t range, sqlite3_stmt* row) { addRow(parts[range], row); });
@@ -78,8 +79,7 @@ bool collectChartPlays(const std::filesystem::path& scoreDb, const RowPass& pass
         std::cerr << "[ERROR] SQL step error (score_history): " << failure << "\n";
         return false;
     }
-    for (PlayCollector<Log>& part : parts) plays.append(std::move(part));
-    if (order == PlayOrder::InFileOrder) plays.sortByTime();
+    plays = order == PlayOrder::InFileOrder ? PlayCollector<Log>::joinedByTime(std::move(parts)) : std::move(parts.front());
     return true;
 }
 
@@ -196,7 +196,8 @@ FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, const Period& per
     }
     UpdateCollector plays;
     const PlayOrder order = playOrderFor(db.get(), window);
-    if (!collectChartPlays(scoreDb, chartDeltaPass(window, order), order, plays, addImprovedChart)) {
+    // A fraction of the plays improved something: the ranges' logs are small beside the rows read.
+    if (!collectChartPlays(scoreDb, chartDeltaPass(window, order), order, true, plays, addImprovedChart)) {
         return fetchFailure();
     }
     readImprovedCourses(db.get(), window, plays);
@@ -211,7 +212,9 @@ FetchStatus readBmzHistory(const std::filesystem::path& scoreDb, const Period& p
     if (!openScoreDb(scoreDb, db)) return fetchFailure();
     const TimeWindow window = periodWindow(period);
     const PlayOrder order = playOrderFor(db.get(), window);
-    if (!collectChartPlays(scoreDb, chartHistoryPass(window, order), order, history, addHistoryPlay)) {
+    // Every play is kept: the ranges' logs and their join would hold the history twice, at the
+    // moment the update record's page is the largest it gets.
+    if (!collectChartPlays(scoreDb, chartHistoryPass(window, order), order, false, history, addHistoryPlay)) {
         return fetchFailure();
     }
     if (SqliteStatement courses = prepareWindowed(db.get(), courseHistorySql(window.hasEnd), window)) {
