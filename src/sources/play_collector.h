@@ -27,40 +27,31 @@ public:
     // The plays that `parts` gathered from consecutive parts of one pass, joined as sortByTime
     // would leave one collector that had added them all part by part: by time, plays of the same
     // second in the order of the parts and of their adding. Each part is sorted on its own and
-    // the parts merged, so that no buffer of all the plays is needed besides the joined log.
+    // merged into the first, whose room for plays should hold them all (reserve): the join then
+    // needs no second buffer of all the plays.
     static PlayCollector joinedByTime(std::vector<PlayCollector>&& parts) {
-        if (parts.size() == 1) {
-            parts.front().sortByTime();
-            return std::move(parts.front());
-        }
-        PlayCollector joined;
-        std::vector<std::vector<std::uint32_t>> numbers(parts.size());
-        std::size_t count = 0;
-        for (std::size_t part = 0; part < parts.size(); ++part) {
-            Log& log = parts[part].m_log;
-            stableSortByDate(log.plays);
-            for (const UpdateRecord& chart : log.charts) numbers[part].push_back(joined.chartNumber(chart.chartHash, chart.mode));
-            count += log.plays.size();
-        }
+        PlayCollector joined = std::move(parts.front());
         std::vector<Play>& plays = joined.m_log.plays;
-        plays.reserve(count);
-        std::vector<std::size_t> next(parts.size(), 0);
-        while (plays.size() < count) {
-            std::size_t earliest = parts.size();
-            for (std::size_t part = 0; part < parts.size(); ++part) {
-                const std::vector<Play>& from = parts[part].m_log.plays;
-                if (next[part] == from.size()) continue;
-                if (earliest == parts.size() || from[next[part]].date < parts[earliest].m_log.plays[next[earliest]].date)
-                    earliest = part;
+        stableSortByDate(plays);
+        for (std::size_t part = 1; part < parts.size(); ++part) {
+            Log later = parts[part].take();
+            stableSortByDate(later.plays);
+            std::vector<std::uint32_t> numbers;
+            numbers.reserve(later.charts.size());
+            for (const UpdateRecord& chart : later.charts) numbers.push_back(joined.chartNumber(chart.chartHash, chart.mode));
+            const auto earlier = static_cast<std::ptrdiff_t>(plays.size());
+            for (Play play : later.plays) {
+                play.chart = numbers[play.chart];
+                plays.push_back(play);
             }
-            Play play = parts[earliest].m_log.plays[next[earliest]++];
-            play.chart = numbers[earliest][play.chart];
-            plays.push_back(play);
+            later = {};
+            std::inplace_merge(plays.begin(), plays.begin() + earlier, plays.end(), byDate);
         }
-        parts.clear();
         joined.numberChartsByFirstPlay();
         return joined;
     }
+
+    void reserve(std::size_t plays) { m_log.plays.reserve(plays); }
 
     std::size_t size() const noexcept { return m_log.plays.size(); }
 
@@ -79,9 +70,8 @@ public:
     }
 
 private:
-    static void stableSortByDate(std::vector<Play>& plays) {
-        std::stable_sort(plays.begin(), plays.end(), [](const Play& a, const Play& b) { return a.date < b.date; });
-    }
+    static bool byDate(const Play& a, const Play& b) { return a.date < b.date; }
+    static void stableSortByDate(std::vector<Play>& plays) { std::stable_sort(plays.begin(), plays.end(), byDate); }
 
     void numberChartsByFirstPlay() {
         constexpr std::uint32_t kUnseen = std::numeric_limits<std::uint32_t>::max();

@@ -63,16 +63,29 @@ RowPass chartHistoryPass(const TimeWindow& window, PlayOrder order) {
                       order);
 }
 
+// Room for every row the ranges can hold, where that is a plausible number of plays: memory not
+// written to is never taken.
+std::size_t rowsIn(const std::vector<RowRange>& ranges) {
+    constexpr std::int64_t kMostRows = std::int64_t{1} << 26;
+    std::int64_t rows = 0;
+    for (const RowRange& range : ranges) {
+        if (!range.bounded || range.last - range.first >= kMostRows - rows) return 0;
+        rows += range.last - range.first + 1;
+    }
+    return static_cast<std::size_t>(rows);
+}
+
 // Gathers the chart plays of `pass` into `plays` (empty) with `addRow(collector, row)`, oldest first.
-// A window over most of the history is read in the file's order, and, with `sideBySide`, in
-// ranges read side by side and joined by time; false (logged) when reading fails.
+// A window over most of the history is read in the file's order, in ranges read side by side and
+// joined by time; false (logged) when reading fails.
 template <typename Log, typename AddRow>
-bool collectChartPlays(const std::filesystem::path& scoreDb, const RowPass& pass, PlayOrder order, bool sideBySide,
+bool collectChartPlays(const std::filesystem::path& scoreDb, const RowPass& pass, PlayOrder order,
                        PlayCollector<Log>& plays, AddRow addRow) {
-    const std::vector<RowRange> ranges = order == PlayOrder::InFileOrder && sideBySide
-                                             ? splitRowids(scoreDb, "score_history")
-                                             : std::vector<RowRange>{kWholeTable};
+    const std::vector<RowRange> ranges =
+        order == PlayOrder::InFileOrder ? splitRowids(scoreDb, "score_history") : std::vector<RowRange>{kWholeTable};
     std::vector<PlayCollector<Log>> parts(ranges.size());
+    // The first range's log takes in the others'.
+    if (ranges.size() > 1) parts.front().reserve(rowsIn(ranges));
     const std::string failure = readRowRanges(
         scoreDb, pass, ranges, [&](std::size_t range, sqlite3_stmt* row) { addRow(parts[range], row); });
     if (!failure.empty()) {
@@ -196,8 +209,7 @@ FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, const Period& per
     }
     UpdateCollector plays;
     const PlayOrder order = playOrderFor(db.get(), window);
-    // A fraction of the plays improved something: the ranges' logs are small beside the rows read.
-    if (!collectChartPlays(scoreDb, chartDeltaPass(window, order), order, true, plays, addImprovedChart)) {
+    if (!collectChartPlays(scoreDb, chartDeltaPass(window, order), order, plays, addImprovedChart)) {
         return fetchFailure();
     }
     readImprovedCourses(db.get(), window, plays);
@@ -212,9 +224,7 @@ FetchStatus readBmzHistory(const std::filesystem::path& scoreDb, const Period& p
     if (!openScoreDb(scoreDb, db)) return fetchFailure();
     const TimeWindow window = periodWindow(period);
     const PlayOrder order = playOrderFor(db.get(), window);
-    // Every play is kept: the ranges' logs and their join would hold the history twice, at the
-    // moment the update record's page is the largest it gets.
-    if (!collectChartPlays(scoreDb, chartHistoryPass(window, order), order, false, history, addHistoryPlay)) {
+    if (!collectChartPlays(scoreDb, chartHistoryPass(window, order), order, history, addHistoryPlay)) {
         return fetchFailure();
     }
     if (SqliteStatement courses = prepareWindowed(db.get(), courseHistorySql(window.hasEnd), window)) {
