@@ -151,3 +151,18 @@ PlayOrder playOrderFor(sqlite3* db, const TimeWindow& window) {
 std::string playTable(PlayOrder order) {
     return order == PlayOrder::InFileOrder ? "score_history NOT INDEXED" : "score_history";
 }
+
+RowPass windowPlays(const std::string& columns, const std::string& condition, const TimeWindow& window,
+                    PlayOrder order) {
+    RowPass pass{.columns = columns,
+                 .table = playTable(order),
+                 .condition = windowCondition("played_at", window.hasEnd) + " AND " + localPlayCondition + condition,
+                 .values = {window.start},
+                 .orderBy = order == PlayOrder::InFileOrder ? "" : "played_at ASC"};
+    if (window.hasEnd) pass.values.push_back(window.end);
+    return pass;
+}
+
+std::vector<RowRange> playRanges(const std::filesystem::path& scoreDb, PlayOrder order) {
+    return order == PlayOrder::InFileOrder ? splitRowids(scoreDb, "score_history") : std::vector<RowRange>{kWholeTable};
+}

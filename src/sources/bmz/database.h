@@ -5,8 +5,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/period.h"
+#include "sources/row_range_pass.h"
 #include "sources/sqlite_handle.h"
 
 // What every reader of BMZ's databases (score.db, library.db) shares. BMZ's files are only ever
@@ -73,6 +75,15 @@ PlayOrder playOrderFor(sqlite3* db, const TimeWindow& window);
 
 // "score_history", read in `order`.
 std::string playTable(PlayOrder order);
+
+// The window's own chart plays (no autoplay, no others' replays) with `columns` and the further
+// `condition` (" AND ...", or ""), read in `order`: by played_at through its index, or as the file
+// lies.
+RowPass windowPlays(const std::string& columns, const std::string& condition, const TimeWindow& window,
+                    PlayOrder order);
+
+// The ranges a pass in `order` is read in: side by side where it reads the file as it lies.
+std::vector<RowRange> playRanges(const std::filesystem::path& scoreDb, PlayOrder order);
 
 // The window of a period whose start is already known: the range in Range mode, else from the start on.
 TimeWindow periodWindow(const Period& period);

@@ -39,28 +39,15 @@ bool openScoreDb(const std::filesystem::path& scoreDb, SqliteConnection& db) {
     return openDatabase(db, scoreDb) && checkBmzSchema(db.get());
 }
 
-// The window's own chart plays (no autoplay, no replays of others) with `columns` and the further
-// `condition`, read in `order`.
-RowPass chartPlays(const std::string& columns, const std::string& condition, const TimeWindow& window,
-                   PlayOrder order) {
-    RowPass pass{.columns = columns,
-                 .table = playTable(order),
-                 .condition = windowCondition("played_at", window.hasEnd) + " AND " + localPlayCondition + condition,
-                 .values = {window.start},
-                 .orderBy = order == PlayOrder::InFileOrder ? "" : "played_at ASC"};
-    if (window.hasEnd) pass.values.push_back(window.end);
-    return pass;
-}
-
 RowPass chartDeltaPass(const TimeWindow& window, PlayOrder order) {
-    return chartPlays("chart_sha256, " + clearTypeExpression("clear_type") + ", " +
-                          clearTypeExpression("old_clear_type") + ", bp, old_bp, ex_score, old_ex_score, played_at",
-                      " AND double_option = 'Off'", window, order);
+    return windowPlays("chart_sha256, " + clearTypeExpression("clear_type") + ", " +
+                           clearTypeExpression("old_clear_type") + ", bp, old_bp, ex_score, old_ex_score, played_at",
+                       " AND double_option = 'Off'", window, order);
 }
 
 RowPass chartHistoryPass(const TimeWindow& window, PlayOrder order) {
-    return chartPlays("chart_sha256, " + clearTypeExpression("clear_type") + ", ex_score, bp, played_at", "", window,
-                      order);
+    return windowPlays("chart_sha256, " + clearTypeExpression("clear_type") + ", ex_score, bp, played_at", "", window,
+                       order);
 }
 
 // Room for every row the ranges can hold, where that is a plausible number of plays: memory not
@@ -81,8 +68,7 @@ std::size_t rowsIn(const std::vector<RowRange>& ranges) {
 template <typename Log, typename AddRow>
 bool collectChartPlays(const std::filesystem::path& scoreDb, const RowPass& pass, PlayOrder order,
                        PlayCollector<Log>& plays, AddRow addRow) {
-    const std::vector<RowRange> ranges =
-        order == PlayOrder::InFileOrder ? splitRowids(scoreDb, "score_history") : std::vector<RowRange>{kWholeTable};
+    const std::vector<RowRange> ranges = playRanges(scoreDb, order);
     std::vector<PlayCollector<Log>> parts(ranges.size());
     // The first range's log takes in the others'.
     if (ranges.size() > 1) parts.front().reserve(rowsIn(ranges));

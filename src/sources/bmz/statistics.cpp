@@ -117,13 +117,9 @@ PeriodPlays readPeriodPlays(sqlite3* db, const std::filesystem::path& scoreDb, c
     // no order, so a window over most of the history reads the file as it lies, in ranges side by
     // side.
     const PlayOrder order = playOrderFor(db, window);
-    RowPass pass{.columns = std::string("chart_sha256, ") + judgeSumExpression,
-                 .table = playTable(order),
-                 .condition = windowCondition("played_at", window.hasEnd) + " AND " + localPlayCondition,
-                 .values = {window.start}};
-    if (window.hasEnd) pass.values.push_back(window.end);
-    const std::vector<RowRange> ranges =
-        order == PlayOrder::InFileOrder ? splitRowids(scoreDb, "score_history") : std::vector<RowRange>{kWholeTable};
+    RowPass pass = windowPlays(std::string("chart_sha256, ") + judgeSumExpression, "", window, order);
+    pass.orderBy.clear();
+    const std::vector<RowRange> ranges = playRanges(scoreDb, order);
     std::vector<PlayCounts> parts(ranges.size());
     const std::string failure = readRowRanges(scoreDb, pass, ranges, [&](std::size_t range, sqlite3_stmt* row) {
         PlayCounts& part = parts[range];
