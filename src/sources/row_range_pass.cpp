@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include <sqlite3.h>
 
+#include "base/side_by_side.h"
 #include "sources/sqlite_handle.h"
 
 namespace {
@@ -23,8 +22,6 @@ std::optional<std::pair<std::int64_t, std::int64_t>> rowidRange(sqlite3* db, con
     }
     return std::pair{columnInt64(statement.get(), 0), columnInt64(statement.get(), 1)};
 }
-
-std::int64_t rangesPerPass() { return std::clamp<std::int64_t>(std::thread::hardware_concurrency(), 1, 4); }
 
 // The range's ends are the two parameters after the condition's own.
 std::string selectOf(const RowPass& pass, bool bounded) {
@@ -74,7 +71,7 @@ std::vector<RowRange> splitRowids(const std::filesystem::path& database, const s
     }
     if (!range) return {kWholeTable};
     const auto [first, last] = *range;
-    const std::int64_t parts = rangesPerPass();
+    const std::int64_t parts = readParts();
     const std::int64_t size = std::max<std::int64_t>(1, (last - first) / parts + 1);
     std::vector<RowRange> split;
     // An empty table gives NULL for both, read as 0: one range that finds nothing.
@@ -86,17 +83,7 @@ std::string readRowRanges(const std::filesystem::path& database, const RowPass& 
                           const std::vector<RowRange>& ranges,
                           const std::function<void(std::size_t, sqlite3_stmt*)>& onRow) {
     std::vector<std::string> failures(ranges.size());
-    std::vector<std::thread> workers;
-    for (std::size_t i = 1; i < ranges.size(); ++i) {
-        try {
-            workers.emplace_back(readRange, std::cref(database), std::cref(pass), std::cref(ranges[i]), i,
-                                 std::cref(onRow), std::ref(failures[i]));
-        } catch (const std::system_error&) {
-            readRange(database, pass, ranges[i], i, onRow, failures[i]);
-        }
-    }
-    if (!ranges.empty()) readRange(database, pass, ranges[0], 0, onRow, failures[0]);
-    for (std::thread& worker : workers) worker.join();
+    runSideBySide(ranges.size(), [&](std::size_t i) { readRange(database, pass, ranges[i], i, onRow, failures[i]); });
     for (const std::string& failure : failures) {
         if (!failure.empty()) return failure;
     }

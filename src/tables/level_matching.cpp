@@ -1,12 +1,11 @@
 #include "tables/level_matching.h"
 
-#include <algorithm>
 #include <iostream>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 #include <utility>
 
+#include "base/side_by_side.h"
 #include "base/warnings.h"
 #include "tables/table_files.h"
 
@@ -44,23 +43,12 @@ void matchGuarded(WorkRange range, const std::vector<LevelWorkItem>& work, const
     }
 }
 
-// One worker per range, joined in start order. A range whose thread cannot be started is matched
-// on this thread instead, so every range is done and no worker outlives the call. Failures are
-// reported here, after the join, so that only this thread writes the log.
+// One range per core. Failures are reported here, once every range is done, so that only this
+// thread writes the log.
 void matchOnWorkers(const std::vector<LevelWorkItem>& work, const std::vector<LevelMap>& maps) {
     const std::vector<WorkRange> ranges = workerRanges(work.size(), std::thread::hardware_concurrency());
     std::vector<std::exception_ptr> failures(ranges.size());
-    std::vector<std::thread> workers;
-    workers.reserve(ranges.size());
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-        try {
-            workers.emplace_back(matchGuarded, ranges[i], std::cref(work), std::cref(maps),
-                                 std::ref(failures[i]));
-        } catch (const std::system_error&) {
-            matchGuarded(ranges[i], work, maps, failures[i]);
-        }
-    }
-    for (std::thread& worker : workers) worker.join();
+    runSideBySide(ranges.size(), [&](std::size_t i) { matchGuarded(ranges[i], work, maps, failures[i]); });
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         if (!failures[i]) continue;
         reportWorkerFailure(failures[i]);
@@ -103,16 +91,6 @@ std::vector<LevelMap> readTableFileLevelMaps(const std::vector<DifficultyTable>&
         }
     }
     return maps;
-}
-
-std::vector<WorkRange> workerRanges(std::size_t itemCount, unsigned threadCount) {
-    const std::size_t threads = std::max(threadCount, 1u);
-    const std::size_t chunk = (itemCount + threads - 1) / threads;
-    std::vector<WorkRange> ranges;
-    for (std::size_t i = 0; i < threads && i * chunk < itemCount; ++i) {
-        ranges.push_back({i * chunk, std::min(itemCount, (i + 1) * chunk)});
-    }
-    return ranges;
 }
 
 void matchLevelRange(WorkRange range, const std::vector<LevelWorkItem>& work,

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/side_by_side.h"
 #include "model/records.h"
 #include "tables/difficulty_table.h"
 
@@ -60,18 +61,6 @@ void fetchTableLevels(TableLevels& levels, ReportMap& entries);
 // One map per ".bmt" file of `tables` (their paths are files); a file that cannot be read or
 // decoded gives an empty map and a warning.
 std::vector<LevelMap> readTableFileLevelMaps(const std::vector<DifficultyTable>& tables);
-
-// Half-open range of positions in the work list.
-struct WorkRange {
-    std::size_t begin;
-    std::size_t end;
-
-    bool operator==(const WorkRange&) const = default;
-};
-
-// Equal contiguous ranges, one per worker thread: ceil(itemCount / threadCount) items each, the
-// last one shorter; none for threads that would get nothing. `threadCount` 0 counts as 1.
-std::vector<WorkRange> workerRanges(std::size_t itemCount, unsigned threadCount);
 
 // Appends, for each item in `range`, its label in every map in map order.
 void matchLevelRange(WorkRange range, const std::vector<LevelWorkItem>& work,
