@@ -37,11 +37,6 @@ std::optional<std::int64_t> queryInt64(sqlite3* db, const char* sql) {
     return columnInt64(statement.get(), 0);
 }
 
-// referenceTime is 32 bits wide; a later time keeps its low 32 bits.
-std::int32_t lowBits(std::int64_t value) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
-
 }  // namespace
 
 bool openDatabase(SqliteConnection& connection, const std::filesystem::path& path) {
@@ -110,10 +105,17 @@ std::int64_t latestLocalPlayTime(sqlite3* db) {
 bool referenceWindow(sqlite3* db, const Period& period, TimeWindow& window, PeriodStart& found) {
     switch (period.mode) {
         case ReferenceMode::Midnight: {
+            // The statistics of the run found it already: without the played_at index, the
+            // newest play is one more pass over the whole history.
+            if (period.foundStart) {
+                window = {*period.foundStart, 0, false};
+                found = window.start;
+                return true;
+            }
             const std::int64_t latest = latestLocalPlayTime(db);
             if (latest <= 0) return false;
             window = {localMidnightOf(latest), 0, false};
-            found = lowBits(window.start);
+            found = window.start;
             return true;
         }
         case ReferenceMode::LastLaunch:
@@ -121,7 +123,7 @@ bool referenceWindow(sqlite3* db, const Period& period, TimeWindow& window, Peri
             return true;
         case ReferenceMode::Range:
             window = {period.rangeStart, period.rangeEnd, true};
-            found = lowBits(period.rangeStart);
+            found = period.rangeStart;
             return true;
     }
     return false;

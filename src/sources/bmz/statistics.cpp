@@ -84,7 +84,7 @@ Cumulative newestSnapshot(PeriodStart& found) {
         result = sqlite3_step(statement.get());
         if (result == SQLITE_DONE) return {};
         if (result == SQLITE_ROW) {
-            found = static_cast<std::int32_t>(static_cast<std::uint32_t>(columnInt64(statement.get(), 0)));
+            found = columnInt64(statement.get(), 0);
             return {columnInt64(statement.get(), 1), columnInt64(statement.get(), 2)};
         }
     }

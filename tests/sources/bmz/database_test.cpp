@@ -237,12 +237,28 @@ TEST_F(BmzDatabaseTest, MidnightWindowStartsAtTheDaysOwnMidnightWhenDaylightSavi
         SCOPED_TRACE(c.name);
         std::filesystem::remove("score.db");
         SqliteConnection db = openScoreDb(chartPlay(c.lastPlay, "Local", 0));
+        period = {};
         period.mode = ReferenceMode::Midnight;
         TimeWindow window{1, 2, true};
         ASSERT_TRUE(windowOf(db.get(), window));
         EXPECT_EQ(window.start, c.midnight);
         EXPECT_EQ(period.start, c.midnight);
     }
+}
+
+TEST_F(BmzDatabaseTest, MidnightWindowTakesTheStartTheRunFoundWhole) {
+    // The statistics found the start; the delta and the history take it over, all 64 bits of it,
+    // instead of looking for the newest play again.
+    SqliteConnection db = openScoreDb(chartPlay(localTime(2024, 3, 10, 0, 30), "Local", 0));
+    period.mode = ReferenceMode::Midnight;
+    const std::int64_t found = (std::int64_t{1} << 32) + 86400;
+    adoptStart(period, found);
+    EXPECT_EQ(period.start, 86400);
+    TimeWindow window{1, 2, true};
+    ASSERT_TRUE(windowOf(db.get(), window));
+    EXPECT_EQ(window.start, found);
+    EXPECT_FALSE(window.hasEnd);
+    EXPECT_EQ(period.start, 86400);
 }
 
 TEST_F(BmzDatabaseTest, MidnightWindowWithoutLocalPlaySetsNothing) {
