@@ -16,7 +16,7 @@ std::size_t cutPosition(std::string_view line, std::size_t limit) {
 
 std::string cutLongText(std::string_view text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) return std::string(text);
-    return std::string(text.substr(0, cutPosition(text, maxBytes))).append("…");
+    return std::string(text.substr(0, cutPosition(text, maxBytes))).append(kLongTextMark);
 }
 
 std::string_view cutLongKey(std::string_view text, std::size_t maxBytes) {

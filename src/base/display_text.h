@@ -16,8 +16,11 @@ std::string shortenLongLines(std::string_view text, std::size_t maxLineBytes = k
 // kept to this many bytes: a title of megabytes would be repeated in every view of a page.
 inline constexpr std::size_t kMaxOutsideTextBytes = 1000;
 
+// What marks a text that was cut.
+inline constexpr std::string_view kLongTextMark = "…";
+
 // `text` itself when it is within `maxBytes`; otherwise its longest prefix within `maxBytes` that
-// does not split a UTF-8 character, marked with "…".
+// does not split a UTF-8 character, marked with kLongTextMark.
 std::string cutLongText(std::string_view text, std::size_t maxBytes = kMaxOutsideTextBytes);
 
 // The same prefix without the mark, for keys such as hashes that are compared, not shown.

@@ -160,7 +160,20 @@ void guardPlayerFile(sqlite3* db, PlayerFileGuard& guard) {
 
 }  // namespace
 
+namespace {
+
+// SQLite counts the memory it holds under one process-wide mutex taken around every allocation,
+// on which the passes read side by side would queue; nothing here reads the count. It can only
+// be switched off before SQLite's first use, which is the first connection (later calls are
+// refused, harmlessly).
+void leaveMemoryUncounted() {
+    [[maybe_unused]] static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
+}  // namespace
+
 int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnection& connection) {
+    leaveMemoryUncounted();
     connection.reset();
     connection.get_deleter().guard.reset();
     sqlite3* raw = nullptr;
@@ -237,6 +250,13 @@ std::string_view wholeColumnView(sqlite3_stmt* statement, int index) {
 
 std::string columnText(sqlite3_stmt* statement, int index) {
     return cutLongText(wholeColumnView(statement, index));
+}
+
+void appendColumnText(std::string& to, sqlite3_stmt* statement, int index) {
+    const std::string_view whole = wholeColumnView(statement, index);
+    const std::string_view kept = cutLongKey(whole);
+    to.append(kept);
+    if (kept.size() < whole.size()) to.append(kLongTextMark);
 }
 
 std::string_view columnView(sqlite3_stmt* statement, int index) {

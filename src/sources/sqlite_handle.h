@@ -59,6 +59,8 @@ std::string sqliteFailureReason(int result, sqlite3* db);
 // Column `index` of the current row as UTF-8 text; NULL gives "". A text longer than
 // kMaxOutsideTextBytes is cut (cutLongText).
 std::string columnText(sqlite3_stmt* statement, int index);
+// Appends columnText's text to `to`, which a pass that must not allocate for every row has room in.
+void appendColumnText(std::string& to, sqlite3_stmt* statement, int index);
 // The same without a copy, cut without a mark (cutLongKey): valid until the statement steps,
 // resets or reads the column otherwise.
 std::string_view columnView(sqlite3_stmt* statement, int index);

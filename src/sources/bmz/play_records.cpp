@@ -70,8 +70,12 @@ bool collectChartPlays(const std::filesystem::path& scoreDb, const RowPass& pass
                        PlayCollector<Log>& plays, AddRow addRow) {
     const std::vector<RowRange> ranges = playRanges(scoreDb, order);
     std::vector<PlayCollector<Log>> parts(ranges.size());
-    // The first range's log takes in the others'.
-    if (ranges.size() > 1) parts.front().reserve(rowsIn(ranges));
+    // The first range's log takes in the others'. Each log gets its room before the reading starts:
+    // a log that grew while the others read would leave the copies it grew out of in the heap.
+    if (ranges.size() > 1) {
+        parts.front().reserve(rowsIn(ranges));
+        for (std::size_t i = 1; i < ranges.size(); ++i) parts[i].reserve(rowsIn({ranges[i]}));
+    }
     const std::string failure = readRowRanges(
         scoreDb, pass, ranges, [&](std::size_t range, sqlite3_stmt* row) { addRow(parts[range], row); });
     if (!failure.empty()) {

@@ -1,6 +1,9 @@
 #include "sources/bmz/chart_info.h"
 
+#include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -138,4 +141,38 @@ TEST_F(BmzChartInfoTest, ALibraryWithoutChartLengthsStillGivesChartDataButNotLen
     ASSERT_EQ(charts->find(kA)->rows.size(), 1u);
     EXPECT_EQ(charts->find(kA)->rows[0].md5, "aa");
     EXPECT_EQ(known.find(kA), nullptr);
+}
+
+TEST_F(BmzChartInfoTest, ManyChartsAreLookedUpInPartsWithTheSameAnswers) {
+    // Enough charts for every part a machine may share the probes out in; every third is missing,
+    // so that missing charts fall into each part.
+    constexpr int kCharts = 4 * 2048 + 7;
+    std::vector<std::string> hashes;
+    std::string rows = "BEGIN;";
+    for (int i = 0; i < kCharts; ++i) {
+        char hash[65];
+        std::snprintf(hash, sizeof hash, "%064d", i);
+        hashes.emplace_back(hash);
+        const std::string number = std::to_string(i);
+        if (i % 3 != 0) rows += bmzChartSql(hash, std::string("MD").append(number), number, "", i, 10 * i);
+    }
+    runSql("library.db", rows + "COMMIT;");
+    const std::vector<std::string_view> wanted(hashes.begin(), hashes.end());
+    KnownCharts known;
+    KnownCharts local;
+    ASSERT_EQ(lookUpLibraryCharts("library.db", wanted, ChartColumns::Length, known, local), &known);
+    for (int i = 0; i < kCharts; ++i) {
+        SCOPED_TRACE(i);
+        const KnownChart* found = known.find(hashes[static_cast<std::size_t>(i)]);
+        ASSERT_NE(found, nullptr);
+        if (i % 3 == 0) {
+            EXPECT_TRUE(found->rows.empty());
+            EXPECT_FALSE(found->lengthMs);
+            continue;
+        }
+        ASSERT_EQ(found->rows.size(), 1u);
+        EXPECT_EQ(found->rows[0].md5, std::string("md").append(std::to_string(i)));
+        EXPECT_EQ(found->rows[0].notes, i);
+        EXPECT_EQ(found->lengthMs, 10 * i);
+    }
 }
