@@ -8,6 +8,7 @@
 #   - beatoraja's table files read, inflated and parsed once with zlib and simdjson alone
 #     (bench/table_decode_floor; BMZ's tables are part of its SQL),
 #   - a file of the page's size written to the same folder with dd.
+# Both start each round with the player's files read into the page cache beforehand (warm_files).
 # Scenarios: Midnight with and without the optional indexes (beatoraja's song sha256 index;
 # BMZ's indexes on play times and chart and course hashes), and Range over the whole history at
 # 25 %, 50 % and 100 % of the heavy player's plays (and at 100 % without those indexes), at
@@ -106,6 +107,8 @@ beatoraja_sql_floor() {
   local player="$folder/beatoraja/player/player1" songs="$folder/beatoraja/songdata.db"
   floor_sql "$player/score.db" "SELECT * FROM player ORDER BY ROWID DESC LIMIT 2;
     SELECT * FROM player WHERE date < $start ORDER BY date DESC LIMIT 1;"
+  # A period from midnight starts on the day of the newest play, which the program has to find.
+  [ -z "$end" ] && floor_sql "$player/scorelog.db" "SELECT MAX(date) FROM scorelog;"
   floor_sql "$player/scorelog.db" "SELECT sha256, clear, oldclear, minbp, oldminbp, score, oldscore,
     mode, date FROM scorelog WHERE date >= $start $(upper date "$end");"
   floor_sql "$songs" "$(wanted_from "$folder/floor-hashes.json")
@@ -164,11 +167,24 @@ bmz_sql_floor() {
       FROM difficulty_table_entries dte JOIN difficulty_tables dt ON dt.id = dte.table_id;"
 }
 
+# Reads the files of backend $2 in folder $1 (its databases and tables) into the page cache. Runs
+# of the program and of its floor each start with them there: on a machine whose cache holds
+# little or drops files within minutes, a run would otherwise also time the disk, as much of it
+# as the run before left it to read.
+warm_files() {
+  local folder="$1" backend="$2" files
+  [ "$backend" = bmz ] && files="$folder/bmz-data" || files="$folder/beatoraja"
+  find "$files" -type f \( -name '*.db' -o -name '*.bmt' \) -exec cat {} + >/dev/null
+  [ -f "$folder/results.db" ] && cat "$folder/results.db" >/dev/null
+  return 0
+}
+
 # Milliseconds of the floor of one run of backend $2 in folder $1 whose page has $4 bytes.
 floor_ms() {
   local folder="$1" backend="$2" mode="$3" bytes="$4" start end begin
   read -r start end <<<"$(period "$folder" "$backend" "$mode")"
   prepare_floor "$folder" "$backend" "$start" "$end"
+  warm_files "$folder" "$backend"
   begin=$(now_ms)
   if [ "$backend" = bmz ]; then
     bmz_sql_floor "$folder" "$start" "$end" >/dev/null
@@ -187,6 +203,7 @@ program_run() {
   local folder="$1" backend="$2" page="$3" begin end rss
   shift 3
   rm -f "$folder/$page"
+  warm_files "$folder" "$backend"
   begin=$(now_ms)
   rss=$(cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/time -f '%M' \
     "$program" -instant "-$backend" "$@" 2>&1 >/dev/null | tail -n 1)
