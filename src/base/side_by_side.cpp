@@ -17,6 +17,10 @@ std::vector<WorkRange> workerRanges(std::size_t itemCount, unsigned threadCount)
 
 unsigned readParts() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
 
+unsigned readPartsFor(std::size_t items, std::size_t fewest) {
+    return static_cast<unsigned>(std::clamp<std::size_t>(items / std::max<std::size_t>(fewest, 1), 1, readParts()));
+}
+
 void runSideBySide(std::size_t count, const std::function<void(std::size_t)>& part) {
     // What a part run here throws waits for the threads: none may outlive the call.
     std::exception_ptr failure;

@@ -23,6 +23,9 @@ std::vector<WorkRange> workerRanges(std::size_t itemCount, unsigned threadCount)
 // How many parts a read of one database is shared out in: one per core, at most four (beyond
 // that the reads only wait for each other).
 unsigned readParts();
+// The same for a read of `items` items, each part with at least `fewest` of them (and one part
+// when there are fewer).
+unsigned readPartsFor(std::size_t items, std::size_t fewest);
 
 // Runs part(0), ..., part(count - 1) side by side: all but the first on threads of their own, the
 // first here, as is any part whose thread cannot be started. Returns once every part is done,

@@ -135,6 +135,6 @@ FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath, const st
         return fetchFailure();
     }
     // A query that cannot run leaves the plays without songs, which only leaves the view out.
-    findSongs(db.get(), charts, known, songs);
+    findSongs(songDbPath, db.get(), charts, known, songs);
     return fetchSuccess();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -11,7 +12,9 @@
 #include <sqlite3.h>
 
 #include "base/saturating.h"
+#include "base/side_by_side.h"
 #include "sources/beatoraja/beatoraja_database.h"
+#include "sources/found_texts.h"
 #include "sources/known_charts.h"
 #include "tables/course_cache.h"
 
@@ -57,19 +60,21 @@ std::vector<std::string_view> searchedHashes(const Wanted& wanted) {
     return hashes;
 }
 
+// How putting hashes into the temporary table went.
+enum class SearchTable { Filled, NotCreated, NotFilled };
+
 // Puts `hashes` into a new in-memory temporary table temp_search_hashes, in one transaction, for
-// kSongLookupSql to find. False (logged) when the table cannot be created.
-bool fillSearchTable(sqlite3* db, const std::vector<std::string_view>& hashes) {
+// kSongLookupSql to find. Says nothing: it also runs on threads of a look-up shared out.
+SearchTable fillSearchTableQuietly(sqlite3* db, std::span<const std::string_view> hashes) {
     executeSqlite(db, "PRAGMA temp_store = MEMORY;");
     if (executeSqlite(db, "CREATE TEMP TABLE temp_search_hashes (sha256 TEXT PRIMARY KEY);") != SQLITE_OK) {
-        std::cerr << "[ERROR] Failed to create TEMP TABLE: " << sqliteErrorMessage(db) << "\n";
-        return false;
+        return SearchTable::NotCreated;
     }
     executeSqlite(db, "BEGIN TRANSACTION;");
     SqliteStatement insert;
-    if (prepareSqlite(db, "INSERT OR IGNORE INTO temp_search_hashes (sha256) VALUES (?);", insert) !=
-        SQLITE_OK) {
-        std::cerr << "[ERROR] Failed to prepare TEMP TABLE insert.\n";
+    SearchTable result = SearchTable::Filled;
+    if (prepareSqlite(db, "INSERT OR IGNORE INTO temp_search_hashes (sha256) VALUES (?);", insert) != SQLITE_OK) {
+        result = SearchTable::NotFilled;
     } else {
         for (const std::string_view hash : hashes) {
             sqlite3_bind_text(insert.get(), 1, hash.data(), static_cast<int>(hash.size()), SQLITE_STATIC);
@@ -79,6 +84,90 @@ bool fillSearchTable(sqlite3* db, const std::vector<std::string_view>& hashes) {
         insert.reset();
     }
     executeSqlite(db, "COMMIT;");
+    return result;
+}
+
+// fillSearchTableQuietly with its failures logged. False when the table cannot be created.
+bool fillSearchTable(sqlite3* db, std::span<const std::string_view> hashes) {
+    switch (fillSearchTableQuietly(db, hashes)) {
+        case SearchTable::NotCreated:
+            std::cerr << "[ERROR] Failed to create TEMP TABLE: " << sqliteErrorMessage(db) << "\n";
+            return false;
+        case SearchTable::NotFilled:
+            std::cerr << "[ERROR] Failed to prepare TEMP TABLE insert.\n";
+            return true;
+        case SearchTable::Filled:
+            break;
+    }
+    return true;
+}
+
+// The song rows one part of a look-up found: sha256, md5, title and subtitle of row n are texts
+// 4n to 4n + 3.
+struct FoundSongs {
+    void reserve(std::size_t hashes) {
+        notes.reserve(hashes);
+        texts.reserve(4 * hashes, 160 * hashes);
+    }
+
+    void add(sqlite3_stmt* row) {
+        for (int column = 0; column < 4; ++column) texts.append(row, column);
+        notes.push_back(columnInt(row, 4));
+    }
+
+    // The rows into `read`, each under its sha256 in the order the part read them.
+    void addTo(KnownCharts& read) const {
+        for (std::size_t row = 0; row < notes.size(); ++row) {
+            const std::size_t text = 4 * row;
+            SongInfo song{std::string(texts[text]), std::string(texts[text + 1]), std::string(texts[text + 2]),
+                          std::string(texts[text + 3]), notes[row]};
+            read.add(song.sha256).rows.push_back(std::move(song));
+        }
+    }
+
+    std::vector<std::int32_t> notes;
+    FoundTexts texts;
+};
+
+// Reads the song rows of one part of the hashes on a read-only connection of its own; false when
+// it could not. Runs on a thread of its own, so it says nothing.
+bool readSongPart(const std::filesystem::path& songDbPath, std::span<const std::string_view> hashes,
+                  FoundSongs& found) noexcept {
+    try {
+        SqliteConnection db;
+        SqliteStatement join;
+        if (openBeatorajaDatabase(songDbPath, db) != SQLITE_OK ||
+            fillSearchTableQuietly(db.get(), hashes) != SearchTable::Filled ||
+            prepareSqlite(db.get(), kSongLookupSql, join) != SQLITE_OK || !join) {
+            return false;
+        }
+        return stepRows(join.get(), [&] { found.add(join.get()); }) == SQLITE_DONE;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Reads the song rows of many hashes (sorted) in contiguous parts side by side, each on a
+// connection of its own, into the entries `read` has for them; false, with nothing added, when
+// some part could not be read, for the caller to read them all on its own connection instead.
+bool readSongsSideBySide(const std::filesystem::path& songDbPath, const std::vector<std::string_view>& hashes,
+                         KnownCharts& read) {
+    const unsigned partCount = readPartsFor(hashes.size(), kFewestHashesPerPart);
+    if (partCount == 1) return false;
+    const std::vector<WorkRange> ranges = workerRanges(hashes.size(), partCount);
+    std::vector<FoundSongs> parts(ranges.size());
+    std::vector<char> partsRead(ranges.size(), 0);
+    const auto partOf = [&](std::size_t part) {
+        return std::span<const std::string_view>(hashes).subspan(ranges[part].begin,
+                                                                ranges[part].end - ranges[part].begin);
+    };
+    for (std::size_t part = 0; part < parts.size(); ++part) parts[part].reserve(partOf(part).size());
+    runSideBySide(parts.size(), [&](std::size_t part) { partsRead[part] = readSongPart(songDbPath, partOf(part), parts[part]); });
+    if (std::find(partsRead.begin(), partsRead.end(), 0) != partsRead.end()) return false;
+    for (FoundSongs& part : parts) {
+        part.addTo(read);
+        part = FoundSongs();
+    }
     return true;
 }
 
@@ -89,10 +178,12 @@ SongInfo songFromRow(sqlite3_stmt* row) {
 }
 
 // Reads the song rows of `hashes` into `read`, an entry for each hash whether or not a row is found.
-FetchStatus joinSongs(sqlite3* db, std::vector<std::string_view> hashes, KnownCharts& read) {
+FetchStatus joinSongs(const std::filesystem::path& songDbPath, sqlite3* db, std::vector<std::string_view> hashes,
+                      KnownCharts& read) {
     for (const std::string_view hash : hashes) read.add(hash);
     // In key order the hashes are appended to the temporary table's index, not inserted all over it.
     std::sort(hashes.begin(), hashes.end());
+    if (readSongsSideBySide(songDbPath, hashes, read)) return fetchSuccess();
     if (!fillSearchTable(db, hashes)) return fetchFailure();
     SqliteStatement join;
     const int prepared = prepareSqlite(db, kSongLookupSql, join);
@@ -154,10 +245,11 @@ FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vect
         std::cerr << "[ERROR] Database open error in songdata_path: " << sqliteErrorMessage(db.get()) << "\n";
         return fetchFailure();
     }
-    return findSongs(db.get(), records, known, songs);
+    return findSongs(songDbPath, db.get(), records, known, songs);
 }
 
-FetchStatus findSongs(sqlite3* db, const std::vector<UpdateRecord>& records, KnownCharts& known,
+FetchStatus findSongs(const std::filesystem::path& songDbPath, sqlite3* db, const std::vector<UpdateRecord>& records,
+                      KnownCharts& known,
                       std::vector<SongInfo>& songs) {
     const Wanted wanted = wantedHashes(records);
     if (wanted.charts.empty() && wanted.courses.empty()) return fetchSuccess();
@@ -166,7 +258,7 @@ FetchStatus findSongs(sqlite3* db, const std::vector<UpdateRecord>& records, Kno
         !unknown.empty()) {
         // The rows found before a failure still count, but only a lookup that ran to its end is
         // kept for later ones: a chart without rows must really be missing.
-        if (const FetchStatus joined = joinSongs(db, unknown, read)) {
+        if (const FetchStatus joined = joinSongs(songDbPath, db, unknown, read)) {
             appendChartRows(wanted, known, read, songs);
             return joined;
         }

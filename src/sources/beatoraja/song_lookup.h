@@ -34,7 +34,9 @@ FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vect
 FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& records,
                         KnownCharts& known, std::vector<SongInfo>& songs);
 
-// The lookup of lookUpSongs on an already open songdata.db; the connection keeps the temporary
-// table it creates when some chart is not known yet.
-FetchStatus findSongs(sqlite3* db, const std::vector<UpdateRecord>& records, KnownCharts& known,
+// The lookup of lookUpSongs on songdata.db at `songDbPath`, open as `db`; the connection keeps the
+// temporary table it creates when some chart is not known yet. Many charts are read in parts side
+// by side, each on a connection of its own.
+FetchStatus findSongs(const std::filesystem::path& songDbPath, sqlite3* db, const std::vector<UpdateRecord>& records,
+                      KnownCharts& known,
                       std::vector<SongInfo>& songs);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
-#include <stdexcept>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "base/side_by_side.h"
 #include "base/text_encoding.h"
 #include "sources/bmz/database.h"
+#include "sources/found_texts.h"
 #include "sources/sqlite_handle.h"
 
 namespace {
@@ -90,13 +89,10 @@ std::string jsonArrayOf(std::span<const std::string_view> hashes) {
     return array;
 }
 
-// The rows one part of a lookup found, held in a few blocks that the caller gives room to: the
-// threads reading side by side allocate from one heap, whose lock they would otherwise queue on
-// for every text of every row.
+// The rows one part of a look-up found: md5, title and subtitle of row n are texts 3n to 3n + 2.
 struct FoundCharts {
     struct Row {
-        std::uint32_t hash = 0;                // its position in the part
-        std::uint32_t textEnds[3] = {0, 0, 0};  // md5, title, subtitle in `texts`
+        std::uint32_t hash = 0;  // its position in the part
         std::int32_t notes = 0;
         bool hasLength = false;
         std::int64_t lengthMs = 0;
@@ -105,7 +101,7 @@ struct FoundCharts {
     // Room for the rows of `charts` charts with texts of a usual length; longer ones grow it.
     void reserve(std::size_t charts) {
         rows.reserve(charts);
-        texts.reserve(charts * 72);
+        texts.reserve(3 * charts, 72 * charts);
     }
 
     // Keeps the row when it is the first for its hash, as a probe's LIMIT 1 would.
@@ -116,12 +112,7 @@ struct FoundCharts {
         row.hash = hash;
         if (query.dataColumn >= 0) {
             const int first = query.dataColumn + 1;
-            for (int text = 0; text < 3; ++text) {
-                appendColumnText(texts, statement, first + text);
-                // Beyond 32 bits of text the part is probed instead.
-                if (texts.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("chart texts");
-                row.textEnds[text] = static_cast<std::uint32_t>(texts.size());
-            }
+            for (int text = 0; text < 3; ++text) texts.append(statement, first + text);
             row.notes = columnInt(statement, first + 3);
         }
         if (query.lengthColumn >= 0 && !columnIsNull(statement, query.lengthColumn + 1)) {
@@ -134,29 +125,22 @@ struct FoundCharts {
     // An entry in `into` for every hash of the part, with what its row gave.
     void addTo(std::span<const std::string_view> hashes, const ChartQuery& query, KnownCharts& into) const {
         for (const std::string_view hash : hashes) into.add(hash);
-        std::size_t textStart = 0;
+        std::size_t text = 0;
         for (const Row& row : rows) {
             const std::string_view hash = hashes[row.hash];
             KnownChart& chart = into.add(hash);
             if (query.dataColumn >= 0) {
-                const auto text = [&](int index) {
-                    const std::size_t from = index == 0 ? textStart : row.textEnds[index - 1];
-                    return std::string(texts, from, row.textEnds[index] - from);
-                };
-                chart.rows.push_back(SongInfo{std::string(hash), asciiLower(text(0)), text(1), text(2), row.notes});
-                textStart = row.textEnds[2];
+                chart.rows.push_back(SongInfo{std::string(hash), asciiLower(std::string(texts[text])),
+                                              std::string(texts[text + 1]), std::string(texts[text + 2]), row.notes});
+                text += 3;
             }
             if (row.hasLength) chart.lengthMs = row.lengthMs;
         }
     }
 
     std::vector<Row> rows;
-    std::string texts;
+    FoundTexts texts;
 };
-
-// Fewer hashes than this are probed on one connection: another connection costs about as much
-// as this many probes save.
-constexpr std::size_t kFewestHashesPerPart = 2048;
 
 // Reads one part on a read-only connection of its own; false when it could not, for the caller
 // to probe the part instead. Runs on a thread of its own, so it says nothing.
@@ -182,12 +166,12 @@ bool readPart(const std::filesystem::path& libraryDb, const ChartQuery& query,
 // tens of thousands of charts. A part that cannot be read so is probed on `db`.
 void lookUpCharts(const std::filesystem::path& libraryDb, sqlite3* db, sqlite3_stmt* probe, const ChartQuery& query,
                   const std::vector<std::string_view>& hashes, KnownCharts& into) {
-    const std::size_t partCount = std::clamp<std::size_t>(hashes.size() / kFewestHashesPerPart, 1, readParts());
+    const unsigned partCount = readPartsFor(hashes.size(), kFewestHashesPerPart);
     if (partCount == 1) {
         probeCharts(db, probe, query, hashes, into);
         return;
     }
-    const std::vector<WorkRange> ranges = workerRanges(hashes.size(), static_cast<unsigned>(partCount));
+    const std::vector<WorkRange> ranges = workerRanges(hashes.size(), partCount);
     const auto partOf = [&](std::size_t part) {
         return std::span<const std::string_view>(hashes).subspan(ranges[part].begin,
                                                                 ranges[part].end - ranges[part].begin);

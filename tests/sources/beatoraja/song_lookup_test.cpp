@@ -77,6 +77,32 @@ TEST_P(SongLookupTest, ChartsAreFoundByHashOncePerSongRow) {
     EXPECT_TRUE(log.contains("[INFO] Start fetching data from songdata.db (TEMP TABLE mode)\n"));
 }
 
+TEST_P(SongLookupTest, ManyChartsAreReadInPartsWithTheSameRows) {
+    // Enough charts for every part a machine may share the look-up out in; every fifth lies in two
+    // folders and every seventh is missing, so that each part has both.
+    constexpr int kCharts = 4 * 2048 + 5;
+    std::string rows = "BEGIN;";
+    std::vector<UpdateRecord> records;
+    std::vector<std::string> expected;
+    for (int i = 0; i < kCharts; ++i) {
+        const std::string hash = fakeHash(100 + i);
+        const std::string number = std::to_string(i);
+        records.push_back(recordOf(hash));
+        if (i % 7 == 0) continue;
+        const std::string row = hash.substr(0, 8) + "|m" + number + "|t" + number + "||" + number;
+        rows += songSql(hash, "m" + number, "t" + number, "", i, "one/" + number);
+        expected.push_back(row);
+        if (i % 5 == 0) {
+            rows += songSql(hash, "m" + number, "t" + number, "", i, "two/" + number);
+            expected.push_back(row);
+        }
+    }
+    runSql(install.songData, rows + "COMMIT;");
+    FetchStatus status;
+    EXPECT_EQ(lookUp(records, &status), sorted(expected));
+    EXPECT_FALSE(status);
+}
+
 TEST_P(SongLookupTest, CoursesAreChainedFromTheirChartsAndNamedFromTheCache) {
     runSql(install.songData,
            songSql(a, "aa", "A", "", 1000) + songSql(b, "bb", "B", "", 700) + songSql(c, "cc", "C", "", 300));

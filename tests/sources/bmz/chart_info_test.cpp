@@ -6,9 +6,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "base/warnings.h"
 #include "sources/bmz/library_charts.h"
+#include "sources/sqlite_handle.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
@@ -156,6 +158,19 @@ TEST_F(BmzChartInfoTest, ManyChartsAreLookedUpInPartsWithTheSameAnswers) {
         const std::string number = std::to_string(i);
         if (i % 3 != 0) rows += bmzChartSql(hash, std::string("MD").append(number), number, "", i, 10 * i);
     }
+    // Hashes a damaged score.db may name: they must be found as they are written, however the
+    // look-up passes them on.
+    for (const std::string& odd : {std::string("quote\" and \\ back"), std::string("tab\tand\x01"),
+                                  std::string("\xff\xfe not UTF-8")}) {
+        hashes.push_back(odd);
+        SqliteConnection db;
+        ASSERT_EQ(openSqlite("library.db", OpenMode::ReadWrite, db), SQLITE_OK);
+        SqliteStatement insert;
+        ASSERT_EQ(prepareSqlite(db.get(), "INSERT INTO charts (sha256, md5, title, total_notes, length_ms) "
+                                          "VALUES (?1, 'ODD', 'odd', 7, 70);", insert), SQLITE_OK);
+        sqlite3_bind_text(insert.get(), 1, odd.data(), static_cast<int>(odd.size()), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(insert.get()), SQLITE_DONE);
+    }
     runSql("library.db", rows + "COMMIT;");
     const std::vector<std::string_view> wanted(hashes.begin(), hashes.end());
     KnownCharts known;
@@ -174,5 +189,13 @@ TEST_F(BmzChartInfoTest, ManyChartsAreLookedUpInPartsWithTheSameAnswers) {
         EXPECT_EQ(found->rows[0].md5, std::string("md").append(std::to_string(i)));
         EXPECT_EQ(found->rows[0].notes, i);
         EXPECT_EQ(found->lengthMs, 10 * i);
+    }
+    for (std::size_t odd = kCharts; odd < hashes.size(); ++odd) {
+        SCOPED_TRACE(hashes[odd]);
+        const KnownChart* found = known.find(hashes[odd]);
+        ASSERT_NE(found, nullptr);
+        ASSERT_EQ(found->rows.size(), 1u);
+        EXPECT_EQ(found->rows[0].md5, "odd");
+        EXPECT_EQ(found->lengthMs, 70);
     }
 }
