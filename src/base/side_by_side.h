@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <vector>
 
 // Work shared out to threads within one step of a run: the caller waits for every part, so no
@@ -26,6 +27,16 @@ unsigned readParts();
 // The same for a read of `items` items, each part with at least `fewest` of them (and one part
 // when there are fewer).
 unsigned readPartsFor(std::size_t items, std::size_t fewest);
+
+// `items` in the contiguous parts of a read shared out (readPartsFor): a single part when there
+// are fewer than two parts' worth.
+template <typename Item>
+std::vector<std::span<const Item>> readingParts(const std::vector<Item>& items, std::size_t fewest) {
+    std::vector<std::span<const Item>> parts;
+    for (const WorkRange range : workerRanges(items.size(), readPartsFor(items.size(), fewest)))
+        parts.push_back(std::span<const Item>(items).subspan(range.begin, range.end - range.begin));
+    return parts;
+}
 
 // Runs part(0), ..., part(count - 1) side by side: all but the first on threads of their own, the
 // first here, as is any part whose thread cannot be started. Returns once every part is done,

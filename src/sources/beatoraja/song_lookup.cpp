@@ -152,17 +152,12 @@ bool readSongPart(const std::filesystem::path& songDbPath, std::span<const std::
 // some part could not be read, for the caller to read them all on its own connection instead.
 bool readSongsSideBySide(const std::filesystem::path& songDbPath, const std::vector<std::string_view>& hashes,
                          KnownCharts& read) {
-    const unsigned partCount = readPartsFor(hashes.size(), kFewestHashesPerPart);
-    if (partCount == 1) return false;
-    const std::vector<WorkRange> ranges = workerRanges(hashes.size(), partCount);
+    const std::vector<std::span<const std::string_view>> ranges = readingParts(hashes, kFewestHashesPerPart);
+    if (ranges.size() <= 1) return false;
     std::vector<FoundSongs> parts(ranges.size());
     std::vector<char> partsRead(ranges.size(), 0);
-    const auto partOf = [&](std::size_t part) {
-        return std::span<const std::string_view>(hashes).subspan(ranges[part].begin,
-                                                                ranges[part].end - ranges[part].begin);
-    };
-    for (std::size_t part = 0; part < parts.size(); ++part) parts[part].reserve(partOf(part).size());
-    runSideBySide(parts.size(), [&](std::size_t part) { partsRead[part] = readSongPart(songDbPath, partOf(part), parts[part]); });
+    for (std::size_t part = 0; part < parts.size(); ++part) parts[part].reserve(ranges[part].size());
+    runSideBySide(parts.size(), [&](std::size_t part) { partsRead[part] = readSongPart(songDbPath, ranges[part], parts[part]); });
     if (std::find(partsRead.begin(), partsRead.end(), 0) != partsRead.end()) return false;
     for (FoundSongs& part : parts) {
         part.addTo(read);

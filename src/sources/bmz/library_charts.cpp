@@ -166,27 +166,22 @@ bool readPart(const std::filesystem::path& libraryDb, const ChartQuery& query,
 // tens of thousands of charts. A part that cannot be read so is probed on `db`.
 void lookUpCharts(const std::filesystem::path& libraryDb, sqlite3* db, sqlite3_stmt* probe, const ChartQuery& query,
                   const std::vector<std::string_view>& hashes, KnownCharts& into) {
-    const unsigned partCount = readPartsFor(hashes.size(), kFewestHashesPerPart);
-    if (partCount == 1) {
+    const std::vector<std::span<const std::string_view>> ranges = readingParts(hashes, kFewestHashesPerPart);
+    if (ranges.size() <= 1) {
         probeCharts(db, probe, query, hashes, into);
         return;
     }
-    const std::vector<WorkRange> ranges = workerRanges(hashes.size(), partCount);
-    const auto partOf = [&](std::size_t part) {
-        return std::span<const std::string_view>(hashes).subspan(ranges[part].begin,
-                                                                ranges[part].end - ranges[part].begin);
-    };
     std::vector<FoundCharts> parts(ranges.size());
-    for (std::size_t part = 0; part < parts.size(); ++part) parts[part].reserve(partOf(part).size());
+    for (std::size_t part = 0; part < parts.size(); ++part) parts[part].reserve(ranges[part].size());
     std::vector<char> read(ranges.size(), 0);
-    runSideBySide(ranges.size(), [&](std::size_t part) { read[part] = readPart(libraryDb, query, partOf(part), parts[part]); });
+    runSideBySide(ranges.size(), [&](std::size_t part) { read[part] = readPart(libraryDb, query, ranges[part], parts[part]); });
     for (std::size_t part = 0; part < parts.size(); ++part) {
         if (read[part]) {
-            parts[part].addTo(partOf(part), query, into);
+            parts[part].addTo(ranges[part], query, into);
             // The charts of the next part take its room.
             parts[part] = FoundCharts();
         } else {
-            probeCharts(db, probe, query, partOf(part), into);
+            probeCharts(db, probe, query, ranges[part], into);
         }
     }
 }
