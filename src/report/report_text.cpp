@@ -210,7 +210,29 @@ std::string formatDateTime(std::int64_t time) {
 
 std::string_view formatDateTimeInto(std::int64_t time, DateTimeBuffer& buffer) {
     if (time <= 0) return "Unknown Time";
-    return formatLocalTime(time, "%Y/%m/%d %H:%M:%S", buffer);
+    // What strftime's "%Y/%m/%d %H:%M:%S" gives, written here: a long timeline labels a million
+    // plays, and strftime, which reads its pattern anew on every call, was among the costliest
+    // calls of writing one.
+    const auto value = static_cast<std::time_t>(time);
+    std::tm parts{};
+    if (localtime_r(&value, &parts) == nullptr) return "Invalid Date";
+    char* out = buffer.data();
+    char* const end = buffer.data() + buffer.size();
+    const auto twoDigits = [&out](int number, char before) {
+        *out++ = before;
+        *out++ = static_cast<char>('0' + number / 10);
+        *out++ = static_cast<char>('0' + number % 10);
+    };
+    const auto year = std::to_chars(out, end, std::int64_t{parts.tm_year} + 1900);
+    constexpr std::ptrdiff_t kAfterYear = 15;  // "/mm/dd hh:mm:ss"
+    if (year.ec != std::errc() || end - year.ptr < kAfterYear) return "Invalid Date";
+    out = year.ptr;
+    twoDigits(parts.tm_mon + 1, '/');
+    twoDigits(parts.tm_mday, '/');
+    twoDigits(parts.tm_hour, ' ');
+    twoDigits(parts.tm_min, ':');
+    twoDigits(parts.tm_sec, ':');
+    return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
 }
 
 std::string joinLevels(const std::vector<std::string>& labels) {
