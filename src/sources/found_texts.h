@@ -25,7 +25,6 @@ public:
     void append(sqlite3_stmt* row, int index);
 
     std::string_view operator[](std::size_t text) const;
-    std::size_t size() const noexcept { return m_ends.size(); }
 
 private:
     std::string m_block;

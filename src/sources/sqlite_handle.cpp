@@ -158,10 +158,6 @@ void guardPlayerFile(sqlite3* db, PlayerFileGuard& guard) {
     sqlite3_trace_v2(db, SQLITE_TRACE_STMT, restartBudget, &guard);
 }
 
-}  // namespace
-
-namespace {
-
 // SQLite counts the memory it holds under one process-wide mutex taken around every allocation,
 // on which the passes read side by side would queue; nothing here reads the count. It can only
 // be switched off before SQLite's first use, which is the first connection (later calls are

@@ -210,6 +210,19 @@ TEST_F(BmzLevelMatchingTest, LabelsAreSymbolAndLevelKeyedByLowerCaseMd5) {
     EXPECT_EQ(log.text(), kStartLine);
 }
 
+TEST_F(BmzLevelMatchingTest, TablesSharingAUrlFeedItInTheOrderTheirEntriesWereAdded) {
+    // Both library tables feed the chosen one; of two entries of one chart, the one added last
+    // gives the label, whichever table it is in.
+    runSql(kLibraryDb,
+           std::string(kLibrarySchema) +
+               "INSERT INTO difficulty_tables VALUES (4, 'Twin A', 'a', 'https://twin'), (5, 'Twin B', 'b', 'https://twin');"
+               "INSERT INTO difficulty_table_entries (table_id, md5, sha256, level) VALUES"
+               " (5, 'cc', '', '1'), (4, 'cc', '', '2'), (4, 'dd', '', '3');");
+    const auto labels = labelsOf({{"Twin", "https://twin"}}, {"cc", "dd"});
+    EXPECT_EQ(labels.at("cc"), (Labels{"a2"}));
+    EXPECT_EQ(labels.at("dd"), (Labels{"a3"}));
+}
+
 TEST_F(BmzLevelMatchingTest, TheGivenLibraryIsRead) {
     runSql(
         "elsewhere.db",

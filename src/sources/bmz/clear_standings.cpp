@@ -25,7 +25,6 @@
 namespace {
 
 // library.db's tables, for the chosen ones' ids and symbols.
-constexpr const char* kTablesQuery = "SELECT id, symbol, source_url FROM difficulty_tables;";
 // Every table's entries in one pass in the order they were added: a query per table through the
 // index on table_id fetches each entry's row apart and takes several times as long. The MD5 of an
 // entry named by SHA-256 alone comes from the pass over the charts that follows.
@@ -122,30 +121,6 @@ bool levelBefore(std::string_view a, std::string_view b) {
         order = compareLevelTexts(a, b);
     }
     return order != 0 ? order < 0 : a < b;
-}
-
-// One of library.db's tables that feeds chosen tables: its symbol and their numbers.
-struct FeedingTable {
-    std::string symbol;
-    std::vector<std::size_t> chosen;
-};
-using FeedingTables = std::unordered_map<std::int64_t, FeedingTable>;
-
-// The tables of library.db that the chosen tables name by URL, by id; false when they cannot be
-// read.
-bool readFeedingTables(sqlite3* db, const std::vector<DifficultyTable>& tables, FeedingTables& feeding) {
-    SqliteStatement query;
-    if (!prepareStatement(db, kTablesQuery, query)) return false;
-    sqlite3_stmt* row = query.get();
-    return stepRows(row, [&] {
-        const std::string_view url = columnView(row, 2);
-        for (std::size_t i = 0; i < tables.size(); ++i) {
-            if (tables[i].path != url) continue;
-            FeedingTable& table = feeding[columnInt64(row, 0)];
-            table.symbol = columnText(row, 1);
-            table.chosen.push_back(i);
-        }
-    }) == SQLITE_DONE;
 }
 
 // A level as its entries are read, under the table's own text of it.

@@ -1,6 +1,9 @@
 #include "sources/bmz/difficulty_tables.h"
 
+#include <cstdint>
 #include <iostream>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include <sqlite3.h>
@@ -12,29 +15,14 @@
 namespace {
 
 constexpr const char* kTableListQuery = "SELECT name, source_url FROM difficulty_tables ORDER BY id;";
-const std::string kLevelQuery =
-    std::string("SELECT dt.symbol, dte.level, ") + kBmzEntryMd5Expression +
-    " FROM difficulty_table_entries dte JOIN difficulty_tables dt ON dt.id = dte.table_id "
-    "WHERE dt.source_url = ?1;";
+constexpr const char* kFeedingTablesQuery = "SELECT id, symbol, source_url FROM difficulty_tables;";
+// Every table's entries in one pass in the order they were added: a query per table through the
+// index on table_id fetches each entry's row apart and takes several times as long.
+const std::string kEntryLevelsQuery = std::string("SELECT dte.table_id, dte.level, ") + kBmzEntryMd5Expression +
+                                      " FROM difficulty_table_entries dte ORDER BY dte.id;";
 
-// Reads one table's labels with the prepared level query; the statement is reset afterwards.
-LevelMap readBmzTableLevels(sqlite3_stmt* query, const std::string& url) {
-    LevelMap levels = emptyLevelMap();
-    sqlite3_bind_text(query, 1, url.data(), static_cast<int>(url.size()), SQLITE_TRANSIENT);
-    int result = SQLITE_ROW;
-    while ((result = sqlite3_step(query)) == SQLITE_ROW) {
-        std::string md5 = columnText(query, 2);
-        if (!md5.empty()) {
-            levels.insert_or_assign(std::move(md5), columnText(query, 0) + columnText(query, 1));
-        }
-    }
-    sqlite3_reset(query);
-    sqlite3_clear_bindings(query);
-    if (result != SQLITE_DONE) std::cerr << "[ERROR] Failed to read BMZ table: " << url << '\n';
-    return levels;
-}
 
-}  // namespace
+}  // namespace}  // namespace
 
 std::string unreadableBmzTablesWarning(const std::filesystem::path& libraryDb) {
     return "BMZの難易度表(library.db)を読み込めませんでした。難易度は空欄として処理します。\n  " +
@@ -56,19 +44,49 @@ std::vector<LevelMap> readBmzLevelMaps(const std::vector<DifficultyTable>& table
     return maps;
 }
 
+bool readFeedingTables(sqlite3* db, const std::vector<DifficultyTable>& tables, FeedingTables& feeding) {
+    SqliteStatement query;
+    if (!prepareStatement(db, kFeedingTablesQuery, query)) return false;
+    sqlite3_stmt* row = query.get();
+    return stepRows(row, [&] {
+        const std::string_view url = columnView(row, 2);
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            if (tables[i].path != url) continue;
+            FeedingTable& table = feeding[columnInt64(row, 0)];
+            table.symbol = columnText(row, 1);
+            table.chosen.push_back(i);
+        }
+    }) == SQLITE_DONE;
+}
+
 FetchStatus loadBmzLevelMaps(const std::filesystem::path& libraryDb,
                              const std::vector<DifficultyTable>& tables, std::vector<LevelMap>& maps) {
     if (tables.empty()) return fetchSuccess();
     SqliteConnection db;
     if (!openDatabase(db, libraryDb)) return fetchFailure();
-    SqliteStatement query;
-    if (!prepareStatement(db.get(), kLevelQuery, query)) return fetchFailure();
-    for (const DifficultyTable& table : tables) {
-        LevelMap levels = readBmzTableLevels(query.get(), table.path);
-        if (levels.empty()) {
-            addWarning(emptyBmzTableWarning(table.path));
-        }
-        maps.push_back(std::move(levels));
+    FeedingTables feeding;
+    SqliteStatement entries;
+    if (!readFeedingTables(db.get(), tables, feeding) || !prepareStatement(db.get(), kEntryLevelsQuery, entries)) {
+        return fetchFailure();
+    }
+    // A chart listed again, in the same table or another with the same URL, takes the label of
+    // the entry added last.
+    std::vector<LevelMap> levels(tables.size(), emptyLevelMap());
+    sqlite3_stmt* row = entries.get();
+    const bool complete = stepRows(row, [&] {
+        const auto table = feeding.find(columnInt64(row, 0));
+        if (table == feeding.end()) return;
+        const std::string md5 = columnText(row, 2);
+        if (md5.empty()) return;
+        const LevelLabel label = table->second.symbol + columnText(row, 1);
+        for (const std::size_t chosen : table->second.chosen) levels[chosen].insert_or_assign(md5, label);
+    }) == SQLITE_DONE;
+    if (!complete) {
+        for (const DifficultyTable& table : tables) std::cerr << "[ERROR] Failed to read BMZ table: " << table.path << '\n';
+    }
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (levels[i].empty()) addWarning(emptyBmzTableWarning(tables[i].path));
+        maps.push_back(std::move(levels[i]));
     }
     return fetchSuccess();
 }

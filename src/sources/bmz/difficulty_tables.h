@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/fetch_status.h"
+#include "sources/sqlite_handle.h"
 #include "tables/difficulty_table.h"
 #include "tables/level_matching.h"
 #include "tables/table_search_page.h"
@@ -16,6 +20,17 @@
 inline constexpr const char* kBmzEntryMd5Expression =
     "LOWER(CASE WHEN dte.md5 <> '' THEN dte.md5 ELSE COALESCE(("
     "SELECT c.md5 FROM charts c WHERE dte.sha256 <> '' AND c.sha256 = LOWER(dte.sha256) LIMIT 1), '') END)";
+
+// One of library.db's tables that feeds chosen tables: its symbol and their numbers.
+struct FeedingTable {
+    std::string symbol;
+    std::vector<std::size_t> chosen;
+};
+using FeedingTables = std::unordered_map<std::int64_t, FeedingTable>;
+
+// The tables of library.db that the chosen `tables` name by URL, by id; false (logged) when they
+// cannot be read.
+bool readFeedingTables(sqlite3* db, const std::vector<DifficultyTable>& tables, FeedingTables& feeding);
 
 // The warnings that a library.db's tables cannot be read at all, and that one table is missing
 // from it or empty; the level maps and the clear status give the same.

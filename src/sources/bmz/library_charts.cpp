@@ -1,6 +1,5 @@
 #include "sources/bmz/library_charts.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
