@@ -12,7 +12,10 @@
 #include "model/records.h"
 
 // Gathers plays row by row into a log of `charts` and `plays` (PlayHistory, UpdateLog): a chart's
-// hash is kept once, with the mode of its first play, and each play names it by position.
+// hash is kept once, with the mode of its first play, and each play names it by position. Until
+// take() a chart is only its hash's number and its mode: parts of one pass read side by side each
+// meet most charts, and a record with its own copy of the hash per chart and part was most of
+// what a long pass held.
 template <typename Log>
 class PlayCollector {
 public:
@@ -21,7 +24,7 @@ public:
     void add(std::string_view chartHash, std::int32_t mode, const Play& play) {
         Play named = play;
         named.chart = chartNumber(chartHash, mode);
-        m_log.plays.push_back(named);
+        m_plays.push_back(named);
     }
 
     // The plays that `parts` gathered from consecutive parts of one pass, joined as sortByTime
@@ -31,16 +34,17 @@ public:
     // needs no second buffer of all the plays.
     static PlayCollector joinedByTime(std::vector<PlayCollector>&& parts) {
         PlayCollector joined = std::move(parts.front());
-        std::vector<Play>& plays = joined.m_log.plays;
+        std::vector<Play>& plays = joined.m_plays;
         stableSortByDate(plays);
         for (std::size_t part = 1; part < parts.size(); ++part) {
-            Log later = parts[part].take();
-            stableSortByDate(later.plays);
+            PlayCollector later = std::exchange(parts[part], {});
+            stableSortByDate(later.m_plays);
             std::vector<std::uint32_t> numbers;
-            numbers.reserve(later.charts.size());
-            for (const UpdateRecord& chart : later.charts) numbers.push_back(joined.chartNumber(chart.chartHash, chart.mode));
+            numbers.reserve(later.m_charts.size());
+            for (const Chart& chart : later.m_charts)
+                numbers.push_back(joined.chartNumber(later.m_hashes[chart.text], chart.mode));
             const auto earlier = static_cast<std::ptrdiff_t>(plays.size());
-            for (Play play : later.plays) {
+            for (Play play : later.m_plays) {
                 play.chart = numbers[play.chart];
                 plays.push_back(play);
             }
@@ -51,42 +55,55 @@ public:
         return joined;
     }
 
-    void reserve(std::size_t plays) { m_log.plays.reserve(plays); }
+    void reserve(std::size_t plays) { m_plays.reserve(plays); }
 
-    std::size_t size() const noexcept { return m_log.plays.size(); }
+    std::size_t size() const noexcept { return m_plays.size(); }
 
     // The plays sorted by time, plays of the same second in the order they were added, and the
     // charts renumbered in the order of their first play; plays added later keep to that order.
     void sortByTime() {
-        stableSortByDate(m_log.plays);
+        stableSortByDate(m_plays);
         numberChartsByFirstPlay();
     }
 
     // The log gathered; the collector is left empty.
     Log take() {
-        m_hashes = TextIndex();
-        m_chartOfHash.clear();
-        return std::exchange(m_log, {});
+        Log log;
+        log.charts.reserve(m_charts.size());
+        for (const Chart& chart : m_charts) {
+            UpdateRecord record;
+            record.chartHash = std::string(m_hashes[chart.text]);
+            record.mode = chart.mode;
+            log.charts.push_back(std::move(record));
+        }
+        log.plays = std::exchange(m_plays, {});
+        *this = {};
+        return log;
     }
 
 private:
+    struct Chart {
+        std::uint32_t text;  // its hash's number in m_hashes
+        std::int32_t mode;   // of its first play
+    };
+
     static bool byDate(const Play& a, const Play& b) { return a.date < b.date; }
     static void stableSortByDate(std::vector<Play>& plays) { std::stable_sort(plays.begin(), plays.end(), byDate); }
 
     void numberChartsByFirstPlay() {
         constexpr std::uint32_t kUnseen = std::numeric_limits<std::uint32_t>::max();
-        std::vector<std::uint32_t> renumbered(m_log.charts.size(), kUnseen);
-        std::vector<UpdateRecord> charts;
-        charts.reserve(m_log.charts.size());
-        for (Play& play : m_log.plays) {
+        std::vector<std::uint32_t> renumbered(m_charts.size(), kUnseen);
+        std::vector<Chart> charts;
+        charts.reserve(m_charts.size());
+        for (Play& play : m_plays) {
             std::uint32_t& number = renumbered[play.chart];
             if (number == kUnseen) {
                 number = static_cast<std::uint32_t>(charts.size());
-                charts.push_back(std::move(m_log.charts[play.chart]));
+                charts.push_back(m_charts[play.chart]);
             }
             play.chart = number;
         }
-        m_log.charts = std::move(charts);
+        m_charts = std::move(charts);
         for (std::uint32_t& chart : m_chartOfHash) chart = renumbered[chart];
     }
 
@@ -94,16 +111,14 @@ private:
     std::uint32_t chartNumber(std::string_view chartHash, std::int32_t mode) {
         const std::uint32_t text = m_hashes.indexOf(chartHash);
         if (text == m_chartOfHash.size()) {
-            m_chartOfHash.push_back(static_cast<std::uint32_t>(m_log.charts.size()));
-            UpdateRecord chart;
-            chart.chartHash = std::string(chartHash);
-            chart.mode = mode;
-            m_log.charts.push_back(std::move(chart));
+            m_chartOfHash.push_back(static_cast<std::uint32_t>(m_charts.size()));
+            m_charts.push_back({text, mode});
         }
         return m_chartOfHash[text];
     }
 
-    Log m_log;
+    std::vector<Play> m_plays;
+    std::vector<Chart> m_charts;
     TextIndex m_hashes;
     std::vector<std::uint32_t> m_chartOfHash;  // by the hash's number in m_hashes
 };
