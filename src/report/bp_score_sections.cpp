@@ -77,7 +77,7 @@ std::size_t appendSection(PageStream& page, const std::vector<ReportRow>& rows, 
                           Qualifies qualifies) {
     std::vector<const ReportEntry*> listed;
     for (const ReportRow& row : rows) {
-        if (qualifies(row.entry)) listed.push_back(&row.entry);
+        if (qualifies(*row.entry)) listed.push_back(row.entry);
     }
     if (!listed.empty()) {
         appendListSection(page, sectionOpening(cssClass, "background-color: #dddddd;", heading, listed.size()),

@@ -127,8 +127,8 @@ std::size_t appendSections(PageStream& page, const std::vector<ReportRow>& rows,
     std::array<std::vector<const ReportEntry*>, N> sections;
     std::size_t listed = 0;
     for (const ReportRow& row : rows) {
-        if (const std::optional<std::size_t> section = sectionOf(row.entry, options)) {
-            sections[*section].push_back(&row.entry);
+        if (const std::optional<std::size_t> section = sectionOf(*row.entry, options)) {
+            sections[*section].push_back(row.entry);
             ++listed;
         }
     }

@@ -26,7 +26,7 @@ bool chartPrecedes(const std::vector<std::int32_t>& a, const std::vector<std::in
 
 bool rowPrecedes(const ReportRow& a, const ReportRow& b) {
     if (a.course != b.course) return a.course;
-    if (a.course) return a.entry.title < b.entry.title;
+    if (a.course) return a.entry->title < b.entry->title;
     return chartPrecedes(a.levelKeys, b.levelKeys);
 }
 
@@ -36,7 +36,7 @@ std::vector<ReportRow> buildReportRows(const ReportMap& entries, std::size_t tab
     std::vector<ReportRow> rows;
     rows.reserve(entries.size());
     for (const auto& [key, entry] : entries) {
-        rows.push_back(ReportRow{entry, levelKeysOf(entry, tableCount), isCourse(entry.mode, key)});
+        rows.push_back(ReportRow{&entry, levelKeysOf(entry, tableCount), isCourse(entry.mode, key)});
     }
     std::sort(rows.begin(), rows.end(), rowPrecedes);
     return rows;

@@ -7,9 +7,10 @@
 
 #include "model/records.h"
 
-// One report entry as the difference view lists it, with what its position depends on.
+// One report entry as the difference view lists it, with what its position depends on. The entry
+// stays in its map: a row per line must not carry a second copy of its title and labels.
 struct ReportRow {
-    ReportEntry entry;
+    const ReportEntry* entry;
     // One level number per configured table, in table order: the label's number, NoLevel for an
     // empty label or one without digits, 0 where the entry has no label for that table.
     std::vector<std::int32_t> levelKeys;
@@ -25,5 +26,5 @@ std::vector<ReportRow> buildReportRows(const ReportMap& entries, std::size_t tab
 template <typename Qualifies>
 std::size_t rowCount(const std::vector<ReportRow>& rows, Qualifies qualifies) {
     return static_cast<std::size_t>(
-        std::count_if(rows.begin(), rows.end(), [&](const ReportRow& row) { return qualifies(row.entry); }));
+        std::count_if(rows.begin(), rows.end(), [&](const ReportRow& row) { return qualifies(*row.entry); }));
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,45 +27,77 @@ public:
     void add(std::string_view chartHash, std::int32_t mode, const Play& play) {
         Play named = play;
         named.chart = chartNumber(chartHash, mode);
-        m_plays.push_back(named);
+        if (m_stretch.empty()) {
+            m_plays.push_back(named);
+            return;
+        }
+        if (m_filled == m_stretch.size()) throw std::length_error("more plays than the part has room for");
+        m_stretch[m_filled++] = named;
+    }
+
+    // Collectors for consecutive parts of one pass read side by side, part i with room for
+    // `stretches[i]` plays: every part fills its own stretch of one block that the first part
+    // holds, so that joinedByTime moves the plays together where a log of its own for each part
+    // would need the room of all of them twice. The joined log has room for `laterPlays` more.
+    static std::vector<PlayCollector> inOneBlock(const std::vector<std::size_t>& stretches,
+                                                 std::size_t laterPlays) {
+        std::vector<PlayCollector> parts(stretches.size());
+        std::vector<Play>& block = parts.front().m_plays;
+        std::size_t total = 0;
+        for (const std::size_t stretch : stretches) total += stretch;
+        block.reserve(total + laterPlays);
+        block.resize(total);
+        std::size_t begin = 0;
+        for (std::size_t part = 0; part < stretches.size(); ++part) {
+            parts[part].m_stretch = std::span<Play>(block).subspan(begin, stretches[part]);
+            begin += stretches[part];
+        }
+        return parts;
     }
 
     // The plays that `parts` gathered from consecutive parts of one pass, joined as sortByTime
     // would leave one collector that had added them all part by part: by time, plays of the same
     // second in the order of the parts and of their adding. Each part is sorted on its own and
-    // merged into the first, whose room for plays should hold them all (reserve): the join then
-    // needs no second buffer of all the plays.
+    // merged into the plays before it; parts from inOneBlock are sorted and moved within their
+    // block.
     static PlayCollector joinedByTime(std::vector<PlayCollector>&& parts) {
         PlayCollector joined = std::move(parts.front());
         std::vector<Play>& plays = joined.m_plays;
-        stableSortByDate(plays);
+        std::size_t end = joined.size();
+        stableSortByDate(plays.begin(), plays.begin() + static_cast<std::ptrdiff_t>(end));
         for (std::size_t part = 1; part < parts.size(); ++part) {
             PlayCollector later = std::exchange(parts[part], {});
-            stableSortByDate(later.m_plays);
+            const std::span<Play> filled = later.filledPlays();
+            stableSortByDate(filled.begin(), filled.end());
             std::vector<std::uint32_t> numbers;
             numbers.reserve(later.m_charts.size());
             for (const Chart& chart : later.m_charts)
                 numbers.push_back(joined.chartNumber(later.m_hashes[chart.text], chart.mode));
-            const auto earlier = static_cast<std::ptrdiff_t>(plays.size());
-            for (Play play : later.m_plays) {
+            if (plays.size() < end + filled.size()) plays.resize(end + filled.size());
+            // A stretch of the block lies at or after the end of the plays joined so far: moving
+            // it down never overwrites plays still to be moved.
+            const auto earlier = plays.begin() + static_cast<std::ptrdiff_t>(end);
+            std::transform(filled.begin(), filled.end(), earlier, [&](Play play) {
                 play.chart = numbers[play.chart];
-                plays.push_back(play);
-            }
+                return play;
+            });
             later = {};
-            std::inplace_merge(plays.begin(), plays.begin() + earlier, plays.end(), byDate);
+            end += filled.size();
+            std::inplace_merge(plays.begin(), earlier, plays.begin() + static_cast<std::ptrdiff_t>(end), byDate);
         }
+        plays.resize(end);
+        joined.m_stretch = {};
+        joined.m_filled = 0;
         joined.numberChartsByFirstPlay();
         return joined;
     }
 
-    void reserve(std::size_t plays) { m_plays.reserve(plays); }
-
-    std::size_t size() const noexcept { return m_plays.size(); }
+    std::size_t size() const noexcept { return m_stretch.empty() ? m_plays.size() : m_filled; }
 
     // The plays sorted by time, plays of the same second in the order they were added, and the
     // charts renumbered in the order of their first play; plays added later keep to that order.
     void sortByTime() {
-        stableSortByDate(m_plays);
+        stableSortByDate(m_plays.begin(), m_plays.end());
         numberChartsByFirstPlay();
     }
 
@@ -77,6 +112,10 @@ public:
             log.charts.push_back(std::move(record));
         }
         log.plays = std::exchange(m_plays, {});
+        // A pass given room for every row of its ranges may fill little of it (the improving
+        // plays of a long period), and the log lives through the whole run; a log that filled
+        // most of its room is not copied for the rest.
+        if (log.plays.size() < log.plays.capacity() / 2) log.plays.shrink_to_fit();
         *this = {};
         return log;
     }
@@ -87,8 +126,13 @@ private:
         std::int32_t mode;   // of its first play
     };
 
+    std::span<Play> filledPlays() { return m_stretch.empty() ? std::span<Play>(m_plays) : m_stretch.first(m_filled); }
+
     static bool byDate(const Play& a, const Play& b) { return a.date < b.date; }
-    static void stableSortByDate(std::vector<Play>& plays) { std::stable_sort(plays.begin(), plays.end(), byDate); }
+    template <typename Iterator>
+    static void stableSortByDate(Iterator begin, Iterator end) {
+        std::stable_sort(begin, end, byDate);
+    }
 
     void numberChartsByFirstPlay() {
         constexpr std::uint32_t kUnseen = std::numeric_limits<std::uint32_t>::max();
@@ -117,7 +161,9 @@ private:
         return m_chartOfHash[text];
     }
 
-    std::vector<Play> m_plays;
+    std::vector<Play> m_plays;  // the first part's: the whole block (inOneBlock)
+    std::span<Play> m_stretch;  // a part's room in the block; empty for a log of its own
+    std::size_t m_filled = 0;   // plays in m_stretch
     std::vector<Chart> m_charts;
     TextIndex m_hashes;
     std::vector<std::uint32_t> m_chartOfHash;  // by the hash's number in m_hashes

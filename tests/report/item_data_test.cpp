@@ -158,10 +158,12 @@ TEST(ItemData, ValuesFoundByTheirSongJoinIntoTheSameMarkup) {
 }
 
 TEST(ItemData, ListSectionsAsDataJoinIntoTheirRowsInsideTheirLists) {
-    std::vector<ReportRow> rows;
-    for (const TimelinePlay& play : plays(40)) rows.push_back(ReportRow{play.shown, {}, false});
+    std::vector<ReportEntry> entries;
+    for (const TimelinePlay& play : plays(40)) entries.push_back(play.shown);
     // Up to AA and AAA from A.
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].entry.score = i % 2 == 0 ? 1600 : 1800;
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].score = i % 2 == 0 ? 1600 : 1800;
+    std::vector<ReportRow> rows;
+    for (const ReportEntry& entry : entries) rows.push_back(ReportRow{&entry, {}, false});
     ReportOptions options;
     options.showMinBp = options.showBestScore = true;
     options.rankMaxMinus = options.rankAaa = options.rankAa = options.rankA = true;

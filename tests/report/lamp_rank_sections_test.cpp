@@ -20,8 +20,9 @@ std::size_t appendRankSections(std::string& page, const std::vector<ReportRow>& 
     return appendedAsText(::appendRankSections, page, rows, options, ItemForm::Markup);
 }
 
-ReportRow rowOf(ReportEntry entry) {
-    return ReportRow{std::move(entry), {}, false};
+// A row of `entry`, which must outlive it (a temporary does, to the end of the statement).
+ReportRow rowOf(const ReportEntry& entry) {
+    return ReportRow{&entry, {}, false};
 }
 
 ReportEntry lampRise(std::int32_t oldClear, std::int32_t clear) {

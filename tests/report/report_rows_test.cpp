@@ -22,7 +22,7 @@ ReportEntry chart(const std::string& title, std::vector<std::string> levels) {
 
 std::vector<std::string> titlesOf(const std::vector<ReportRow>& rows) {
     std::vector<std::string> titles;
-    for (const ReportRow& row : rows) titles.push_back(row.entry.title);
+    for (const ReportRow& row : rows) titles.push_back(row.entry->title);
     return titles;
 }
 
@@ -81,6 +81,6 @@ TEST(ReportRows, WithoutTablesChartsHaveNoKeysAndCoursesStillLead) {
     };
     const std::vector<ReportRow> rows = buildReportRows(entries, 0);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].entry.title, "course");
+    EXPECT_EQ(rows[0].entry->title, "course");
     EXPECT_TRUE(rows[1].levelKeys.empty());
 }

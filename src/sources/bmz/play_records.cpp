@@ -50,39 +50,41 @@ RowPass chartHistoryPass(const TimeWindow& window, PlayOrder order) {
                        order);
 }
 
-// Room for every row the ranges can hold, where that is a plausible number of plays: memory not
-// written to is never taken.
-std::size_t rowsIn(const std::vector<RowRange>& ranges) {
+// Room for every row each range can hold, where that is a plausible number of plays (memory not
+// written to is never taken); empty when it is not.
+std::vector<std::size_t> rowsIn(const std::vector<RowRange>& ranges) {
     constexpr std::int64_t kMostRows = std::int64_t{1} << 26;
-    std::int64_t rows = 0;
+    std::vector<std::size_t> rows;
+    std::int64_t total = 0;
     for (const RowRange& range : ranges) {
-        if (!range.bounded || range.last - range.first >= kMostRows - rows) return 0;
-        rows += range.last - range.first + 1;
+        if (!range.bounded || range.last - range.first >= kMostRows - total) return {};
+        rows.push_back(static_cast<std::size_t>(range.last - range.first + 1));
+        total += range.last - range.first + 1;
     }
-    return static_cast<std::size_t>(rows);
+    return rows;
 }
 
 // Gathers the chart plays of `pass` into `plays` (empty) with `addRow(collector, row)`, oldest first.
 // A window over most of the history is read in the file's order, in ranges read side by side and
 // joined by time; false (logged) when reading fails.
+// `laterPlays` more are added once the parts are joined (the courses), which the log has room for.
 template <typename Log, typename AddRow>
 bool collectChartPlays(const std::filesystem::path& scoreDb, const RowPass& pass, PlayOrder order,
-                       PlayCollector<Log>& plays, AddRow addRow) {
+                       std::size_t laterPlays, PlayCollector<Log>& plays, AddRow addRow) {
     const std::vector<RowRange> ranges = playRanges(scoreDb, order);
-    std::vector<PlayCollector<Log>> parts(ranges.size());
-    // The first range's log takes in the others'. Each log gets its room before the reading starts:
-    // a log that grew while the others read would leave the copies it grew out of in the heap.
-    if (ranges.size() > 1) {
-        parts.front().reserve(rowsIn(ranges));
-        for (std::size_t i = 1; i < ranges.size(); ++i) parts[i].reserve(rowsIn({ranges[i]}));
-    }
+    const std::vector<std::size_t> room = ranges.size() > 1 ? rowsIn(ranges) : std::vector<std::size_t>();
+    // Every range gets its room before the reading starts: a log that grew while the others read
+    // would leave the copies it grew out of in the heap.
+    std::vector<PlayCollector<Log>> parts =
+        room.empty() ? std::vector<PlayCollector<Log>>(ranges.size()) : PlayCollector<Log>::inOneBlock(room, laterPlays);
     const std::string failure = readRowRanges(
         scoreDb, pass, ranges, [&](std::size_t range, sqlite3_stmt* row) { addRow(parts[range], row); });
     if (!failure.empty()) {
         std::cerr << "[ERROR] SQL step error (score_history): " << failure << "\n";
         return false;
     }
-    plays = order == PlayOrder::InFileOrder ? PlayCollector<Log>::joinedByTime(std::move(parts)) : std::move(parts.front());
+    plays = order == PlayOrder::InFileOrder ? PlayCollector<Log>::joinedByTime(std::move(parts))
+                                            : std::move(parts.front());
     return true;
 }
 
@@ -147,12 +149,14 @@ void addHistoryPlay(HistoryCollector& history, sqlite3_stmt* row) {
 
 // The courses join the plays only once all of them were read: the ones read before a failure
 // would pass for all of them.
-void readImprovedCourses(sqlite3* db, const TimeWindow& window, UpdateCollector& plays) {
+// The course plays of the window that improved a course, oldest first; none, with a warning, when
+// the course table cannot be read.
+std::vector<UpdateRecord> readImprovedCourses(sqlite3* db, const TimeWindow& window) {
     const std::string sql = courseDeltaSql(window.hasEnd);
     SqliteStatement statement = prepareWindowed(db, sql, window);
     if (!statement) {
         addWarning(kCoursesUnreadable);
-        return;
+        return {};
     }
     std::vector<UpdateRecord> courses;
     int result = SQLITE_ROW;
@@ -166,9 +170,18 @@ void readImprovedCourses(sqlite3* db, const TimeWindow& window, UpdateCollector&
     if (result != SQLITE_DONE) {
         std::cerr << "[ERROR] SQL step error (course_scores): " << sqliteErrorMessage(db) << "\n";
         addWarning(kCoursesUnreadable);
-        return;
+        return {};
     }
-    for (const UpdateRecord& course : courses) plays.add(course.chartHash, course.mode, UpdatePlay{course, 0});
+    return courses;
+}
+
+// Every course play of the window, oldest first; as many as could be read.
+std::vector<UpdateRecord> readCoursePlays(sqlite3* db, const TimeWindow& window) {
+    std::vector<UpdateRecord> courses;
+    if (SqliteStatement statement = prepareWindowed(db, courseHistorySql(window.hasEnd), window)) {
+        while (sqlite3_step(statement.get()) == SQLITE_ROW) courses.push_back(courseRecordFromRow(statement.get()));
+    }
+    return courses;
 }
 
 }  // namespace
@@ -197,12 +210,14 @@ FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, const Period& per
         std::cout << "[INFO] No local plays in BMZ score.db\n";
         return fetchSuccess();
     }
+    // The courses are read first, so that the chart plays' log has room for them.
+    const std::vector<UpdateRecord> courses = readImprovedCourses(db.get(), window);
     UpdateCollector plays;
     const PlayOrder order = playOrderFor(db.get(), window);
-    if (!collectChartPlays(scoreDb, chartDeltaPass(window, order), order, plays, addImprovedChart)) {
+    if (!collectChartPlays(scoreDb, chartDeltaPass(window, order), order, courses.size(), plays, addImprovedChart)) {
         return fetchFailure();
     }
-    readImprovedCourses(db.get(), window, plays);
+    for (const UpdateRecord& course : courses) plays.add(course.chartHash, course.mode, UpdatePlay{course, 0});
     std::cout << "[INFO] BMZ delta rows: " << plays.size() << "\n";
     log = plays.take();
     return fetchSuccess();
@@ -213,17 +228,13 @@ FetchStatus readBmzHistory(const std::filesystem::path& scoreDb, const Period& p
     SqliteConnection db;
     if (!openScoreDb(scoreDb, db)) return fetchFailure();
     const TimeWindow window = periodWindow(period);
+    const std::vector<UpdateRecord> courses = readCoursePlays(db.get(), window);
     const PlayOrder order = playOrderFor(db.get(), window);
-    if (!collectChartPlays(scoreDb, chartHistoryPass(window, order), order, history, addHistoryPlay)) {
+    if (!collectChartPlays(scoreDb, chartHistoryPass(window, order), order, courses.size(), history, addHistoryPlay)) {
         return fetchFailure();
     }
-    if (SqliteStatement courses = prepareWindowed(db.get(), courseHistorySql(window.hasEnd), window)) {
-        while (sqlite3_step(courses.get()) == SQLITE_ROW) {
-            const UpdateRecord record = courseRecordFromRow(courses.get());
-            history.add(record.chartHash, record.mode,
-                        HistoryPlay{0, record.clear, record.bp, record.score, record.date});
-        }
-    }
+    for (const UpdateRecord& course : courses)
+        history.add(course.chartHash, course.mode, HistoryPlay{0, course.clear, course.bp, course.score, course.date});
     std::cout << "[INFO] BMZ history rows: " << history.size() << "\n";
     return fetchSuccess();
 }
