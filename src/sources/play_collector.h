@@ -112,10 +112,11 @@ public:
             log.charts.push_back(std::move(record));
         }
         log.plays = std::exchange(m_plays, {});
-        // A pass given room for every row of its ranges may fill little of it (the improving
-        // plays of a long period), and the log lives through the whole run; a log that filled
-        // most of its room is not copied for the rest.
-        if (log.plays.size() < log.plays.capacity() / 2) log.plays.shrink_to_fit();
+        // The log lives through the whole run, and the room it was read into may be far more
+        // than it filled: a pass given room for every row of its ranges (the improving plays of
+        // a long period fill little of it), a log that grew by doubling. One that filled nearly
+        // all of it is not copied for the rest.
+        if (log.plays.capacity() - log.plays.size() > log.plays.capacity() / 8) log.plays.shrink_to_fit();
         *this = {};
         return log;
     }
