@@ -41,15 +41,15 @@ private:
 };
 
 // A spread of lamps, scores, BPs and levels, so that every section and the timeline get rows.
-ReportEntry sampleEntry(std::size_t index, std::mt19937& random) {
+ReportEntry sampleEntry(std::size_t index, std::mt19937& random, LevelNames& tables) {
     std::uniform_int_distribution<std::int32_t> lamp(0, 10);
     std::uniform_int_distribution<std::int32_t> notes(300, 3000);
     std::uniform_int_distribution<std::int32_t> level(0, 25);
     ReportEntry entry;
     entry.title = "譜面タイトル " + std::to_string(index) + " [ANOTHER] & <Remix>";
-    entry.levels = {"★" + std::to_string(level(random)),
-                    index % 3 == 0 ? "" : "sl" + std::to_string(level(random)),
-                    index % 5 == 0 ? "st" + std::to_string(level(random) % 12) : ""};
+    entry.levels = {tables[0].idOf("★" + std::to_string(level(random))),
+                    tables[1].idOf(index % 3 == 0 ? "" : "sl" + std::to_string(level(random))),
+                    tables[2].idOf(index % 5 == 0 ? "st" + std::to_string(level(random) % 12) : "")};
     entry.notes = notes(random);
     entry.oldClear = lamp(random);
     entry.clear = std::min<std::int32_t>(10, entry.oldClear + 1 + static_cast<std::int32_t>(index % 3));
@@ -79,6 +79,7 @@ void BM_WriteReportPage(benchmark::State& state) {
     const Settings current = configured(folder);
 
     std::mt19937 random(20261213);
+    LevelNames tables(kTableCount);
     ReportMap entries;
     entries.reserve(count);
     // One play of each chart, naming the chart's song.
@@ -86,7 +87,7 @@ void BM_WriteReportPage(benchmark::State& state) {
     timeline.songs.reserve(count);
     timeline.items.reserve(count);
     for (std::size_t index = 0; index < count; ++index) {
-        ReportEntry entry = sampleEntry(index, random);
+        ReportEntry entry = sampleEntry(index, random, tables);
         // Course keys chain chart hashes; chart keys are MD5-long.
         std::string key = std::to_string(index);
         key.resize(entry.mode >= 10000 ? 128 : 32, 'f');
@@ -104,7 +105,7 @@ void BM_WriteReportPage(benchmark::State& state) {
         state.PauseTiming();
         items = timeline;  // the writer uses the items up
         state.ResumeTiming();
-        writeReportPage(current, entries, kTableCount, PlayerTotals{}, items, [] { return std::nullopt; });
+        writeReportPage(current, entries, tables, PlayerTotals{}, items, [] { return std::nullopt; });
     }
     state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size(folder / "latest.html"));
     state.SetComplexityN(state.range(0));

@@ -115,11 +115,11 @@ BENCHMARK(BM_FetchTableLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The matching part alone, on one thread: 50,000 targets times 20 maps.
 void BM_MatchLevelRangeOneThread(benchmark::State& state) {
     const LevelFixture fixture;
-    std::vector<LevelMap> maps;
+    std::vector<ChartLevels> maps;
     for (const DifficultyTable& table : fixture.tables) {
-        maps.push_back(*readLevelMap(readTableFile(table.path).bytes));
+        maps.push_back(readLevelMap(readTableFile(table.path).bytes)->charts);
     }
-    std::vector<std::vector<LevelLabel>> levels(fixture.keys.size());
+    std::vector<std::vector<LevelId>> levels(fixture.keys.size());
     std::vector<LevelWorkItem> work;
     for (std::size_t i = 0; i < fixture.keys.size(); ++i) work.push_back({&fixture.keys[i], &levels[i]});
     for (auto _ : state) {

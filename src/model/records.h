@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/level_labels.h"
+
 // The clear-lamp scale shared by both backends: a higher value is a better lamp.
 enum ClearLamp : std::int32_t {
     NoPlay = 0,
@@ -56,7 +58,7 @@ struct SongInfo {
 // One line of the update report.
 struct ReportEntry {
     std::string title;
-    std::vector<std::string> levels;  // one label per selected table once level matching ran
+    std::vector<LevelId> levels;  // one per selected table once level matching ran (LevelNames)
     std::int32_t clear = -1;
     std::int32_t oldClear = -1;
     std::int32_t bp = kUnknownBp;

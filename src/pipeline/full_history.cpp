@@ -47,7 +47,7 @@ std::vector<std::string> songLabels(const std::vector<SongInfo>& songs, const st
     for (const HistoryItem& item : items) played[item.chart] = true;
     std::vector<std::string> labels(songs.size());
     std::vector<std::uint32_t> batch;
-    std::vector<std::vector<LevelLabel>> lists;
+    std::vector<std::vector<LevelId>> lists;
     std::vector<LevelWorkItem> work;
     const auto labelBatch = [&] {
         lists.assign(batch.size(), {});
@@ -55,7 +55,8 @@ std::vector<std::string> songLabels(const std::vector<SongInfo>& songs, const st
         for (std::size_t i = 0; i < batch.size(); ++i)
             work.push_back({&levelKeyOf(songs[batch[i]]), &lists[i]});
         levels.match(work);
-        for (std::size_t i = 0; i < batch.size(); ++i) labels[batch[i]] = escapeHtml(joinLevels(lists[i]));
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            labels[batch[i]] = escapeHtml(joinLevels(levels.names(), lists[i]));
         batch.clear();
     };
     for (std::uint32_t song = 0; song < songs.size(); ++song) {

@@ -45,6 +45,10 @@ void runReport(Settings& current, const PlayerBackend& backend) {
     const PlayerFiles files = checkedPlayerFiles(current, backend);
     const std::vector<DifficultyTable>& tables = current.tables;
     Period period = reportedPeriod(current);
+    // The delta and the full history label their lines from the same tables, read once, and
+    // before any plays.
+    TableLevels levels = tableLevelsOf(backend, tables, files.songDb);
+    levels.read();
     // The play time, the delta and the full history look up largely the same charts, each once.
     KnownCharts known;
     PeriodStart found;
@@ -52,14 +56,12 @@ void runReport(Settings& current, const PlayerBackend& backend) {
     adoptStart(period, found);
     ReportMap entries;
     UpdateView timeline;
-    // The delta and the full history label their lines from the same tables, read once.
-    TableLevels levels = tableLevelsOf(backend, tables, files.songDb);
     fetchDelta(backend, files, current.report.diffTimeline, period, levels, known, entries, timeline);
     current.referenceTime = period.start;
 
     // The full history asks the installation's configuration for the song database anew, as it
     // always has: its log shows where the history's charts were looked up.
-    writeReportPage(current, entries, tables.size(), totals, timeline, [&] {
+    writeReportPage(current, entries, levels.names(), totals, timeline, [&] {
         return readFullHistory(backend, files.folder, backend.songDatabasePath(files.folder), period, levels, known);
     });
     if (current.openOutput) openPage(current.resolvedOutputName + ".html");

@@ -12,12 +12,12 @@ ListRowLayout bpRowLayout() {
     ListRowLayout layout;
     addListRowStart(layout);
     layout.text("</span><span class=\"change\"><span style=width:40px;display:inline-block;>　")
-        .value([](PageStream& value, const ReportEntry& entry) { value.appendNumber(entry.oldBp); })
+        .value([](PageStream& value, const ReportRow& row) { value.appendNumber(row.entry->oldBp); })
         .text("</span>→<span style=\"color:#5c5cff;font-weight:bold;\"> ")
-        .value([](PageStream& value, const ReportEntry& entry) { value.appendNumber(entry.bp); })
+        .value([](PageStream& value, const ReportRow& row) { value.appendNumber(row.entry->bp); })
         .text("</span></span><span class=\"delta\">(<b>-")
-        .value([](PageStream& value, const ReportEntry& entry) {
-            value.appendNumber(std::int64_t{entry.oldBp} - entry.bp);
+        .value([](PageStream& value, const ReportRow& row) {
+            value.appendNumber(std::int64_t{row.entry->oldBp} - row.entry->bp);
         })
         .text("</b>)</span><span class=\"title\">　")
         .value(appendListRowTitle)
@@ -41,7 +41,8 @@ bool sameScoreRowRank(const ReportEntry& entry) {
 }
 
 // The old rank, with the arrow, is left out when it reads as the new one.
-void appendOldScoreRank(PageStream& value, const ReportEntry& entry) {
+void appendOldScoreRank(PageStream& value, const ReportRow& row) {
+    const ReportEntry& entry = *row.entry;
     if (sameScoreRowRank(entry)) {
         value.append("</span>　");
     } else {
@@ -57,12 +58,12 @@ ListRowLayout scoreRowLayout() {
         .value(appendOldScoreRank)
         .text(
             "<span style=width:70px;display:inline-block;><span style=\"color:#a85d00;font-weight:bold;\"> ")
-        .value([](PageStream& value, const ReportEntry& entry) {
-            appendScoreRowRank(value, entry.score, entry.notes);
+        .value([](PageStream& value, const ReportRow& row) {
+            appendScoreRowRank(value, row.entry->score, row.entry->notes);
         })
         .text("</span></span><span class=\"delta\">(<b>+")
-        .value([](PageStream& value, const ReportEntry& entry) {
-            value.appendNumber(std::int64_t{entry.score} - entry.oldScore);
+        .value([](PageStream& value, const ReportRow& row) {
+            value.appendNumber(std::int64_t{row.entry->score} - row.entry->oldScore);
         })
         .text("</b>)</span><span class=\"title\">　")
         .value(appendListRowTitle)
@@ -75,9 +76,9 @@ template <typename Qualifies>
 std::size_t appendSection(PageStream& page, const std::vector<ReportRow>& rows, ItemForm form,
                           std::string_view cssClass, std::string_view heading, const ListRowLayout& layout,
                           Qualifies qualifies) {
-    std::vector<const ReportEntry*> listed;
+    std::vector<const ReportRow*> listed;
     for (const ReportRow& row : rows) {
-        if (qualifies(*row.entry)) listed.push_back(row.entry);
+        if (qualifies(*row.entry)) listed.push_back(&row);
     }
     if (!listed.empty()) {
         appendListSection(page, sectionOpening(cssClass, "background-color: #dddddd;", heading, listed.size()),

@@ -74,23 +74,26 @@ std::optional<std::size_t> rankSectionOf(const ReportEntry& entry, const ReportO
 }
 
 // A box the options turn off keeps its value, left empty.
-void leaveEmpty(PageStream&, const ReportEntry&) {}
+void leaveEmpty(PageStream&, const ReportRow&) {}
 
-void appendBestScoreBox(PageStream& value, const ReportEntry& entry) {
+void appendBestScoreBox(PageStream& value, const ReportRow& row) {
+    const ReportEntry& entry = *row.entry;
     if (entry.notes <= 0) return;
     value.append("<span class=\"lamp-score\">");
     appendScoreSummary(value, entry.score, entry.notes);
     value.append("</span>");
 }
 
-void appendLampChangeBox(PageStream& value, const ReportEntry& entry) {
+void appendLampChangeBox(PageStream& value, const ReportRow& row) {
+    const ReportEntry& entry = *row.entry;
     if (isFirstFailure(entry.oldClear, entry.clear)) return;
     value.append("<span class=\"lamp-change\">");
     appendLampBoxes(value, entry.oldClear, entry.clear);
     value.append("</span>");
 }
 
-void appendBpBox(PageStream& value, const ReportEntry& entry) {
+void appendBpBox(PageStream& value, const ReportRow& row) {
+    const ReportEntry& entry = *row.entry;
     if (entry.bp != kUnknownBp)
         value.append("<span class=\"lamp-bp\">BP:").appendNumber(entry.bp).append("</span>");
 }
@@ -124,11 +127,11 @@ template <std::size_t N, typename SectionOf>
 std::size_t appendSections(PageStream& page, const std::vector<ReportRow>& rows, const ReportOptions& options,
                            ItemForm form, const std::array<SectionLook, N>& looks, SectionOf sectionOf,
                            const ListRowLayout& layout) {
-    std::array<std::vector<const ReportEntry*>, N> sections;
+    std::array<std::vector<const ReportRow*>, N> sections;
     std::size_t listed = 0;
     for (const ReportRow& row : rows) {
         if (const std::optional<std::size_t> section = sectionOf(*row.entry, options)) {
-            sections[*section].push_back(row.entry);
+            sections[*section].push_back(&row);
             ++listed;
         }
     }

@@ -54,9 +54,9 @@ void appendHeader(PageStream& page, const Settings& current, const PlayerTotals&
 }
 
 // The rows live only while the view is written: the timelines after it have memory to fill.
-SectionCounts appendDifferenceView(PageStream& page, const ReportMap& entries, std::size_t tableCount,
+SectionCounts appendDifferenceView(PageStream& page, const ReportMap& entries, const LevelNames& levels,
                                    const ReportOptions& options) {
-    const std::vector<ReportRow> rows = buildReportRows(entries, tableCount);
+    const std::vector<ReportRow> rows = buildReportRows(entries, levels);
     const std::size_t listedRows = lampRowCount(rows, options) + rankRowCount(rows, options) +
                                    bpRowCount(rows, options) + scoreRowCount(rows, options);
     const ItemForm form = itemFormFor(listedRows);
@@ -87,10 +87,12 @@ constexpr ViewFrame kHistoryTimelineFrame{
     kTimelineViewEnd};
 
 // True when a view went into the page as data, for the timeline drawing script.
-bool appendTimelineViews(PageStream& page, const ReportMap& entries, UpdateView& timeline,
-                         const HistorySource& readHistory, const ReportOptions& options) {
+bool appendTimelineViews(PageStream& page, const ReportMap& entries, const LevelNames& levels,
+                         UpdateView& timeline, const HistorySource& readHistory,
+                         const ReportOptions& options) {
     bool asData = false;
-    if (options.diffTimeline) asData = appendUpdateTimeline(page, kUpdateTimelineFrame, timeline, entries, options);
+    if (options.diffTimeline)
+        asData = appendUpdateTimeline(page, kUpdateTimelineFrame, timeline, entries, levels, options);
     // The full history has memory to fill.
     timeline = UpdateView();
     if (options.historyTimeline) {
@@ -126,7 +128,7 @@ void logSummary(const SectionCounts& counts) {
 
 }  // namespace
 
-void writeReportPage(const Settings& current, const ReportMap& entries, std::size_t tableCount,
+void writeReportPage(const Settings& current, const ReportMap& entries, const LevelNames& levels,
                      const PlayerTotals& totals, UpdateView& timeline, const HistorySource& readHistory) {
     const ReportOptions& options = current.report;
     std::cout << "[INFO] Start assembling html\n";
@@ -136,8 +138,8 @@ void writeReportPage(const Settings& current, const ReportMap& entries, std::siz
     PageStream page([&file](std::string_view bytes) { file.write(bytes); });
     page.append(pageHead());
     appendHeader(page, current, totals);
-    const SectionCounts counts = appendDifferenceView(page, entries, tableCount, options);
-    const bool timelinesAsData = appendTimelineViews(page, entries, timeline, readHistory, options);
+    const SectionCounts counts = appendDifferenceView(page, entries, levels, options);
+    const bool timelinesAsData = appendTimelineViews(page, entries, levels, timeline, readHistory, options);
     page.append(buildControlPanel(options));
     page.append("<div style=\"height: 40px; width: 100%;\"></div>\n</main>\n");
     page.append(pageScript(current.resolvedOutputName + ".png"));

@@ -19,9 +19,10 @@ using HistorySource = std::function<std::optional<HistoryView>()>;
 
 // Writes the update record page "<resolvedOutputName>.html" of `current` in the working folder,
 // streaming it into a temporary file that replaces the page only once it is complete. The header
-// names the period of `current`; the full-history view, when the options ask for it, comes from
-// `readHistory`. Uses up `timeline`: it is released once the update timeline is written.
+// names the period of `current`; the lines' level ids stand for the labels of `levels`; the
+// full-history view, when the options ask for it, comes from `readHistory`. Uses up `timeline`:
+// it is released once the update timeline is written.
 // Throws UserError when the page cannot be written; a previous page of the same name is then
 // left as it was, and no temporary file stays behind.
-void writeReportPage(const Settings& current, const ReportMap& entries, std::size_t tableCount,
+void writeReportPage(const Settings& current, const ReportMap& entries, const LevelNames& levels,
                      const PlayerTotals& totals, UpdateView& timeline, const HistorySource& readHistory);

@@ -6,10 +6,22 @@
 
 namespace {
 
-std::vector<std::int32_t> levelKeysOf(const ReportEntry& entry, std::size_t tableCount) {
-    std::vector<std::int32_t> keys(tableCount, 0);
-    const std::size_t labelled = std::min(tableCount, entry.levels.size());
-    for (std::size_t table = 0; table < labelled; ++table) keys[table] = levelNumber(entry.levels[table]);
+// Each table's level numbers by level id, worked out once per distinct label.
+std::vector<std::vector<std::int32_t>> levelNumbersOf(const LevelNames& names) {
+    std::vector<std::vector<std::int32_t>> numbers(names.size());
+    for (std::size_t table = 0; table < names.size(); ++table) {
+        for (LevelId level = 0; level < names[table].size(); ++level)
+            numbers[table].push_back(levelNumber(names[table][level]));
+    }
+    return numbers;
+}
+
+std::vector<std::int32_t> levelKeysOf(const ReportEntry& entry,
+                                      const std::vector<std::vector<std::int32_t>>& levelNumbers) {
+    std::vector<std::int32_t> keys(levelNumbers.size(), 0);
+    const std::size_t labelled = std::min(levelNumbers.size(), entry.levels.size());
+    for (std::size_t table = 0; table < labelled; ++table)
+        keys[table] = levelNumbers[table][entry.levels[table]];
     return keys;
 }
 
@@ -32,11 +44,13 @@ bool rowPrecedes(const ReportRow& a, const ReportRow& b) {
 
 }  // namespace
 
-std::vector<ReportRow> buildReportRows(const ReportMap& entries, std::size_t tableCount) {
+std::vector<ReportRow> buildReportRows(const ReportMap& entries, const LevelNames& names) {
+    const std::vector<std::vector<std::int32_t>> levelNumbers = levelNumbersOf(names);
     std::vector<ReportRow> rows;
     rows.reserve(entries.size());
     for (const auto& [key, entry] : entries) {
-        rows.push_back(ReportRow{&entry, levelKeysOf(entry, tableCount), isCourse(entry.mode, key)});
+        rows.push_back(
+            ReportRow{&entry, &names, levelKeysOf(entry, levelNumbers), isCourse(entry.mode, key)});
     }
     std::sort(rows.begin(), rows.end(), rowPrecedes);
     return rows;

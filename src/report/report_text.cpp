@@ -235,24 +235,36 @@ std::string_view formatDateTimeInto(std::int64_t time, DateTimeBuffer& buffer) {
     return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
 }
 
-std::string joinLevels(const std::vector<std::string>& labels) {
+namespace {
+
+// Calls `visit` with each non-empty label of `levels`, in table order.
+template <typename Visit>
+void forEachLabel(const LevelNames& names, const std::vector<LevelId>& levels, Visit visit) {
+    const std::size_t tables = std::min(names.size(), levels.size());
+    for (std::size_t table = 0; table < tables; ++table) {
+        const std::string_view label = names[table][levels[table]];
+        if (!label.empty()) visit(label);
+    }
+}
+
+}  // namespace
+
+std::string joinLevels(const LevelNames& names, const std::vector<LevelId>& levels) {
     std::string joined;
-    for (const std::string& label : labels) {
-        if (label.empty()) continue;
+    forEachLabel(names, levels, [&](std::string_view label) {
         if (!joined.empty()) joined += ", ";
         joined += label;
-    }
+    });
     return joined;
 }
 
-void appendJoinedLevels(PageStream& page, const std::vector<std::string>& labels) {
+void appendJoinedLevels(PageStream& page, const LevelNames& names, const std::vector<LevelId>& levels) {
     bool first = true;
-    for (const std::string& label : labels) {
-        if (label.empty()) continue;
+    forEachLabel(names, levels, [&](std::string_view label) {
         if (!first) page.append(", ");
         appendEscaped(page, label);
         first = false;
-    }
+    });
 }
 
 std::string_view lampBoxStyle(std::int32_t lamp) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/level_labels.h"
+
 class PageStream;
 
 // Pure formatters shared by every page writer. They hold no state and may run on any thread.
@@ -57,10 +59,11 @@ using DateTimeBuffer = std::array<char, 64>;
 // formatDateTime into `buffer`, without allocating; the text lives as long as the buffer.
 std::string_view formatDateTimeInto(std::int64_t time, DateTimeBuffer& buffer);
 
-// The non-empty labels in order, separated by ", "; not escaped.
-std::string joinLevels(const std::vector<std::string>& labels);
+// The non-empty labels of `levels` (one per table, as `names` numbers them) in table order,
+// separated by ", "; not escaped.
+std::string joinLevels(const LevelNames& names, const std::vector<LevelId>& levels);
 // joinLevels escaped, straight into a page.
-void appendJoinedLevels(PageStream& page, const std::vector<std::string>& labels);
+void appendJoinedLevels(PageStream& page, const LevelNames& names, const std::vector<LevelId>& levels);
 
 // Inline CSS of the small square that shows a clear lamp (codes 0 to 10).
 std::string_view lampBoxStyle(std::int32_t lamp);

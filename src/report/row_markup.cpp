@@ -41,12 +41,13 @@ void addListRowStart(ListRowLayout& layout) {
             "<li onclick=\"toggleRowSelection(this, event)\" oncontextmenu=\"toggleHighlight(this, event)\">")
         .text(kRowCheckbox)
         .text("<span class=\"levels\">")
-        .value(
-            [](PageStream& levels, const ReportEntry& entry) { appendJoinedLevels(levels, entry.levels); });
+        .value([](PageStream& levels, const ReportRow& row) {
+            appendJoinedLevels(levels, *row.names, row.entry->levels);
+        });
 }
 
-void appendListRowTitle(PageStream& value, const ReportEntry& entry) {
-    appendEscaped(value, entry.title);
+void appendListRowTitle(PageStream& value, const ReportRow& row) {
+    appendEscaped(value, row.entry->title);
 }
 
 std::string sectionOpening(std::string_view cssClass, std::string_view headingStyle, std::string_view heading,
@@ -63,12 +64,12 @@ std::string sectionOpening(std::string_view cssClass, std::string_view headingSt
 }
 
 void appendListSection(PageStream& page, std::string_view opening, const ListRowLayout& layout, ItemForm form,
-                       const std::vector<const ReportEntry*>& entries) {
+                       const std::vector<const ReportRow*>& rows) {
     // The rows drawn later go before this row, which must not look like one.
     constexpr std::string_view kMoreRows =
         "<li class=\"items-more\" style=\"margin: 0; padding: 0; box-shadow: none;\"></li>\n";
     appendItemView(page, ViewFrame{opening, kSectionEnd, kMoreRows}, layout.parts(), form,
                    [&](ItemSink& sink) {
-                       for (const ReportEntry* entry : entries) layout.write(sink, *entry);
+                       for (const ReportRow* row : rows) layout.write(sink, *row);
                    });
 }

@@ -10,6 +10,7 @@
 #include "model/records.h"
 #include "report/item_view.h"
 #include "report/page_stream.h"
+#include "report/report_rows.h"
 
 // Markup pieces that the list rows and the timeline items share; the page script finds rows by
 // these classes and handlers.
@@ -44,21 +45,21 @@ inline bool isFirstFailure(std::int32_t oldClear, std::int32_t clear) {
 // The two lamp squares with the arrow between them.
 void appendLampBoxes(PageStream& text, std::int32_t oldClear, std::int32_t clear);
 
-// The layout of the rows of the difference view's lists, each written from its entry.
-using ListRowLayout = ItemLayout<ReportEntry>;
+// The layout of the rows of the difference view's lists.
+using ListRowLayout = ItemLayout<ReportRow>;
 
 // The start of every list row: the li with its handlers, the check box and the level labels.
 void addListRowStart(ListRowLayout& layout);
 
 // The row's escaped title.
-void appendListRowTitle(PageStream& value, const ReportEntry& entry);
+void appendListRowTitle(PageStream& value, const ReportRow& row);
 
 // The opening of a list section up to its "<ul>": the heading, styled by `headingStyle`, names
 // the section and says how many rows follow.
 std::string sectionOpening(std::string_view cssClass, std::string_view headingStyle, std::string_view heading,
                            std::size_t rowCount);
 
-// One section of the difference view: `opening` (up to its "<ul>"), the rows of `entries` in `form`
-// and the section's end.
+// One section of the difference view: `opening` (up to its "<ul>"), `rows` in `form` and the
+// section's end.
 void appendListSection(PageStream& page, std::string_view opening, const ListRowLayout& layout, ItemForm form,
-                       const std::vector<const ReportEntry*>& entries);
+                       const std::vector<const ReportRow*>& rows);

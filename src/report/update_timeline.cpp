@@ -33,15 +33,15 @@ bool listed(const Updates& updates) {
 // key: a chart played a hundred times shows the labels of its one line.
 class SongLevels {
 public:
-    SongLevels(const std::vector<SongInfo>& songs, const ReportMap& entries)
-        : m_songs(songs), m_entries(entries), m_found(songs.size()) {}
+    SongLevels(const std::vector<SongInfo>& songs, const ReportMap& entries, const LevelNames& names)
+        : m_songs(songs), m_entries(entries), m_names(names), m_found(songs.size()) {}
 
     std::string_view of(const UpdatePlay& play) {
         const SongInfo& song = m_songs[play.chart];
         Labels& labels = isCourse(play.mode, song.sha256) ? m_found[play.chart].byHash : m_found[play.chart].byMd5;
         if (!labels.made) {
             const auto line = m_entries.find(reportKeyOf(play.mode, song));
-            if (line != m_entries.end()) labels.text = escapeHtml(joinLevels(line->second.levels));
+            if (line != m_entries.end()) labels.text = escapeHtml(joinLevels(m_names, line->second.levels));
             labels.made = true;
         }
         return labels.text;
@@ -59,6 +59,7 @@ private:
 
     const std::vector<SongInfo>& m_songs;
     const ReportMap& m_entries;
+    const LevelNames& m_names;
     std::vector<Found> m_found;
 };
 
@@ -160,8 +161,8 @@ ItemLayout<UpdateItem> updateItemLayout(const ReportOptions& options) {
 
 }  // namespace
 
-bool appendUpdateTimeline(PageStream& page, const ViewFrame& frame, UpdateView& view, const ReportMap& entries,
-                          const ReportOptions& options) {
+bool appendUpdateTimeline(PageStream& page, const ViewFrame& frame, UpdateView& view,
+                          const ReportMap& entries, const LevelNames& levels, const ReportOptions& options) {
     std::vector<UpdatePlay>& items = view.items;
     if (items.empty()) return false;
     std::cout << "[INFO] Assembling timeline string...\n";
@@ -172,12 +173,12 @@ bool appendUpdateTimeline(PageStream& page, const ViewFrame& frame, UpdateView& 
     const ItemLayout<UpdateItem> layout = updateItemLayout(options);
     return appendTimelineView(page, frame, layout.parts(), listedCount, [&](ItemSink& sink) {
         TimeLabels labels;
-        SongLevels levels(view.songs, entries);
+        SongLevels songLevels(view.songs, entries, levels);
         for (const UpdatePlay& play : items) {
             const Updates updates = updatesOf(play, options);
             if (!listed(updates)) continue;
-            layout.write(sink, UpdateItem{play, view.songs[play.chart], updates, labels.next(play.date), play.clear,
-                                          levels.of(play)});
+            layout.write(sink, UpdateItem{play, view.songs[play.chart], updates, labels.next(play.date),
+                                          play.clear, songLevels.of(play)});
         }
     });
 }

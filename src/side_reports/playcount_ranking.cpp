@@ -79,7 +79,7 @@ void appendCell(std::string& page, std::string_view value) {
 }
 
 std::string renderRanking(const std::vector<RankingEntry>& ranking, const SongIndex& songs,
-                          const ReportMap& levels) {
+                          const ReportMap& levels, const LevelNames& names) {
     std::string page;
     page.reserve(kPageReserve);
     page.append(kPageHeadBeforeStyle).append(kPlaycountRankingCss).append(kPageHeadAfterStyle);
@@ -90,7 +90,7 @@ std::string renderRanking(const std::vector<RankingEntry>& ranking, const SongIn
         if (const auto song = songs.find(entry.chartHash); song != songs.end()) {
             title = entryTitle(*song->second);
             if (const auto found = levels.find(song->second->md5); found != levels.end()) {
-                levelText = joinLevels(found->second.levels);
+                levelText = joinLevels(names, found->second.levels);
             }
         }
         page.append("            <tr>\n");
@@ -136,6 +136,7 @@ FetchStatus writePlaycountRanking(const PlayerBackend& backend, const std::files
     if (const FetchStatus status = backend.lookUpCharts(playerFolder, songDb, lookupRecords(ranking), known, songs))
         return status;
     TableLevels levels = tableLevelsOf(backend, tables, songDb);
-    const std::string page = renderRanking(ranking, indexSongsBySha256(songs), rankingLevels(songs, levels));
+    const std::string page =
+        renderRanking(ranking, indexSongsBySha256(songs), rankingLevels(songs, levels), levels.names());
     return writePage(rankingFileName(backend), page);
 }

@@ -27,17 +27,17 @@ std::vector<LevelWorkItem> buildWorkList(ReportMap& entries) {
     return work;
 }
 
-// A worker that stopped early leaves the rest of its range short of labels; those become empty.
-void padLabels(WorkRange range, const std::vector<LevelWorkItem>& work, std::size_t tableCount) {
+// A worker that stopped early leaves the rest of its range short of levels; those are unlisted.
+void padLevels(WorkRange range, const std::vector<LevelWorkItem>& work, std::size_t tableCount) {
     for (std::size_t i = range.begin; i < range.end; ++i) {
-        if (work[i].levels->size() < tableCount) work[i].levels->resize(tableCount);
+        if (work[i].levels->size() < tableCount) work[i].levels->resize(tableCount, kUnlisted);
     }
 }
 
-void matchGuarded(WorkRange range, const std::vector<LevelWorkItem>& work, const std::vector<LevelMap>& maps,
-                  std::exception_ptr& failure) noexcept {
+void matchGuarded(WorkRange range, const std::vector<LevelWorkItem>& work,
+                  const std::vector<ChartLevels>& tables, std::exception_ptr& failure) noexcept {
     try {
-        matchLevelRange(range, work, maps);
+        matchLevelRange(range, work, tables);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -45,14 +45,14 @@ void matchGuarded(WorkRange range, const std::vector<LevelWorkItem>& work, const
 
 // One range per core. Failures are reported here, once every range is done, so that only this
 // thread writes the log.
-void matchOnWorkers(const std::vector<LevelWorkItem>& work, const std::vector<LevelMap>& maps) {
+void matchOnWorkers(const std::vector<LevelWorkItem>& work, const std::vector<ChartLevels>& tables) {
     const std::vector<WorkRange> ranges = workerRanges(work.size(), std::thread::hardware_concurrency());
     std::vector<std::exception_ptr> failures(ranges.size());
-    runSideBySide(ranges.size(), [&](std::size_t i) { matchGuarded(ranges[i], work, maps, failures[i]); });
+    runSideBySide(ranges.size(), [&](std::size_t i) { matchGuarded(ranges[i], work, tables, failures[i]); });
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         if (!failures[i]) continue;
         reportWorkerFailure(failures[i]);
-        padLabels(ranges[i], work, maps.size());
+        padLevels(ranges[i], work, tables.size());
     }
 }
 
@@ -61,17 +61,30 @@ void matchOnWorkers(const std::vector<LevelWorkItem>& work, const std::vector<Le
 TableLevels::TableLevels(std::vector<DifficultyTable> tables, LevelMapReader read)
     : m_tables(std::move(tables)), m_read(std::move(read)) {}
 
-const std::vector<LevelMap>& TableLevels::maps() {
-    if (!m_maps) m_maps = m_read(m_tables);
-    return *m_maps;
+void TableLevels::readOnce() {
+    if (m_readDone) return;
+    std::vector<LevelMap> maps = m_read(m_tables);
+    // A reader gives one map per table; one that gave fewer leaves the rest unlisted.
+    maps.resize(m_tables.size());
+    for (LevelMap& map : maps) {
+        m_names.push_back(std::move(map.labels));
+        m_charts.push_back(std::move(map.charts));
+    }
+    m_readDone = true;
+}
+
+const LevelNames& TableLevels::names() {
+    readOnce();
+    return m_names;
 }
 
 void TableLevels::match(const std::vector<LevelWorkItem>& work) {
+    readOnce();
     for (const LevelWorkItem& item : work) {
         item.levels->clear();
-        item.levels->reserve(m_tables.size());
+        item.levels->reserve(m_charts.size());
     }
-    matchOnWorkers(work, maps());
+    matchOnWorkers(work, m_charts);
 }
 
 void fetchTableLevels(TableLevels& levels, ReportMap& entries) {
@@ -94,12 +107,12 @@ std::vector<LevelMap> readTableFileLevelMaps(const std::vector<DifficultyTable>&
 }
 
 void matchLevelRange(WorkRange range, const std::vector<LevelWorkItem>& work,
-                     const std::vector<LevelMap>& maps) {
+                     const std::vector<ChartLevels>& tables) {
     for (std::size_t i = range.begin; i < range.end; ++i) {
         const LevelWorkItem& item = work[i];
-        for (const LevelMap& levels : maps) {
+        for (const ChartLevels& levels : tables) {
             const auto found = levels.find(*item.key);
-            item.levels->push_back(found != levels.end() ? found->second : LevelLabel());
+            item.levels->push_back(found != levels.end() ? found->second : kUnlisted);
         }
     }
 }

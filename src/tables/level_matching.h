@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -12,24 +12,30 @@
 #include "model/records.h"
 #include "tables/difficulty_table.h"
 
-// A chart's level in one table ("★12", "sl3"), UTF-8; "" when the table does not list it.
-using LevelLabel = std::string;
-// One table's levels: chart MD5 -> label, keys compared byte for byte.
-using LevelMap = std::unordered_map<std::string, LevelLabel>;
+// One table's chart MD5 -> the number of its label, keys compared byte for byte.
+using ChartLevels = std::unordered_map<std::string, LevelId>;
 
-// An empty level map to fill. Most lookups miss, since a chart is listed in few of the tables;
-// with a sparse bucket array a miss mostly ends at an empty bucket (matching takes about half
-// the time it takes at the default load factor).
-inline LevelMap emptyLevelMap() {
-    LevelMap levels;
-    levels.max_load_factor(0.25f);
-    return levels;
-}
+// One table's levels as read: its labels, and each listed chart's.
+struct LevelMap {
+    // Most lookups miss, since a chart is listed in few of the tables; with a sparse bucket array
+    // a miss mostly ends at an empty bucket (matching takes about half the time it takes at the
+    // default load factor).
+    LevelMap() { charts.max_load_factor(0.25f); }
 
-// One target of level matching: the lookup key and the label list that receives the labels.
+    // Lists `md5` at `label`; a later listing of the same chart replaces an earlier one.
+    void list(std::string md5, std::string_view label) {
+        charts.insert_or_assign(std::move(md5), labels.idOf(label));
+    }
+    bool empty() const noexcept { return charts.empty(); }
+
+    TableLabels labels;
+    ChartLevels charts;
+};
+
+// One target of level matching: the lookup key and the list that receives its level ids.
 struct LevelWorkItem {
     const std::string* key;
-    std::vector<LevelLabel>* levels;
+    std::vector<LevelId>* levels;
 };
 
 // Reads one level map per table, in table order.
@@ -42,29 +48,38 @@ class TableLevels {
 public:
     TableLevels(std::vector<DifficultyTable> tables, LevelMapReader read);
 
-    // Gives every item exactly one label per table, in table order ("" where a table does not
-    // list the key), on worker threads.
+    // Reads every table now, unless that was done: decoding a table briefly needs much memory,
+    // which is best found before the run holds its plays.
+    void read() { readOnce(); }
+
+    // Gives every item exactly one level per table, in table order (kUnlisted where a table does
+    // not list the key), on worker threads.
     void match(const std::vector<LevelWorkItem>& work);
 
+    // What the levels that match gives stand for.
+    const LevelNames& names();
+
 private:
-    const std::vector<LevelMap>& maps();
+    void readOnce();
 
     std::vector<DifficultyTable> m_tables;
     LevelMapReader m_read;
-    std::optional<std::vector<LevelMap>> m_maps;
+    bool m_readDone = false;
+    LevelNames m_names;
+    std::vector<ChartLevels> m_charts;
 };
 
-// Gives every entry of `entries` exactly one level label per table, in table order ("" where a
-// table does not list the key). Failures become warnings and empty labels.
+// Gives every entry of `entries` exactly one level per table, in table order (kUnlisted where a
+// table does not list the key). Failures become warnings and unlisted levels.
 void fetchTableLevels(TableLevels& levels, ReportMap& entries);
 
 // One map per ".bmt" file of `tables` (their paths are files); a file that cannot be read or
 // decoded gives an empty map and a warning.
 std::vector<LevelMap> readTableFileLevelMaps(const std::vector<DifficultyTable>& tables);
 
-// Appends, for each item in `range`, its label in every map in map order.
+// Appends, for each item in `range`, its level in every table in table order.
 void matchLevelRange(WorkRange range, const std::vector<LevelWorkItem>& work,
-                     const std::vector<LevelMap>& maps);
+                     const std::vector<ChartLevels>& tables);
 
 // Logs and warns about a worker that stopped on `failure`.
 void reportWorkerFailure(const std::exception_ptr& failure);

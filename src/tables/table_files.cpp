@@ -112,10 +112,11 @@ void addFolderLevels(simdjson::dom::element folder, LevelMap& levels) {
     if (folder["name"].get(label) != simdjson::SUCCESS || folder["songs"].get(songs) != simdjson::SUCCESS) {
         return;
     }
-    const std::string level = cutLongText(label);
+    const LevelId level = levels.labels.idOf(cutLongText(label));
     for (simdjson::dom::element song : songs) {
         std::string_view md5;
-        if (song["md5"].get(md5) == simdjson::SUCCESS) levels.insert_or_assign(std::string(cutLongKey(md5)), level);
+        if (song["md5"].get(md5) == simdjson::SUCCESS)
+            levels.charts.insert_or_assign(std::string(cutLongKey(md5)), level);
     }
 }
 
@@ -239,7 +240,7 @@ std::optional<LevelMap> readLevelMap(std::string_view fileBytes) {
     simdjson::dom::parser parser;
     simdjson::dom::element root;
     if (parseTableText(parser, text, root) != simdjson::SUCCESS) return std::nullopt;
-    LevelMap levels = emptyLevelMap();
+    LevelMap levels;
     simdjson::dom::array folders;
     if (root["folder"].get(folders) != simdjson::SUCCESS) return levels;
     for (simdjson::dom::element folder : folders) addFolderLevels(folder, levels);

@@ -16,6 +16,7 @@
 #include "model/records.h"
 #include "report/report_page.h"
 #include "support/fixtures.h"
+#include "support/level_labels.h"
 #include "support/update_plays.h"
 
 namespace {
@@ -63,9 +64,15 @@ const std::vector<Sample>& samples() {
     return rows;
 }
 
+// The sample tables' labels.
+LevelNames& sampleLabels() {
+    static LevelNames names(kTableCount);
+    return names;
+}
+
 ReportEntry entryOf(const Sample& sample) {
     return ReportEntry{.title = sample.title,
-                       .levels = sample.levels,
+                       .levels = levelIdsOf(sampleLabels(), sample.levels),
                        .clear = sample.clear,
                        .oldClear = sample.oldClear,
                        .bp = sample.bp,
@@ -89,7 +96,7 @@ ReportMap sampleEntries() {
     for (const Sample& sample : samples()) entries.emplace(md5Of(++serial), entryOf(sample));
     // Courses are keyed by their chained chart hashes.
     entries.emplace(std::string(128, 'c'), ReportEntry{.title = "発狂皆伝",
-                                                       .levels = {"", "", ""},
+                                                       .levels = levelIdsOf(sampleLabels(), {"", "", ""}),
                                                        .clear = 6,
                                                        .oldClear = 1,
                                                        .bp = 80,
@@ -99,7 +106,7 @@ ReportMap sampleEntries() {
                                                        .notes = 3000,
                                                        .mode = 10000});
     entries.emplace(std::string(128, 'd'), ReportEntry{.title = "段位認定 十段",
-                                                       .levels = {"", "", ""},
+                                                       .levels = levelIdsOf(sampleLabels(), {"", "", ""}),
                                                        .clear = 5,
                                                        .oldClear = 1,
                                                        .bp = 150,
@@ -184,8 +191,8 @@ int main(int argc, char** argv) {
         .periodNotes = 48213, .totalNotes = 12873402, .periodPlaytime = 9240, .totalPlaytime = 1843260};
     try {
         // The sample player has no play history of its own.
-        writeReportPage(current, variant == "rows" ? manyEntries(120) : sampleEntries(), kTableCount, totals,
-                        timeline, [] { return std::nullopt; });
+        writeReportPage(current, variant == "rows" ? manyEntries(120) : sampleEntries(), sampleLabels(),
+                        totals, timeline, [] { return std::nullopt; });
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;

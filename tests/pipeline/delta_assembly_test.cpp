@@ -9,10 +9,11 @@
 #include "base/user_error.h"
 #include "base/warnings.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
-#include "sources/sqlite_handle.h"
 #include "sources/player_backends.h"
+#include "sources/sqlite_handle.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
+#include "support/level_labels.h"
 #include "support/update_plays.h"
 #include "support/working_folder.h"
 #include "tables/course_cache.h"
@@ -141,8 +142,10 @@ protected:
         const PlayerBackend& player = playerBackend(backend);
         TableLevels levels = tableLevelsOf(player, tables, songDb);
         KnownCharts known;
-        return fetchDelta(player, {scoreLog.parent_path(), scoreLog, songDb}, withTimeline, period, levels, known,
-                          entries, timeline);
+        const FetchStatus status = fetchDelta(player, {scoreLog.parent_path(), scoreLog, songDb},
+                                              withTimeline, period, levels, known, entries, timeline);
+        names = levels.names();
+        return status;
     }
     void fetch() { fetchFrom(install.scoreLog, install.songData, {{"発狂BMS難易度表", tableFile.string()}}); }
 
@@ -164,6 +167,7 @@ protected:
     BeatorajaInstall install;
     std::filesystem::path tableFile = std::filesystem::absolute("beatoraja/table/insane.bmt");
     ReportMap entries;
+    LevelNames names;  // what the entries' level ids stand for
     UpdateView timeline;
 };
 
@@ -176,8 +180,8 @@ TEST_F(FetchDeltaTest, TurnsThePeriodsPlaysIntoLabelledEntriesAndTimelineItems) 
 
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries.at("aa").title, "Rock & Roll <Remix> [ANOTHER]");
-    EXPECT_EQ(entries.at("aa").levels, (std::vector<std::string>{"★3"}));
-    EXPECT_EQ(entries.at("bb").levels, (std::vector<std::string>{""}));
+    EXPECT_EQ(labelsOf(names, entries.at("aa").levels), (std::vector<std::string>{"★3"}));
+    EXPECT_EQ(labelsOf(names, entries.at("bb").levels), (std::vector<std::string>{""}));
     EXPECT_EQ(entries.at(kCourse).title, "発狂初段");
     std::vector<std::string> items;
     for (const UpdatePlay& item : timeline.items)

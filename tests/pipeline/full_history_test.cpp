@@ -72,7 +72,8 @@ protected:
 
     void writePage() {
         UpdateView noTimeline;
-        writeReportPage(live, {}, 0, PlayerTotals{}, noTimeline, [&] { return historyView(install.songData); });
+        writeReportPage(live, {}, LevelNames(), PlayerTotals{}, noTimeline,
+                        [&] { return historyView(install.songData); });
     }
 
     Settings live = defaultSettings();

@@ -85,7 +85,10 @@ public:
     std::vector<LevelMap> readLevelMaps(const std::vector<DifficultyTable>& tables,
                                         const std::filesystem::path&) const override {
         std::vector<LevelMap> maps(tables.size());
-        for (LevelMap& levels : maps) levels = {{"md5c", "m7"}, {"md5d", "m2"}};
+        for (LevelMap& levels : maps) {
+            levels.list("md5c", "m7");
+            levels.list("md5d", "m2");
+        }
         return maps;
     }
     FetchStatus readTableListings(const std::vector<DifficultyTable>& tables, const std::filesystem::path&,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/fragments.h"
+#include "support/level_labels.h"
 
 namespace {
 
@@ -20,17 +21,27 @@ std::size_t appendScoreSection(std::string& page, const std::vector<ReportRow>& 
     return appendedAsText(::appendScoreSection, page, rows, options, ItemForm::Markup);
 }
 
+// The tables the lines' levels are labelled in.
+LevelNames& tableLabels() {
+    static LevelNames names;
+    return names;
+}
+
 // A row of `entry`, which must outlive it (a temporary does, to the end of the statement).
 ReportRow rowOf(const ReportEntry& entry) {
-    return ReportRow{&entry, {}, false};
+    return ReportRow{&entry, &tableLabels(), {}, false};
 }
 
 ReportEntry bpChange(std::int32_t oldBp, std::int32_t bp) {
-    return ReportEntry{.title = "曲", .levels = {"★3"}, .bp = bp, .oldBp = oldBp};
+    return ReportEntry{.title = "曲", .levels = levelIdsOf(tableLabels(), {"★3"}), .bp = bp, .oldBp = oldBp};
 }
 
 ReportEntry scoreChange(std::int32_t oldScore, std::int32_t score, std::int32_t notes) {
-    return ReportEntry{.title = "曲", .levels = {"★3"}, .score = score, .oldScore = oldScore, .notes = notes};
+    return ReportEntry{.title = "曲",
+                       .levels = levelIdsOf(tableLabels(), {"★3"}),
+                       .score = score,
+                       .oldScore = oldScore,
+                       .notes = notes};
 }
 
 const char* const kRowStart =

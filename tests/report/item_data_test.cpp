@@ -13,6 +13,7 @@
 #include "report/update_timeline.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
+#include "support/level_labels.h"
 #include "support/update_plays.h"
 
 namespace {
@@ -21,12 +22,18 @@ std::string jsonString(std::string_view text) {
     return streamed([&](PageStream& stream) { appendJsonString(stream, text); });
 }
 
+// The tables the lines are labelled in.
+LevelNames& tables() {
+    static LevelNames names;
+    return names;
+}
+
 // `count` plays a minute apart, each raising the lamp, lowering the BP and raising the score.
 std::vector<TimelinePlay> plays(std::size_t count) {
     std::vector<TimelinePlay> items;
     for (std::size_t i = 0; i < count; ++i) {
         ReportEntry entry{.title = "曲 <" + std::to_string(i % 7) + "> \"&\" </script>",
-                          .levels = {"★" + std::to_string(i % 13)},
+                          .levels = levelIdsOf(tables(), {"★" + std::to_string(i % 13)}),
                           .clear = 5 + static_cast<std::int32_t>(i % 6),
                           .oldClear = 4,
                           .bp = 10 + static_cast<std::int32_t>(i % 50),
@@ -49,7 +56,9 @@ std::string updateView(const std::vector<TimelinePlay>& items, std::uint32_t son
     if (songs > 0) {
         for (UpdatePlay& play : view.items) play.chart %= songs;
     }
-    return streamed([&](PageStream& stream) { appendUpdateTimeline(stream, {}, view, linesOf(items), options); });
+    return streamed([&](PageStream& stream) {
+        appendUpdateTimeline(stream, {}, view, linesOf(items), tables(), options);
+    });
 }
 
 // The items' markup as the page script joins it from the data in `view`, block after block.
@@ -163,7 +172,7 @@ TEST(ItemData, ListSectionsAsDataJoinIntoTheirRowsInsideTheirLists) {
     // Up to AA and AAA from A.
     for (std::size_t i = 0; i < entries.size(); ++i) entries[i].score = i % 2 == 0 ? 1600 : 1800;
     std::vector<ReportRow> rows;
-    for (const ReportEntry& entry : entries) rows.push_back(ReportRow{&entry, {}, false});
+    for (const ReportEntry& entry : entries) rows.push_back(ReportRow{&entry, &tables(), {}, false});
     ReportOptions options;
     options.showMinBp = options.showBestScore = true;
     options.rankMaxMinus = options.rankAaa = options.rankAa = options.rankA = true;

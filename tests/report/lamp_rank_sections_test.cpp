@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/fragments.h"
+#include "support/level_labels.h"
 
 namespace {
 
@@ -20,9 +21,15 @@ std::size_t appendRankSections(std::string& page, const std::vector<ReportRow>& 
     return appendedAsText(::appendRankSections, page, rows, options, ItemForm::Markup);
 }
 
+// The tables the lines' levels are labelled in.
+LevelNames& tableLabels() {
+    static LevelNames names;
+    return names;
+}
+
 // A row of `entry`, which must outlive it (a temporary does, to the end of the statement).
 ReportRow rowOf(const ReportEntry& entry) {
-    return ReportRow{&entry, {}, false};
+    return ReportRow{&entry, &tableLabels(), {}, false};
 }
 
 ReportEntry lampRise(std::int32_t oldClear, std::int32_t clear) {
@@ -139,7 +146,7 @@ TEST(LampSections, RowShowsLevelsTitleLampBoxesBpAndScore) {
     ReportOptions options = allLampsAndRanks();
     options.showMinBp = options.showBestScore = true;
     ReportEntry entry{.title = "<Q&A>",
-                      .levels = {"★12", "", "sl3"},
+                      .levels = levelIdsOf(tableLabels(), {"★12", "", "sl3"}),
                       .clear = 7,
                       .oldClear = 6,
                       .bp = 12,

@@ -14,10 +14,17 @@
 #include "support/captured_log.h"
 #include "support/file_system_faults.h"
 #include "support/fixtures.h"
+#include "support/level_labels.h"
 #include "support/update_plays.h"
 #include "support/working_folder.h"
 
 namespace {
+
+// The one table the page's lines are labelled in.
+LevelNames& oneTable() {
+    static LevelNames names(1);
+    return names;
+}
 
 constexpr const char* kWriteError =
     "HTMLファイルを書き込めませんでした。出力ファイル名・フォルダの書き込み権限を確認してください。\n";
@@ -44,10 +51,10 @@ protected:
 
     // Writes the page and returns it with plain line ends; the log lines land in `logText`.
     std::string write(const ReportMap& entries = {}, const std::vector<TimelinePlay>& plays = {},
-                      const PlayerTotals& totals = {}, std::size_t tableCount = 1) {
+                      const PlayerTotals& totals = {}) {
         CapturedLog log;
         UpdateView timeline = timelineOf(plays);
-        writeReportPage(live, entries, tableCount, totals, timeline, noHistory);
+        writeReportPage(live, entries, oneTable(), totals, timeline, noHistory);
         logText = log.text();
         return withoutCarriageReturns(readFileBytes(live.resolvedOutputName + ".html"));
     }
@@ -57,7 +64,7 @@ protected:
         CapturedLog log;
         UpdateView timeline;
         try {
-            writeReportPage(live, {}, 0, {}, timeline, noHistory);
+            writeReportPage(live, {}, LevelNames(), {}, timeline, noHistory);
         } catch (const UserError& error) {
             logText = log.text();
             return error.what();
@@ -79,7 +86,7 @@ private:
 
 ReportEntry everyKindOfUpdate() {
     return ReportEntry{.title = "四冠",
-                       .levels = {"★7"},
+                       .levels = levelIdsOf(oneTable(), {"★7"}),
                        .clear = 8,
                        .oldClear = 6,
                        .bp = 0,
@@ -341,7 +348,7 @@ TEST_F(ReportPage, FileIsNamedAfterTheOutputNameWithWindowsLineEnds) {
     {
         CapturedLog log;
         UpdateView timeline;
-        writeReportPage(live, {}, 0, {}, timeline, noHistory);
+        writeReportPage(live, {}, LevelNames(), {}, timeline, noHistory);
     }
     const std::string bytes = readFileBytes("更新記録_2026-12-13.html");
     ASSERT_FALSE(bytes.empty());
@@ -406,7 +413,7 @@ TEST_F(ReportPage, WriteFailingInTheMiddleOfALongPageKeepsThePreviousOneAndNoTem
     try {
         const FileSizeLimit limit(PageStream::kDefaultCapacity / 4);
         UpdateView timeline = timelineOf(plays);
-        writeReportPage(live, {}, 1, {}, timeline, noHistory);
+        writeReportPage(live, {}, oneTable(), {}, timeline, noHistory);
         ADD_FAILURE() << "the page was written";
     } catch (const UserError& error) {
         EXPECT_EQ(std::string(error.what()), std::string(kNoSpaceError) + "latest.html");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/level_labels.h"
 #include "support/time_zone.h"
 
 TEST(ScoreRankClass, BoundariesAtSeventeenEightSevenAndSixNinths) {
@@ -152,10 +153,14 @@ TEST(FormatDateTime, NineteenCharactersOrAWord) {
 }
 
 TEST(JoinLevels, SkipsEmptyLabelsAndSeparatesTheRestWithComma) {
-    EXPECT_EQ(joinLevels({"★12", "", "sl3"}), "★12, sl3");
-    EXPECT_EQ(joinLevels({"", "sl3"}), "sl3");
-    EXPECT_EQ(joinLevels({"", ""}), "");
-    EXPECT_EQ(joinLevels({}), "");
+    LevelNames names;
+    EXPECT_EQ(joinLevels(names, levelIdsOf(names, {"★12", "", "sl3"})), "★12, sl3");
+    EXPECT_EQ(joinLevels(names, levelIdsOf(names, {"", "sl3"})), "sl3");
+    EXPECT_EQ(joinLevels(names, levelIdsOf(names, {"", ""})), "");
+    EXPECT_EQ(joinLevels(names, {}), "");
+    // A line labelled before a table was added has no level for it.
+    EXPECT_EQ(joinLevels(names, levelIdsOf(names, {"★1"})), "★1");
+    EXPECT_EQ(joinLevels(LevelNames(1), levelIdsOf(names, {"", "sl3"})), "");
 }
 
 // No lamp is a struck-out dashed square, which cannot be taken for the edit mode's check box.

@@ -8,13 +8,21 @@
 #include "report/fragments.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
+#include "support/level_labels.h"
 #include "support/update_plays.h"
 
 namespace {
 
+// The tables the lines are labelled in.
+LevelNames& tables() {
+    static LevelNames names;
+    return names;
+}
+
 // The items' markup as text, without a view around them.
 std::string buildUpdateTimeline(UpdateView& view, const ReportOptions& options, const ReportMap& entries = {}) {
-    return streamed([&](PageStream& stream) { appendUpdateTimeline(stream, {}, view, entries, options); });
+    return streamed(
+        [&](PageStream& stream) { appendUpdateTimeline(stream, {}, view, entries, tables(), options); });
 }
 
 
@@ -27,7 +35,7 @@ TimelinePlay play(std::int32_t date, ReportEntry entry) { return TimelinePlay{"k
 // A play that only raised the score, from AAA+0 to AAA+22 on a 1000-note chart.
 ReportEntry scorePlay(const std::string& title = "曲") {
     return ReportEntry{.title = title,
-                       .levels = {"★5"},
+                       .levels = levelIdsOf(tables(), {"★5"}),
                        .clear = 5,
                        .oldClear = 5,
                        .bp = 20,
@@ -230,7 +238,7 @@ TEST(UpdateTimeline, APlayShowsTheLabelsOfItsChartsLine) {
     std::vector<TimelinePlay> plays{play(at(13, 9, 0), unlabelled), play(at(13, 9, 5), unlabelled)};
     plays[1].key = "unlisted";
     ReportMap entries;
-    entries.emplace("key", ReportEntry{.title = "曲", .levels = {"★5", "", "sl<2>"}});
+    entries.emplace("key", ReportEntry{.title = "曲", .levels = levelIdsOf(tables(), {"★5", "", "sl<2>"})});
     UpdateView view = timelineOf(plays);
     const std::string text = buildUpdateTimeline(view, quiet(), entries);
     EXPECT_EQ(countOf(text, "<span class=\"levels\">★5, sl&lt;2&gt;</span>"), 1u) << text;
@@ -244,8 +252,8 @@ TEST(UpdateTimeline, APlayInACourseModeShowsTheLabelsOfTheCourseLine) {
     view.items = {UpdatePlay{{5, 4, 20, 20, 1800, 1778, 0, at(13, 9, 0)}, 0},
                   UpdatePlay{{5, 4, 20, 20, 1800, 1778, 10002, at(13, 9, 5)}, 0}};
     ReportMap entries;
-    entries.emplace(std::string(32, 'm'), ReportEntry{.title = "曲", .levels = {"★1"}});
-    entries.emplace(std::string(64, 's'), ReportEntry{.title = "曲", .levels = {"段"}});
+    entries.emplace(std::string(32, 'm'), ReportEntry{.title = "曲", .levels = levelIdsOf(tables(), {"★1"})});
+    entries.emplace(std::string(64, 's'), ReportEntry{.title = "曲", .levels = levelIdsOf(tables(), {"段"})});
     CapturedLog log;
     const std::string text = buildUpdateTimeline(view, quiet(), entries);
     EXPECT_EQ(countOf(text, "<span class=\"levels\">★1</span>"), 1u) << text;

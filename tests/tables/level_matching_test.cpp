@@ -19,6 +19,7 @@
 #include "sources/player_backends.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
+#include "support/level_labels.h"
 #include "support/working_folder.h"
 #include "tables/bmz_library.h"
 
@@ -61,11 +62,12 @@ protected:
                                            const std::vector<std::string>& keys,
                                            const std::filesystem::path& libraryDb = kLibraryDb) {
         ReportMap entries;
-        for (const std::string& key : keys) entries[key].levels = {"left over"};
+        // Levels an entry had before are replaced.
+        for (const std::string& key : keys) entries[key].levels = {7};
         TableLevels levels = tableLevelsOf(playerBackend(backend), tables, libraryDb);
         fetchTableLevels(levels, entries);
         std::map<std::string, Labels> labels;
-        for (const auto& [key, entry] : entries) labels[key] = entry.levels;
+        for (const auto& [key, entry] : entries) labels[key] = ::labelsOf(levels.names(), entry.levels);
         return labels;
     }
 

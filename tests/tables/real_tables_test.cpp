@@ -18,6 +18,7 @@
 #include "sources/player_backends.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
+#include "support/level_labels.h"
 #include "support/recording_platform.h"
 #include "support/working_folder.h"
 #include "tables/course_cache.h"
@@ -285,8 +286,8 @@ TEST_F(RealTablesTest, SearchListsEveryTableAndCachesEachDistinctCourseOnce) {
 TEST_F(RealTablesTest, LevelMapHoldsEveryDistinctMd5OfTheTable) {
     const auto levels = readLevelMap(readFileBytes(kTableFolder + kNgInsane.fileName));
     ASSERT_TRUE(levels.has_value());
-    EXPECT_EQ(levels->size(), 2186u);
-    EXPECT_EQ(levels->at("fb05cc2e1da34361d75d001590360667"), "▼6");
+    EXPECT_EQ(levels->charts.size(), 2186u);
+    EXPECT_EQ(labelsByChart(*levels).at("fb05cc2e1da34361d75d001590360667"), "▼6");
 }
 
 // The clear status shows a table's levels in the file's order, each with every chart listed there.
@@ -327,8 +328,8 @@ TEST_F(RealTablesTest, ChartsGetTheirLevelInEachSelectedTable) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(entries[c.key].levels, c.levels);
+        EXPECT_EQ(labelsOf(levels.names(), entries[c.key].levels), c.levels);
     }
-    EXPECT_EQ(entries[course].levels, (Labels{"", "", "", ""}));
+    EXPECT_EQ(labelsOf(levels.names(), entries[course].levels), (Labels{"", "", "", ""}));
     EXPECT_TRUE(takeWarnings().empty());
 }

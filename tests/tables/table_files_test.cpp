@@ -12,6 +12,7 @@
 #include "sources/player_backends.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
+#include "support/level_labels.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -204,14 +205,17 @@ TEST(ReadLevelMap, LaterFoldersWinAndMalformedFoldersAreSkipped) {
 })";
     const std::optional<LevelMap> levels = readLevelMap(gzipBytes(json));
     ASSERT_TRUE(levels.has_value());
-    EXPECT_EQ(*levels, (LevelMap{{"aaa", "sl12"}, {"bbb", "sl0"}, {"AAA", "sl1"}}));
+    EXPECT_EQ(labelsByChart(*levels),
+              (std::map<std::string, std::string>{{"aaa", "sl12"}, {"bbb", "sl0"}, {"AAA", "sl1"}}));
 }
 
 TEST(ReadLevelMap, DocumentsWithoutLevelsGiveEmptyMapsAndBadJsonNone) {
-    EXPECT_EQ(readLevelMap(gzipBytes(R"({"name":"no folders"})")), LevelMap());
-    EXPECT_EQ(readLevelMap(gzipBytes(R"({"name":"x","folder":"sl0"})")), LevelMap());
-    EXPECT_EQ(readLevelMap(gzipBytes("[1,2]")), LevelMap());
-    EXPECT_EQ(readLevelMap(gzipBytes("{\"folder\":[")), std::nullopt);
+    for (const std::string json : {R"({"name":"no folders"})", R"({"name":"x","folder":"sl0"})", "[1,2]"}) {
+        const std::optional<LevelMap> levels = readLevelMap(gzipBytes(json));
+        ASSERT_TRUE(levels.has_value()) << json;
+        EXPECT_TRUE(levels->empty()) << json;
+    }
+    EXPECT_FALSE(readLevelMap(gzipBytes("{\"folder\":[")).has_value());
     CapturedLog log;
     EXPECT_EQ(failureText([] { readLevelMap("{\"folder\":[]}"); }), "inflate failed");
 }

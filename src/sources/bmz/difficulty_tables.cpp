@@ -71,15 +71,15 @@ FetchStatus loadBmzLevelMaps(const std::filesystem::path& libraryDb,
     }
     // A chart listed again, in the same table or another with the same URL, takes the label of
     // the entry added last.
-    std::vector<LevelMap> levels(tables.size(), emptyLevelMap());
+    std::vector<LevelMap> levels(tables.size());
     sqlite3_stmt* row = entries.get();
     const bool complete = stepRows(row, [&] {
         const auto table = feeding.find(columnInt64(row, 0));
         if (table == feeding.end()) return;
         const std::string md5 = columnText(row, 2);
         if (md5.empty()) return;
-        const LevelLabel label = table->second.symbol + columnText(row, 1);
-        for (const std::size_t chosen : table->second.chosen) levels[chosen].insert_or_assign(md5, label);
+        const std::string label = table->second.symbol + columnText(row, 1);
+        for (const std::size_t chosen : table->second.chosen) levels[chosen].list(md5, label);
     }) == SQLITE_DONE;
     if (!complete) {
         for (const DifficultyTable& table : tables) std::cerr << "[ERROR] Failed to read BMZ table: " << table.path << '\n';
