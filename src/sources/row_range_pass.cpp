@@ -36,6 +36,8 @@ std::string selectOf(const RowPass& pass, bool bounded) {
     return sql;
 }
 
+constexpr const char* kRangeCacheSize = "PRAGMA cache_size = -256;";  // KiB
+
 // Reads one range; runs on a thread of its own, so it only says what went wrong.
 void readRange(const std::filesystem::path& database, const RowPass& pass, const RowRange& range, std::size_t index,
                const std::function<void(std::size_t, sqlite3_stmt*)>& onRow, std::string& failure) noexcept {
@@ -48,6 +50,9 @@ void readRange(const std::filesystem::path& database, const RowPass& pass, const
             if (failure.empty()) failure = "no statement";
             return;
         }
+        // A range is read page after page, each page once: SQLite's usual cache would only keep
+        // pages that are not read again, and each of the side-by-side connections has its own.
+        executeSqlite(db.get(), kRangeCacheSize);
         sqlite3_stmt* row = statement.get();
         int parameter = 0;
         for (const std::int64_t value : pass.values) sqlite3_bind_int64(row, ++parameter, value);
