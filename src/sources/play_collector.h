@@ -92,6 +92,10 @@ public:
         return joined;
     }
 
+    // Room for `plays` before a pass: memory a log does not fill is never taken, where one that
+    // grew by doubling would hold its old and its new room at once.
+    void reserve(std::size_t plays) { m_plays.reserve(plays); }
+
     std::size_t size() const noexcept { return m_stretch.empty() ? m_plays.size() : m_filled; }
 
     // The plays sorted by time, plays of the same second in the order they were added, and the

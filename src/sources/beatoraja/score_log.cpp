@@ -24,6 +24,11 @@ constexpr const char* kRowsBetween =
 constexpr const char* kCourseFilter =
     " AND NOT (mode = 10000 AND LENGTH(sha256) <= 64) AND NOT (mode = 10001 AND LENGTH(sha256) <= 64)";
 constexpr const char* kNewestPlay = "SELECT date FROM scorelog ORDER BY date DESC LIMIT 1;";
+// How many rows the log can hold, from its first and last rowid: each is one step down the table.
+constexpr const char* kRowidSpan =
+    "SELECT (SELECT MAX(rowid) FROM scorelog) - (SELECT MIN(rowid) FROM scorelog) + 1;";
+// Beyond this many rows the log grows as it is read.
+constexpr std::int64_t kMostRowsReserved = std::int64_t{1} << 24;
 
 // What to read: the bounds bound to the row query and the period's start found on the way.
 struct RowWindow {
@@ -75,6 +80,15 @@ void addRow(sqlite3_stmt* row, UpdateCollector& plays) {
     plays.add(columnView(row, 0), play.mode, play);
 }
 
+// The number of rows the log can hold; 0 when that cannot be told or is implausibly many.
+std::size_t rowsInLog(sqlite3* db) {
+    SqliteStatement statement;
+    if (prepareSqlite(db, kRowidSpan, statement) != SQLITE_OK || sqlite3_step(statement.get()) != SQLITE_ROW)
+        return 0;
+    const std::int64_t rows = sqlite3_column_int64(statement.get(), 0);
+    return rows > 0 && rows <= kMostRowsReserved ? static_cast<std::size_t>(rows) : 0;
+}
+
 FetchStatus readRows(sqlite3* db, ReferenceMode mode, const RowWindow& period, UpdateCollector& plays) {
     SqliteStatement statement;
     const std::string sql = std::string(period.query) + kCourseFilter;
@@ -83,6 +97,7 @@ FetchStatus readRows(sqlite3* db, ReferenceMode mode, const RowWindow& period, U
     for (int index = 0; index < period.boundCount; ++index) {
         sqlite3_bind_int64(statement.get(), index + 1, period.bounds[index]);
     }
+    plays.reserve(rowsInLog(db));
     const int ended = stepRows(statement.get(), [&] { addRow(statement.get(), plays); });
     if (ended != SQLITE_DONE) return failedStep(db, ended);
     return fetchSuccess();
