@@ -1,6 +1,7 @@
 #include "report/history_timeline.h"
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,7 @@ namespace {
 // One play, as the values of its item read it: `timeLabel` and `clear` for the start every
 // timeline item shares (addTimelineItemStart), `levels` the song's escaped level labels.
 struct HistoryRow {
-    std::string_view timeLabel;
+    TimeLabel timeLabel;
     std::int32_t clear;
     const HistoryItem& play;
     const SongInfo& song;
@@ -20,6 +21,10 @@ struct HistoryRow {
 
 void appendHistoryBp(PageStream& value, const HistoryRow& row) {
     if (row.play.bp != kUnknownBp) value.append("BP:").appendNumber(row.play.bp);
+}
+
+std::optional<std::uint64_t> historyBpKey(const HistoryRow& row) {
+    return static_cast<std::uint32_t>(row.play.bp);
 }
 
 void appendHistoryScore(PageStream& value, const HistoryRow& row) {
@@ -44,7 +49,7 @@ ItemLayout<HistoryRow> historyItemLayout(const ReportOptions& options) {
         layout.text("                        <span class=\"stat-group\">\n");
         if (options.showMinBp)
             layout.text("                            <span class=\"lamp-bp\">")
-                .value(appendHistoryBp)
+                .value(appendHistoryBp, historyBpKey)
                 .text("</span>\n");
         if (options.showBestScore)
             layout.text("                            <span class=\"lamp-score\">")

@@ -69,17 +69,12 @@ struct UpdateItem {
     const UpdatePlay& play;
     const SongInfo& song;
     Updates updates;
-    std::string_view timeLabel;
+    TimeLabel timeLabel;
     std::int32_t clear;
     std::string_view levels;
 };
 
 using ValueKey = std::optional<std::uint64_t>;
-
-// Two 32-bit numbers as one key.
-std::uint64_t pair(std::int32_t high, std::int32_t low) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32 | static_cast<std::uint32_t>(low);
-}
 
 bool showsLampChange(const UpdateItem& item) {
     return item.updates.lamp && !isFirstFailure(item.play.oldClear, item.play.clear);
@@ -98,11 +93,15 @@ void appendLampChange(PageStream& value, const UpdateItem& item) {
 }
 
 ValueKey lampChangeKey(const UpdateItem& item) {
-    return showsLampChange(item) ? ValueKey(pair(item.play.oldClear, item.play.clear)) : std::nullopt;
+    return showsLampChange(item) ? ValueKey(pairKey(item.play.oldClear, item.play.clear)) : std::nullopt;
 }
 
 void appendBp(PageStream& value, const UpdateItem& item) {
     if (item.play.bp != kUnknownBp) value.append("BP:").appendNumber(item.play.bp);
+}
+
+ValueKey bpKey(const UpdateItem& item) {
+    return static_cast<std::uint32_t>(item.play.bp);
 }
 
 // A lamp update speaks for itself; the differences are shown only for plays without one.
@@ -112,6 +111,12 @@ void appendBpDifference(PageStream& value, const UpdateItem& item) {
             .appendNumber(std::int64_t{item.play.oldBp} - item.play.bp)
             .append(")</span>");
     }
+}
+
+// A difference shown is at least 1: 0 stands for none.
+ValueKey bpDifferenceKey(const UpdateItem& item) {
+    return showsBpDifference(item) ? static_cast<std::uint64_t>(std::int64_t{item.play.oldBp} - item.play.bp)
+                                   : 0;
 }
 
 void appendScore(PageStream& value, const UpdateItem& item) {
@@ -126,12 +131,20 @@ void appendScoreDifference(PageStream& value, const UpdateItem& item) {
     }
 }
 
+ValueKey scoreDifferenceKey(const UpdateItem& item) {
+    return showsScoreDifference(item)
+               ? static_cast<std::uint64_t>(std::int64_t{item.play.score} - item.play.oldScore)
+               : 0;
+}
+
 ItemLayout<UpdateItem> updateItemLayout(const ReportOptions& options) {
     ItemLayout<UpdateItem> layout;
     // A song's labels differ only between its chart and its course lines, which the mode tells.
     addTimelineItemStart(
         layout, [](PageStream& value, const UpdateItem& item) { value.append(item.levels); },
-        [](const UpdateItem& item) -> ValueKey { return pair(static_cast<std::int32_t>(item.play.chart), item.play.mode); },
+        [](const UpdateItem& item) -> ValueKey {
+            return pairKey(static_cast<std::int32_t>(item.play.chart), item.play.mode);
+        },
         [](PageStream& value, const UpdateItem& item) {
             appendTimelineTitle(value, item.song.title, item.song.subtitle);
         },
@@ -145,13 +158,13 @@ ItemLayout<UpdateItem> updateItemLayout(const ReportOptions& options) {
         // The difference beside a BP or a score is a value of its own: long views repeat few texts.
         if (options.showMinBp)
             layout.text("                            <span class=\"stat-text bp-text\">")
-                .value(appendBp)
-                .value(appendBpDifference)
+                .value(appendBp, bpKey)
+                .value(appendBpDifference, bpDifferenceKey)
                 .text("</span>\n");
         if (options.showBestScore)
             layout.text("                            <span class=\"stat-text sc-text\">")
                 .value(appendScore)
-                .value(appendScoreDifference)
+                .value(appendScoreDifference, scoreDifferenceKey)
                 .text("</span>\n");
         layout.text("                        </span>\n");
     }
