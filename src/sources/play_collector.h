@@ -76,12 +76,13 @@ public:
             if (plays.size() < end + filled.size()) plays.resize(end + filled.size());
             // A stretch of the block lies at or after the end of the plays joined so far: moving
             // it down never overwrites plays still to be moved.
-            const auto earlier = plays.begin() + static_cast<std::ptrdiff_t>(end);
-            std::transform(filled.begin(), filled.end(), earlier, [&](Play play) {
+            for (std::size_t i = 0; i < filled.size(); ++i) {
+                Play play = filled[i];
                 play.chart = numbers[play.chart];
-                return play;
-            });
+                plays[end + i] = play;
+            }
             later = {};
+            const auto earlier = plays.begin() + static_cast<std::ptrdiff_t>(end);
             end += filled.size();
             std::inplace_merge(plays.begin(), earlier, plays.begin() + static_cast<std::ptrdiff_t>(end), byDate);
         }

@@ -64,10 +64,9 @@ std::vector<std::size_t> rowsIn(const std::vector<RowRange>& ranges) {
     return rows;
 }
 
-// Gathers the chart plays of `pass` into `plays` (empty) with `addRow(collector, row)`, oldest first.
-// A window over most of the history is read in the file's order, in ranges read side by side and
-// joined by time; false (logged) when reading fails.
-// `laterPlays` more are added once the parts are joined (the courses), which the log has room for.
+// Gathers the chart plays of `pass` into `plays` (empty) with `addRow(collector, row)`, oldest first,
+// with room for `laterPlays` more (the courses). A window over most of the history is read in the
+// file's order, in ranges read side by side and joined by time; false (logged) when reading fails.
 template <typename Log, typename AddRow>
 bool collectChartPlays(const std::filesystem::path& scoreDb, const RowPass& pass, PlayOrder order,
                        std::size_t laterPlays, PlayCollector<Log>& plays, AddRow addRow) {
@@ -147,10 +146,8 @@ void addHistoryPlay(HistoryCollector& history, sqlite3_stmt* row) {
                 HistoryPlay{0, columnInt(row, 1), columnInt(row, 3), columnInt(row, 2), lowBits(columnInt64(row, 4))});
 }
 
-// The courses join the plays only once all of them were read: the ones read before a failure
-// would pass for all of them.
 // The course plays of the window that improved a course, oldest first; none, with a warning, when
-// the course table cannot be read.
+// the course table cannot be read: the ones read before a failure would pass for all of them.
 std::vector<UpdateRecord> readImprovedCourses(sqlite3* db, const TimeWindow& window) {
     const std::string sql = courseDeltaSql(window.hasEnd);
     SqliteStatement statement = prepareWindowed(db, sql, window);
