@@ -59,9 +59,11 @@ TimeLabel TimeLabels::throughLocalTime(std::int32_t date) {
     const std::string_view day = dateTime.substr(0, kDateLength);
     const int hour = twoDigitsAt(dateTime, kHourStart);
     const int minute = twoDigitsAt(dateTime, kMinuteStart);
-    learnDay(date, hour * kSecondsPerHour + minute * kSecondsPerMinute + twoDigitsAt(dateTime, kSecondStart));
+    // A later play of the labelled day comes here only when the day's clock offset changes: its
+    // span was not learnt, and asking again would not learn it.
     if (m_hasPreviousDate && day == std::string_view(m_previousDate.data(), kDateLength))
         return {dateTime.substr(kHourMinuteStart, kHourMinuteLength), hour * kMinutesPerHour + minute};
+    learnDay(date, hour * kSecondsPerHour + minute * kSecondsPerMinute + twoDigitsAt(dateTime, kSecondStart));
     std::memcpy(m_previousDate.data(), day.data(), kDateLength);
     m_hasPreviousDate = true;
     char* out = m_label.data();

@@ -38,7 +38,7 @@ public:
 private:
     static constexpr std::size_t kDateLength = 10;
 
-    // The label of a play at `date` through its local time, which also learns the play's day.
+    // The label of a play at `date` through its local time; the first of a day also learns the day.
     TimeLabel throughLocalTime(std::int32_t date);
     // The span of the day of `date` (a local time of `secondsIntoDay`), when its offset is one.
     void learnDay(std::int64_t date, std::int64_t secondsIntoDay);

@@ -24,7 +24,6 @@
 
 namespace {
 
-// library.db's tables, for the chosen ones' ids and symbols.
 // Every table's entries in one pass in the order they were added: a query per table through the
 // index on table_id fetches each entry's row apart and takes several times as long. The MD5 of an
 // entry named by SHA-256 alone comes from the pass over the charts that follows.

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <iostream>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include <sqlite3.h>
@@ -21,8 +20,7 @@ constexpr const char* kFeedingTablesQuery = "SELECT id, symbol, source_url FROM 
 const std::string kEntryLevelsQuery = std::string("SELECT dte.table_id, dte.level, ") + kBmzEntryMd5Expression +
                                       " FROM difficulty_table_entries dte ORDER BY dte.id;";
 
-
-}  // namespace}  // namespace
+}  // namespace
 
 std::string unreadableBmzTablesWarning(const std::filesystem::path& libraryDb) {
     return "BMZの難易度表(library.db)を読み込めませんでした。難易度は空欄として処理します。\n  " +
