@@ -28,7 +28,7 @@ constexpr const char* kSettingsReadWarning =
 void applyBackendOverride(int backendOverride) {
     if (backendOverride != 0 && backendOverride != 1) return;
     processSettings().backend = backendOverride == 1 ? Backend::BMZ : Backend::beatoraja;
-    std::cout << "[INFO] Backend: " << backendName(currentBackend()) << "\n";
+    logLine(LogTag::Info, "Backend: ", backendName(currentBackend()));
 }
 
 void startWithDefaultSettings() {
@@ -42,11 +42,11 @@ void loadSettingsForDialog() {
     try {
         loadSettings();
     } catch (const std::exception& error) {
-        std::cerr << "[ERROR] Failed to read settings: " << error.what() << "\n";
+        logLine(LogTag::Error, "Failed to read settings: ", error.what());
         showWarning(std::string(kSettingsReadWarning) + "\n\n" + toDisplayText(error.what()));
         startWithDefaultSettings();
     } catch (...) {
-        std::cerr << "[ERROR] Failed to read settings (unknown)\n";
+        logLine(LogTag::Error, "Failed to read settings (unknown)");
         showWarning(kSettingsReadWarning);
         startWithDefaultSettings();
     }
@@ -57,10 +57,10 @@ void runDialogMode(const std::function<void()>& runDialog) {
     try {
         runDialog();
     } catch (const std::exception& error) {
-        std::cerr << "[FATAL ERROR] Exception in main dialog: " << error.what() << "\n";
+        logLine(LogTag::FatalError, "Exception in main dialog: ", error.what());
         showError("予期せぬエラーが発生しました。\n\n" + toDisplayText(error.what()));
     } catch (...) {
-        std::cerr << "[FATAL ERROR] Unknown exception in main dialog\n";
+        logLine(LogTag::FatalError, "Unknown exception in main dialog");
         showError("予期せぬエラーが発生しました。");
     }
 }
@@ -76,12 +76,12 @@ std::optional<std::vector<std::filesystem::path>> runInstantReport(const Command
     }
     Settings& live = settings();
     if (workingFolderIsPlayerFolder(live.playerFolder)) {
-        std::cerr << "[ERROR] The working folder is the player folder\n";
+        logLine(LogTag::Error, "The working folder is the player folder");
         showError(kWorkingFolderIsPlayerFolderMessage);
         return std::nullopt;
     }
     if (live.referenceMode == ReferenceMode::Range && rangeRunsBackwards(live.startDate, live.endDate)) {
-        std::cerr << "[ERROR] The range ends before it starts\n";
+        logLine(LogTag::Error, "The range ends before it starts");
         showError(kReversedRangeMessage);
         return std::nullopt;
     }
@@ -91,7 +91,7 @@ std::optional<std::vector<std::filesystem::path>> runInstantReport(const Command
         return runInstantSidePages(live, backend, {commandLine.calendar, commandLine.ranking, commandLine.clearStatus});
     }
     live.resolvedOutputName = resolveOutputName(live.outputName, live, backend);
-    std::cout << "[INFO] Output file name: " << live.resolvedOutputName << ".html\n";
+    logLine(LogTag::Info, "Output file name: ", live.resolvedOutputName, ".html");
     runReport(live, backend);
     savePlayerSnapshot(live, backend);
     showWarnings(kReportWarningsHeading);
@@ -111,17 +111,17 @@ void printWrittenPages(const std::vector<std::filesystem::path>& pages) {
 }  // namespace
 
 int runInstantMode(const CommandLine& commandLine) {
-    std::cout << "[INFO] '-instant' option specified.\n";
+    logLine(LogTag::Info, "'-instant' option specified.");
     try {
         const auto pages = runInstantReport(commandLine);
         if (!pages) return 1;
         if (displayUnavailable()) printWrittenPages(*pages);
         return 0;
     } catch (const std::exception& error) {
-        std::cerr << "[FATAL ERROR] An exception occurred in instant mode: " << error.what() << "\n";
+        logLine(LogTag::FatalError, "An exception occurred in instant mode: ", error.what());
         showError("処理中にエラーが発生しました。\n\n" + toDisplayText(error.what()));
     } catch (...) {
-        std::cerr << "[FATAL ERROR] An unknown exception occurred in instant mode.\n";
+        logLine(LogTag::FatalError, "An unknown exception occurred in instant mode.");
         showError("未知のエラーが発生しました。");
     }
     return 1;
@@ -140,7 +140,7 @@ namespace {
 void removeTemporaryFilesOfKilledRuns() {
     for (const char* folder : {".", kBmzDataFolder}) {
         if (const int removed = removeStaleTemporaryFiles(folder); removed > 0) {
-            std::cout << "[INFO] Removed " << removed << " temporary files of interrupted runs from " << folder << '\n';
+            logLine(LogTag::Info, "Removed ", removed, " temporary files of interrupted runs from ", folder);
         }
     }
 }

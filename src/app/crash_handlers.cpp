@@ -43,12 +43,10 @@ void formatHex(unsigned value, bool eightUpper, char* out) {
 // window system can be trusted from inside a crashed process.
 void onFatalSignal(int signalNumber) {
     char hex[12];
-    // Without a log file the error stream was never redirected: the line goes to the terminal.
-    const int logDescriptor = logFileDescriptor() >= 0 ? logFileDescriptor() : STDERR_FILENO;
     formatHex(static_cast<unsigned>(signalNumber), false, hex);
-    writeText(logDescriptor, "[FATAL] Unhandled exception. code=0x");
-    writeText(logDescriptor, hex);
-    writeText(logDescriptor, "\n");
+    logFromCrashHandler("[FATAL] Unhandled exception. code=0x");
+    logFromCrashHandler(hex);
+    logFromCrashHandler("\n");
     formatHex(static_cast<unsigned>(signalNumber), true, hex);
     writeText(STDERR_FILENO, "[致命的なエラー] 予期せぬ致命的なエラーが発生しました (コード 0x");
     writeText(STDERR_FILENO, hex);
@@ -59,7 +57,7 @@ void onFatalSignal(int signalNumber) {
 
 [[noreturn]] void onTerminate() {
     std::cout.flush();
-    std::cerr << "[FATAL] std::terminate called.\n";
+    logLine(LogTag::Fatal, "std::terminate called.");
     MessageBoxRequest box;
     box.text = "予期せぬ致命的なエラーが発生しました。\nアプリケーションを終了します。\n\n詳細は ravelmark.log を確認してください。";
     box.caption = kFatalCaption;

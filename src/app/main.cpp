@@ -1,6 +1,5 @@
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -9,6 +8,7 @@
 
 #include "app/application.h"
 #include "base/console_platform.h"
+#include "base/log.h"
 #include "base/platform.h"
 
 namespace {
@@ -41,7 +41,7 @@ int runWithDialogModule(int argc, char** argv) {
                                               : nullptr;
     if (dialogMain == nullptr) {
         const char* reason = ::dlerror();
-        std::cerr << "[Error] Cannot load " << module.string() << ": " << (reason != nullptr ? reason : "") << '\n';
+        logLine(LogTag::ErrorTitleCase, "Cannot load ", module.string(), ": ", (reason != nullptr ? reason : ""));
         showError("画面の部品 (" + module.string() + ") を読み込めませんでした。インストールを確認してください。");
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "base/log.h"
 
+#include <cstring>
 #include <iostream>
 
 #include <fcntl.h>
@@ -13,7 +14,34 @@ volatile int g_crashDescriptor = -1;
 
 }  // namespace
 
-int logFileDescriptor() { return g_crashDescriptor; }
+std::ostream& beginLogLine(LogTag tag) {
+    switch (tag) {
+        case LogTag::Info: return std::cout << "[INFO] ";
+        case LogTag::Debug: return std::cerr << "[DEBUG] ";
+        case LogTag::Warn: return std::cerr << "[WARN] ";
+        case LogTag::Warning: return std::cerr << "[WARNING] ";
+        case LogTag::Error: return std::cerr << "[ERROR] ";
+        case LogTag::ErrorTitleCase: return std::cerr << "[Error] ";
+        case LogTag::Fatal: return std::cerr << "[FATAL] ";
+        case LogTag::FatalError: return std::cerr << "[FATAL ERROR] ";
+        case LogTag::Detail: break;
+    }
+    return std::cerr;
+}
+
+void logBlankLine() { std::cout << '\n'; }
+
+void logFromCrashHandler(const char* text) {
+    // Without a log file the error stream was never redirected: the line goes to the terminal.
+    const int descriptor = g_crashDescriptor >= 0 ? g_crashDescriptor : STDERR_FILENO;
+    std::size_t length = std::strlen(text);
+    while (length > 0) {
+        const ssize_t written = ::write(descriptor, text, length);
+        if (written <= 0) return;
+        text += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
 
 LogSession::LogSession(const std::filesystem::path& file) {
     m_file.open(file, std::ios::out | std::ios::trunc | std::ios::binary);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <streambuf>
 
 // The run's log, "ravelmark.log" in the working folder, truncated at every start. While a
@@ -23,6 +24,33 @@ private:
     std::ios::fmtflags m_previousOutFlags{};
 };
 
-// The file descriptor the crash handlers write to, or -1 when the log is not open. Async-signal
-// safe to read.
-int logFileDescriptor();
+// The level tag a log line begins with. The log has kept both spellings of the error tag and
+// both warning tags since its first version; readers of old logs grep for them as they are.
+enum class LogTag {
+    Info,            // "[INFO] ", the only level written through standard output
+    Debug,           // "[DEBUG] "
+    Warn,            // "[WARN] "
+    Warning,         // "[WARNING] "
+    Error,           // "[ERROR] "
+    ErrorTitleCase,  // "[Error] "
+    Fatal,           // "[FATAL] "
+    FatalError,      // "[FATAL ERROR] "
+    Detail,          // no tag: a detail line of the entry before it, or a line with a tag of its own text
+};
+
+// The stream a line of `tag` goes through, with the tag already written.
+std::ostream& beginLogLine(LogTag tag);
+
+// Writes one log line: the tag, then each part as `<<` writes it, then a line end. Only the
+// thread that runs the operation logs; worker threads hand their failures back instead.
+template <typename... Parts>
+void logLine(LogTag tag, const Parts&... parts) {
+    (beginLogLine(tag) << ... << parts) << '\n';
+}
+
+// An empty line on the information side, which sets a new phase of a run apart.
+void logBlankLine();
+
+// Writes `text` to the log without allocating or locking, for the crash handlers: to the log
+// file while one is open, else to the original standard error. Async-signal safe.
+void logFromCrashHandler(const char* text);

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
-#include <iostream>
 #include <string_view>
 
+#include "base/log.h"
 #include "base/text_encoding.h"
 #include "config/settings.h"
 #include "sources/player_backends.h"
@@ -60,11 +60,11 @@ LocalTimeParts localTimeParts(std::int64_t time) {
 std::string defaultOutputName() { return std::string("latest") + playerBackend(currentBackend()).texts().fileSuffix; }
 
 bool sanitizeOutputName(std::string& name, std::optional<MessageOwner> owner) {
-    std::cout << "[INFO] Sanitizing output file name...\n";
+    logLine(LogTag::Info, "Sanitizing output file name...");
     const std::string original = name;
     name = trimUnicodeSpace(name);
     if (name.empty()) {
-        std::cerr << "[WARNING] Output filename was empty. Fallback to default.\n";
+        logLine(LogTag::Warning, "Output filename was empty. Fallback to default.");
         if (owner) {
             showWarning("ファイル名が空欄または空白のみであったためデフォルトの名前を設定します。", "警告", *owner);
         }
@@ -73,14 +73,14 @@ bool sanitizeOutputName(std::string& name, std::optional<MessageOwner> owner) {
     }
     const int replaced = replaceForbiddenCharacters(name);
     if (replaced > 0) {
-        std::cerr << "[WARNING] Invalid characters found in filename. Replaced " << replaced << " character(s).\n";
+        logLine(LogTag::Warning, "Invalid characters found in filename. Replaced ", replaced, " character(s).");
         if (owner) {
             showWarning("ファイル名に使用できない不正な文字（計 " + std::to_string(replaced) +
                             " 文字）が含まれていたため '_' に置換されました。",
                         "ファイル名の自動修正", *owner);
         }
     }
-    std::cout << "[INFO] Sanitizing finished\n";
+    logLine(LogTag::Info, "Sanitizing finished");
     return name != original;
 }
 

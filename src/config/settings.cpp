@@ -6,12 +6,12 @@
 #include <charconv>
 #include <ctime>
 #include <fstream>
-#include <iostream>
 #include <limits>
 #include <sstream>
 
 #include "base/atomic_file.h"
 #include "base/file_checks.h"
+#include "base/log.h"
 #include "base/platform.h"
 #include "base/text_encoding.h"
 #include "base/warnings.h"
@@ -169,7 +169,7 @@ std::string readTableLines(std::istream& in) {
         // Paths stay byte for byte: on this system a file name need not be valid UTF-8.
         DifficultyTable table{fromAnsi(line.substr(0, tab)), line.substr(tab + 1)};
         if (playerBackend(process.backend).usableTables({table}).empty()) {
-            std::cout << "[INFO] Table file not found, excluded: " << line.substr(tab + 1) << "\n";
+            logLine(LogTag::Info, "Table file not found, excluded: ", line.substr(tab + 1));
             continue;
         }
         live.tables.push_back(table);
@@ -212,14 +212,14 @@ std::string localDateText(std::int64_t time) {
 
 void reportSettingsWriteFailure(AtomicFile::Result result) {
     if (result == AtomicFile::Result::OpenFailed) {
-        std::cerr << "[ERROR] Failed to open settings.cfg for writing.\n";
+        logLine(LogTag::Error, "Failed to open settings.cfg for writing.");
         showWarning(
             "設定ファイル(settings.cfg)"
             "を書き込めませんでした。\nアプリケーションのあるフォルダの書き込み権限を確認"
             "してください。\n(今回の処理は続行します)",
             "警告", MessageOwner::Dialog);
     } else if (result != AtomicFile::Result::Committed) {
-        std::cerr << "[ERROR] Failed to write settings.cfg.\n";
+        logLine(LogTag::Error, "Failed to write settings.cfg.");
         showWarning("設定ファイル(settings.cfg)の書き込み中にエラーが発生しました。", "警告",
                     MessageOwner::Dialog);
     }
@@ -247,7 +247,7 @@ void loadCommonConfig() {
     ProcessSettings& process = processSettings();
     std::ifstream in("common.cfg", std::ios::binary);
     if (!in) {
-        std::cout << "[INFO] common.cfg not found. Using beatoraja.\n";
+        logLine(LogTag::Info, "common.cfg not found. Using beatoraja.");
         process.backend = Backend::beatoraja;
         return;
     }
@@ -264,7 +264,7 @@ void loadCommonConfig() {
             process.autoCloseOverride = value == "1" ? 1 : 0;
         }
     }
-    std::cout << "[INFO] Backend (common.cfg): " << backendName(process.backend) << "\n";
+    logLine(LogTag::Info, "Backend (common.cfg): ", backendName(process.backend));
 }
 
 bool saveCommonConfig() {
@@ -275,7 +275,7 @@ bool saveCommonConfig() {
         text += "autoclose=" + std::to_string(process.autoCloseOverride) + kCrLf;
     const AtomicFile::Result result = writeFileAtomically("common.cfg", text);
     if (result == AtomicFile::Result::OpenFailed) {
-        std::cerr << "[ERROR] Failed to open common.cfg for writing.\n";
+        logLine(LogTag::Error, "Failed to open common.cfg for writing.");
         return false;
     }
     return result == AtomicFile::Result::Committed;
@@ -287,7 +287,7 @@ std::filesystem::path dataFilePath(Backend backend, const std::string& fileName)
     if (backend != Backend::BMZ) return fileName;
     std::error_code error;
     std::filesystem::create_directories(kBmzDataFolder, error);
-    if (error) std::cerr << "[ERROR] Failed to create data folder: bmz (" << error.message() << ")\n";
+    if (error) logLine(LogTag::Error, "Failed to create data folder: bmz (", error.message(), ")");
     return std::filesystem::path(kBmzDataFolder) / fileName;
 }
 
@@ -295,18 +295,18 @@ int loadSettings() {
     ProcessSettings& process = processSettings();
     Settings& live = process.current;
     const std::filesystem::path path = dataFilePath("settings.cfg");
-    std::cout << "[INFO] Trying to open cfg file: " << path.string() << "\n";
+    logLine(LogTag::Info, "Trying to open cfg file: ", path.string());
     live.outputName = defaultOutputName();
 
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         const int error = errno != 0 ? errno : ENOENT;
-        std::cerr << "[ERROR] Failed to open cfg file.\n";
+        logLine(LogTag::Error, "Failed to open cfg file.");
         applyAutoCloseOverride();
         return error;
     }
-    std::cout << "[INFO] Trying to read settings\n";
+    logLine(LogTag::Info, "Trying to read settings");
 
     std::string line;
     if (std::getline(in, line)) {
@@ -320,7 +320,7 @@ int loadSettings() {
 
     if (live.referenceMode == ReferenceMode::Range) computeRange(live);
     applyAutoCloseOverride();
-    std::cout << "[INFO] Done\n";
+    logLine(LogTag::Info, "Done");
     return 0;
 }
 
@@ -334,7 +334,7 @@ void reloadSettings() {
     } catch (const SettingsDateError&) {
         throw;
     } catch (const std::exception& error) {
-        std::cerr << "[ERROR] Failed to read settings: " << error.what() << "\n";
+        logLine(LogTag::Error, "Failed to read settings: ", error.what());
         addWarning(std::string("設定ファイル(settings.cfg)"
                                "の読み込み中にエラーが発生しました。設定は初期値になります。\n  ") +
                    error.what());
@@ -370,11 +370,11 @@ bool rangeRunsBackwards(std::int64_t start, std::int64_t end) {
 bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitizedName) {
     ProcessSettings& process = processSettings();
     Settings& live = process.current;
-    std::cout << "[INFO] Start saving settings\n";
+    logLine(LogTag::Info, "Start saving settings");
     // Checked before anything is taken over, so that a refused save leaves the settings as they were.
     if (form.checkedReference.value_or(live.referenceMode) == ReferenceMode::Range && form.startDate &&
         form.endDate && rangeRunsBackwards(*form.startDate, *form.endDate)) {
-        std::cerr << "[ERROR] The range ends before it starts\n";
+        logLine(LogTag::Error, "The range ends before it starts");
         showError(kReversedRangeMessage, MessageOwner::Dialog);
         return false;
     }
@@ -387,7 +387,7 @@ bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitize
     live.report = form.report;
     live.autoClose = form.autoClose;
     if (!form.playerFolder) {
-        std::cerr << "[ERROR] Editbox IDC_EDIT1 Not Found in Tab1.\n";
+        logLine(LogTag::Error, "Editbox IDC_EDIT1 Not Found in Tab1.");
         return false;
     }
     live.playerFolder = *form.playerFolder;
@@ -400,7 +400,7 @@ bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitize
         return false;
     }
     if (workingFolderIsPlayerFolder(live.playerFolder)) {
-        std::cerr << "[ERROR] The working folder is the player folder\n";
+        logLine(LogTag::Error, "The working folder is the player folder");
         showError(kWorkingFolderIsPlayerFolderMessage, MessageOwner::Dialog);
         return false;
     }
@@ -427,9 +427,9 @@ bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitize
             "\n(今回の処理は続行します)",
             "警告", MessageOwner::Dialog);
     }
-    std::cout << "[INFO] Settings saved\n"
-              << "[INFO] Resolving file name...\n";
+    logLine(LogTag::Info, "Settings saved");
+    logLine(LogTag::Info, "Resolving file name...");
     live.resolvedOutputName = resolveOutputName(live.outputName, live, playerBackend(process.backend));
-    std::cout << "[INFO] File name resolved\n";
+    logLine(LogTag::Info, "File name resolved");
     return true;
 }

@@ -1,10 +1,11 @@
 #include "model/fetch_status.h"
 
 #include <cerrno>
-#include <iostream>
 #include <string>
 
 #include <sqlite3.h>
+
+#include "base/log.h"
 
 FetchStatus fetchSuccess() { return {0, std::system_category()}; }
 
@@ -29,7 +30,7 @@ FetchStatus sqliteStatus(int sqliteResult, sqlite3* db) {
         default: prefix = "不明なエラー(" + std::to_string(sqliteResult) + "): "; break;
     }
     const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(sqliteResult);
-    std::cerr << prefix << (message != nullptr ? message : "") << '\n';
+    logLine(LogTag::Detail, prefix, (message != nullptr ? message : ""));
     return code == 0 ? fetchSuccess() : fetchFailure(code);
 }
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "base/file_checks.h"
+#include "base/log.h"
 #include "base/user_error.h"
 #include "base/whole_file.h"
 
@@ -53,7 +53,7 @@ std::vector<UpdateRecord> mergeUpdates(const UpdateLog& log) {
 ReportMap buildReportEntries(const std::vector<UpdateRecord>& merged, const std::vector<SongInfo>& songs) {
     for (const SongInfo& song : songs) {
         if (song.sha256.empty())
-            std::cerr << "[WARN] No sha256 in " << song.title << song.subtitle << " (@songdata.db)\n";
+            logLine(LogTag::Warn, "No sha256 in ", song.title, song.subtitle, " (@songdata.db)");
     }
     const SongIndex index = indexSongsBySha256(songs);
     ReportMap entries;
@@ -68,12 +68,12 @@ ReportMap buildReportEntries(const std::vector<UpdateRecord>& merged, const std:
         ReportEntry entry = reportEntryOf(record, *song);
         const std::string& key = reportKeyOf(record.mode, *song);
         if (key.empty()) {
-            std::cerr << "[WARN] Empty MD5 for song: " << entry.title << "\n";
+            logLine(LogTag::Warn, "Empty MD5 for song: ", entry.title);
             continue;
         }
         entries.insert_or_assign(key, std::move(entry));
     }
-    if (skipped > 0) std::cerr << "[WARN] " << skipped << " score(s) skipped (not found in songdata.db).\n";
+    if (skipped > 0) logLine(LogTag::Warn, skipped, " score(s) skipped (not found in songdata.db).");
     return entries;
 }
 
@@ -93,7 +93,8 @@ UpdateView buildTimeline(UpdateLog log, std::vector<SongInfo> songs) {
 
 FetchStatus fetchDelta(const PlayerBackend& backend, const PlayerFiles& files, bool withTimeline, Period& period,
                        TableLevels& levels, KnownCharts& known, ReportMap& entries, UpdateView& timeline) {
-    std::cout << "\n[INFO] Start fetching delta\n";
+    logBlankLine();
+    logLine(LogTag::Info, "Start fetching delta");
     const PlayerTexts& texts = backend.texts();
     requireFile(files.scoreLog, texts.scoreLogMissing, files.scoreLog.filename().string());
     requireFile(files.songDb, texts.songDatabaseMissing, texts.songDatabaseName);
@@ -102,24 +103,24 @@ FetchStatus fetchDelta(const PlayerBackend& backend, const PlayerFiles& files, b
     PeriodStart found;
     const FetchStatus read = backend.readUpdates(files.scoreLog, period, log, found);
     if (read) {
-        std::cerr << "[FATAL] score log fetch failed: " << read.message() << "\n";
+        logLine(LogTag::Fatal, "score log fetch failed: ", read.message());
         raiseReadFailure(texts.scoreLogUnreadable, files.scoreLog, read);
     }
     adoptStart(period, found);
     if (log.plays.empty()) {
-        std::cerr << "[WARN] Delta is empty\n";
+        logLine(LogTag::Warn, "Delta is empty");
         return fetchSuccess();
     }
 
     // The plays stay only for the timeline, which lists every one.
     const std::vector<UpdateRecord> merged = mergeUpdates(log);
     if (!withTimeline) log = UpdateLog();
-    std::cout << "[INFO] Delta count: " << merged.size() << "\n";
+    logLine(LogTag::Info, "Delta count: ", merged.size());
 
     std::vector<SongInfo> songs;
     const FetchStatus looked = backend.lookUpCharts(files.folder, files.songDb, merged, known, songs);
     if (looked) {
-        std::cerr << "[FATAL] song data fetch failed: " << looked.message() << "\n";
+        logLine(LogTag::Fatal, "song data fetch failed: ", looked.message());
         raiseReadFailure(texts.songDatabaseUnreadable, files.songDb, looked);
     }
 
@@ -128,6 +129,6 @@ FetchStatus fetchDelta(const PlayerBackend& backend, const PlayerFiles& files, b
     // Only the report lines are labelled: a timeline item shows the labels of the line of its
     // chart, so a chart played a hundred times is matched once and its labels are held once.
     fetchTableLevels(levels, entries);
-    std::cout << "[INFO] Fetching delta finished\n";
+    logLine(LogTag::Info, "Fetching delta finished");
     return fetchSuccess();
 }

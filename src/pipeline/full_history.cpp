@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "report/report_text.h"
 #include "report/timeline_markup.h"
 
@@ -42,7 +42,7 @@ const std::string& levelKeyOf(const SongInfo& song) {
 // is matched once, however often it was played.
 std::vector<std::string> songLabels(const std::vector<SongInfo>& songs, const std::vector<HistoryItem>& items,
                                     TableLevels& levels) {
-    std::cout << "[INFO] Start fetching difficulty from tables\n";
+    logLine(LogTag::Info, "Start fetching difficulty from tables");
     std::vector<bool> played(songs.size(), false);
     for (const HistoryItem& item : items) played[item.chart] = true;
     std::vector<std::string> labels(songs.size());

@@ -1,12 +1,12 @@
 #include "pipeline/report_run.h"
 
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/file_checks.h"
+#include "base/log.h"
 #include "base/platform.h"
 #include "base/user_error.h"
 #include "base/warnings.h"
@@ -20,7 +20,7 @@ namespace {
 void openPage(const std::string& fileName) {
     const OpenResult result = platform().openWithAssociatedProgram(fileName);
     if (result.opened) return;
-    std::cerr << "[ERROR] Failed to open HTML. Error code: " << result.code << "\n";
+    logLine(LogTag::Error, "Failed to open HTML. Error code: ", result.code);
     addWarning("生成したHTMLをブラウザで開けませんでした: " + fileName);
 }
 

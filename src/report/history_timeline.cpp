@@ -1,10 +1,10 @@
 #include "report/history_timeline.h"
 
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/log.h"
 #include "report/report_text.h"
 
 namespace {
@@ -68,7 +68,7 @@ bool appendHistoryTimeline(PageStream& page, const ViewFrame& frame, const Histo
     const std::vector<SongInfo>& songs = history.songs;
     const std::vector<std::string>& labels = history.labels;
     const std::vector<HistoryItem>& items = history.items;
-    std::cout << "[INFO] Assembling full history timeline...\n";
+    logLine(LogTag::Info, "Assembling full history timeline...");
     const ItemLayout<HistoryRow> layout = historyItemLayout(options);
     return appendTimelineView(page, frame, layout.parts(), items.size(), [&](ItemSink& sink) {
         TimeLabels timeLabels;

@@ -1,18 +1,19 @@
 #include "report/page_file.h"
 
-#include <iostream>
+
+#include "base/log.h"
 
 bool pageCommitted(AtomicFile::Result result, const PageFileErrors& errors) {
     switch (result) {
         case AtomicFile::Result::Committed:
             return true;
         case AtomicFile::Result::WriteFailed:
-            std::cerr << errors.writeFailed << '\n';
+            logLine(LogTag::Detail, errors.writeFailed);
             return false;
         case AtomicFile::Result::OpenFailed:
         case AtomicFile::Result::RenameFailed:
             break;
     }
-    std::cerr << errors.openFailed << '\n';
+    logLine(LogTag::Detail, errors.openFailed);
     return false;
 }

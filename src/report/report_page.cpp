@@ -1,12 +1,12 @@
 #include "report/report_page.h"
 
 #include <cerrno>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/atomic_file.h"
+#include "base/log.h"
 #include "base/user_error.h"
 #include "report/bp_score_sections.h"
 #include "report/history_timeline.h"
@@ -120,10 +120,10 @@ void commitPageFile(AtomicFile& file, const std::string& fileName) {
 }
 
 void logSummary(const SectionCounts& counts) {
-    std::cout << "[INFO] -> Lamp updates : " << counts.lamp << "\n"
-              << "[INFO] -> Rank updates : " << counts.rank << "\n"
-              << "[INFO] -> BP updates   : " << counts.bp << "\n"
-              << "[INFO] -> Score updates: " << counts.score << "\n";
+    logLine(LogTag::Info, "-> Lamp updates : ", counts.lamp);
+    logLine(LogTag::Info, "-> Rank updates : ", counts.rank);
+    logLine(LogTag::Info, "-> BP updates   : ", counts.bp);
+    logLine(LogTag::Info, "-> Score updates: ", counts.score);
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ void logSummary(const SectionCounts& counts) {
 void writeReportPage(const Settings& current, const ReportMap& entries, const LevelNames& levels,
                      const PlayerTotals& totals, UpdateView& timeline, const HistorySource& readHistory) {
     const ReportOptions& options = current.report;
-    std::cout << "[INFO] Start assembling html\n";
+    logLine(LogTag::Info, "Start assembling html");
 
     const std::string fileName = current.resolvedOutputName + ".html";
     AtomicFile file(fileName);

@@ -1,10 +1,10 @@
 #include "report/update_timeline.h"
 
 #include <algorithm>
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "report/report_text.h"
 #include "report/row_markup.h"
 #include "report/timeline_markup.h"
@@ -178,7 +178,7 @@ bool appendUpdateTimeline(PageStream& page, const ViewFrame& frame, UpdateView& 
                           const ReportMap& entries, const LevelNames& levels, const ReportOptions& options) {
     std::vector<UpdatePlay>& items = view.items;
     if (items.empty()) return false;
-    std::cout << "[INFO] Assembling timeline string...\n";
+    logLine(LogTag::Info, "Assembling timeline string...");
     sortByDate(items);
     const auto listedCount = static_cast<std::size_t>(std::count_if(
         items.begin(), items.end(), [&](const UpdatePlay& play) { return listed(updatesOf(play, options)); }));

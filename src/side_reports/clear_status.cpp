@@ -1,11 +1,11 @@
 #include "side_reports/clear_status.h"
 
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "base/user_error.h"
 #include "base/warnings.h"
 #include "pipeline/report_run.h"
@@ -32,7 +32,7 @@ std::vector<TableListing> readListings(const std::vector<DifficultyTable>& chose
     const std::filesystem::path cache = clearStatusStem(backend) + "_tables.cache";
     const ListingCacheKey key = listingCacheKey(chosen, backend.listingSources(chosen, songDb));
     if (std::optional<std::vector<TableListing>> kept = readListingCache(cache, key.text)) {
-        std::cout << "[INFO] The tables and the song data are unchanged; using " << cache.string() << '\n';
+        logLine(LogTag::Info, "The tables and the song data are unchanged; using ", cache.string());
         return std::move(*kept);
     }
     const std::size_t warnings = warningCount();
@@ -51,7 +51,7 @@ std::string clearStatusFileName(const PlayerBackend& backend) {
 }
 
 void writeClearStatus(Settings current, const PlayerBackend& backend) {
-    std::cout << "[INFO] Start generating clear status HTML\n";
+    logLine(LogTag::Info, "Start generating clear status HTML");
     // The update record drops the chosen tables whose files are gone; the page lists them all, one
     // it cannot read as unreadable.
     const std::vector<DifficultyTable> chosen = current.tables;
@@ -68,5 +68,5 @@ void writeClearStatus(Settings current, const PlayerBackend& backend) {
                        {"[ERROR] Failed to write " + fileName + ".", "[ERROR] Failed to open " + fileName + " for writing."})) {
         throw UserError(kFailed + fetchFailure(EIO).message());
     }
-    std::cout << "[INFO] Successfully generated " << fileName << '\n';
+    logLine(LogTag::Info, "Successfully generated ", fileName);
 }

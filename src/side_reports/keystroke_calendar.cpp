@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <iostream>
 #include <string_view>
 
+#include "base/log.h"
 #include "report/page_file.h"
 #include "report/report_text.h"
 #include "side_reports/assets/keystroke_calendar.js.h"
@@ -181,18 +181,18 @@ std::string renderCalendar(const CalendarYears& years) {
 bool writeCalendar(const PlayerBackend& backend, const std::filesystem::path& scoreDb) {
     const std::string fileName = calendarFileName(backend);
     try {
-        std::cout << "[INFO] Loading play history from Database: " << scoreDb.string() << '\n';
+        logLine(LogTag::Info, "Loading play history from Database: ", scoreDb.string());
         const CalendarDays days = backend.readCalendarDays(scoreDb);
         if (days.empty()) {
-            std::cerr << "[WARN] No available data\n";
+            logLine(LogTag::Warn, "No available data");
             return true;
         }
-        std::cout << "[INFO] Generating calendar ..." << '\n';
+        logLine(LogTag::Info, "Generating calendar ...");
         if (!writePage(fileName, renderCalendar(groupCalendarYears(days)))) return false;
-        std::cout << "[INFO] Successfully generated calendar. Output path: " << fileName << '\n';
+        logLine(LogTag::Info, "Successfully generated calendar. Output path: ", fileName);
         return true;
     } catch (const std::exception& failure) {
-        std::cerr << "[ERROR]: Error while generating calendar:" << failure.what() << '\n';
+        logLine(LogTag::Detail, "[ERROR]: Error while generating calendar:", failure.what());
         return false;
     }
 }

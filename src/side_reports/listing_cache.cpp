@@ -2,12 +2,12 @@
 
 #include <cstdint>
 #include <ctime>
-#include <iostream>
 
 #include <sys/stat.h>
 
 #include "base/atomic_file.h"
 #include "base/byte_record.h"
+#include "base/log.h"
 #include "base/whole_file.h"
 
 namespace {
@@ -147,13 +147,13 @@ std::optional<std::vector<TableListing>> readListingCache(const std::filesystem:
     const WholeFile read = readWholeFile(file, kLargestCache);
     if (read.outcome != WholeFile::Read) return std::nullopt;
     std::optional<std::vector<TableListing>> listings = decodeListings(read.bytes, key);
-    if (!listings) std::cout << "[INFO] " << file.string() << " is out of date; reading the tables\n";
+    if (!listings) logLine(LogTag::Info, file.string(), " is out of date; reading the tables");
     return listings;
 }
 
 void writeListingCache(const std::filesystem::path& file, std::string_view key,
                        const std::vector<TableListing>& listings) {
     if (writeFileAtomically(file, encodeListings(key, listings)) != AtomicFile::Result::Committed) {
-        std::cerr << "[WARN] Failed to write " << file.string() << ".\n";
+        logLine(LogTag::Warn, "Failed to write ", file.string(), ".");
     }
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iostream>
 #include <string_view>
 
 #include "base/file_checks.h"
+#include "base/log.h"
 #include "model/records.h"
 #include "report/page_file.h"
 #include "report/report_text.h"
@@ -109,7 +109,7 @@ FetchStatus writePage(const std::string& fileName, std::string_view page) {
     if (!pageCommitted(writeFileAtomically(fileName, page),
                        {"[ERROR] Failed to write " + fileName + ".", "[ERROR] Failed to open " + fileName + " for writing."}))
         return fetchFailure(EIO);
-    std::cout << "[INFO] Successfully generated " << fileName << '\n';
+    logLine(LogTag::Info, "Successfully generated ", fileName);
     return fetchSuccess();
 }
 
@@ -122,9 +122,9 @@ std::string rankingFileName(const PlayerBackend& backend) {
 FetchStatus writePlaycountRanking(const PlayerBackend& backend, const std::filesystem::path& playerFolder,
                                   const std::filesystem::path& songDb, const std::vector<DifficultyTable>& tables) {
     const std::filesystem::path scoreDb = playerFolder / "score.db";
-    std::cout << "[INFO] Start generating playcount ranking HTML\n";
+    logLine(LogTag::Info, "Start generating playcount ranking HTML");
     if (!existsOrThrow(scoreDb) || !existsOrThrow(songDb)) {
-        std::cerr << "[ERROR] score.db or songdata.db not found.\n";
+        logLine(LogTag::Error, "score.db or songdata.db not found.");
         return fetchFailure(ENOENT);
     }
     std::vector<RankingEntry> ranking;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <vector>
 
 #include "base/file_checks.h"
+#include "base/log.h"
 #include "base/platform.h"
 #include "base/user_error.h"
 #include "base/warnings.h"
@@ -63,7 +63,7 @@ std::optional<std::string> produceCalendar(const PlayerBackend& backend, const s
     try {
         if (!writeCalendar(backend, scoreDb)) return kCalendarFailed;
     } catch (...) {
-        std::cerr << "[ERROR] Error while generating calendar\n";
+        logLine(LogTag::Error, "Error while generating calendar");
         return kCalendarCrashed;
     }
     return std::nullopt;
@@ -97,9 +97,9 @@ std::optional<std::string> produceClearStatus(const PlayerBackend& backend, cons
 }  // namespace
 
 void runCalendarButton(SideReportPage& page, Settings& current, const PlayerBackend& backend) {
-    std::cout << "[INFO] Resolving file name...\n";
+    logLine(LogTag::Info, "Resolving file name...");
     current.resolvedOutputName = resolveOutputName(current.outputName, current, backend);
-    std::cout << "[INFO] File name resolved\n";
+    logLine(LogTag::Info, "File name resolved");
 
     if (const std::optional<std::string> failure = produceCalendar(backend, page.folderEditText())) {
         page.setSideReportStatus(kStatusFailed);
@@ -111,7 +111,7 @@ void runCalendarButton(SideReportPage& page, Settings& current, const PlayerBack
     try {
         openSidePage(calendarFileName(backend));
     } catch (const std::exception&) {
-        std::cerr << "[ERROR] Error in ShellExecuteW\n";
+        logLine(LogTag::Error, "Error in ShellExecuteW");
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include <sqlite3.h>
 
 #include "base/digest_index.h"
+#include "base/log.h"
 #include "base/text_encoding.h"
 #include "sources/row_range_pass.h"
 #include "sources/sqlite_handle.h"
@@ -118,7 +118,7 @@ FetchStatus fillInListedCharts(const std::filesystem::path& songDb, SongTable ta
     const std::string failure = readRowRanges(songDb, {.columns = table.columns, .table = table.name}, ranges,
                                               [&](std::size_t range, sqlite3_stmt* row) { takeSongRow(row, wanted, parts[range]); });
     if (!failure.empty()) {
-        std::cerr << "[ERROR] Failed to read " << songDb.string() << ": " << failure << '\n';
+        logLine(LogTag::Error, "Failed to read ", songDb.string(), ": ", failure);
         return fetchFailure(EIO);
     }
     // Earlier rows first, as one pass in rowid order would keep them.

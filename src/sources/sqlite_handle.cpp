@@ -3,7 +3,6 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <system_error>
 
@@ -12,6 +11,7 @@
 #include <unistd.h>
 
 #include "base/display_text.h"
+#include "base/log.h"
 #include "base/whole_file.h"
 
 struct PlayerFileGuard {
@@ -91,7 +91,7 @@ std::filesystem::path copyWithWal(const std::filesystem::path& path, PlayerFileG
     const auto options = std::filesystem::copy_options::overwrite_existing;
     if (!std::filesystem::copy_file(path, copy, options, error) ||
         !std::filesystem::copy_file(withSuffix(path, "-wal"), withSuffix(copy, "-wal"), options, error)) {
-        std::cerr << "[ERROR] Cannot copy " << path.string() << " and its -wal: " << error.message() << '\n';
+        logLine(LogTag::Error, "Cannot copy ", path.string(), " and its -wal: ", error.message());
         guard.removePrivateCopy();
         return {};
     }
@@ -116,9 +116,9 @@ int openPlayerDatabase(const std::filesystem::path& path, sqlite3** raw, PlayerF
                                SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kThreadFlag, nullptr);
     }
     if (existsBeside(withSuffix(path, "-shm"))) return openReadOnly(path, raw);
-    std::cout << "[INFO] " << path.string()
-              << " has a -wal but no -shm (its writer ended without closing it); reading a private copy, "
-                 "so that nothing is created beside it\n";
+    logLine(LogTag::Info, path.string(),
+            " has a -wal but no -shm (its writer ended without closing it); reading a private copy, "
+            "so that nothing is created beside it");
     const std::filesystem::path copy = copyWithWal(path, guard);
     return copy.empty() ? SQLITE_CANTOPEN : openReadOnly(copy, raw);
 }
@@ -177,7 +177,7 @@ int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnectio
     switch (mode) {
         case OpenMode::ReadOnly:
             if (const std::string reason = notRegularFileReason(path); !reason.empty()) {
-                std::cerr << "[ERROR] " << path.string() << ": " << reason << '\n';
+                logLine(LogTag::Error, path.string(), ": ", reason);
                 return SQLITE_CANTOPEN;
             }
             connection.get_deleter().guard = std::make_shared<PlayerFileGuard>();

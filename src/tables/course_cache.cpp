@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string_view>
 
 #include "base/atomic_file.h"
 #include "base/byte_record.h"
+#include "base/log.h"
 #include "base/whole_file.h"
 #include "base/warnings.h"
 
@@ -52,19 +52,19 @@ void writeCourseCache(const std::vector<CourseEntry>& courses) {
         case AtomicFile::Result::Committed:
             return;
         case AtomicFile::Result::OpenFailed:
-            std::cerr << "[ERROR] Failed to open course.dat for writing.\n";
+            logLine(LogTag::Error, "Failed to open course.dat for writing.");
             addWarning(
                 "段位キャッシュ(course.dat)を書き込めませんでした。段位名が「Unknown "
                 "Course」と表示される可能性があります。\n"
                 "  アプリケーションのあるフォルダの書き込み権限を確認してください。");
             return;
         case AtomicFile::Result::WriteFailed:
-            std::cerr << "[ERROR] Failed to write course.dat.\n";
+            logLine(LogTag::Error, "Failed to write course.dat.");
             addWarning(
                 "段位キャッシュ(course.dat)の書き込み中にエラーが発生しました(ディスク容量不足の可能性)。");
             return;
         case AtomicFile::Result::RenameFailed:
-            std::cerr << "[ERROR] Failed to replace course.dat.\n";
+            logLine(LogTag::Error, "Failed to replace course.dat.");
             addWarning("段位キャッシュ(course.dat)を更新できませんでした。");
             return;
     }
@@ -74,17 +74,17 @@ void readCourseCache(CourseNameMap& courses) {
     const WholeFile file = readWholeFile(kCacheFile, kLargestCache);
     // No cache yet: the table search writes one.
     if (file.outcome == WholeFile::NotOpened || (file.outcome == WholeFile::Read && file.bytes.empty())) return;
-    if (file.outcome == WholeFile::Refused) std::cerr << "[ERROR] course.dat: " << file.reason << "\n";
+    if (file.outcome == WholeFile::Refused) logLine(LogTag::Error, "course.dat: ", file.reason);
 
     CourseNameMap read;
     bool intact = false;
     try {
         intact = file.outcome == WholeFile::Read && readEntries(file.bytes, read);
     } catch (const std::exception& failure) {
-        std::cerr << "[ERROR] Exception while reading course.dat: " << failure.what() << "\n";
+        logLine(LogTag::Error, "Exception while reading course.dat: ", failure.what());
     }
     if (!intact) {
-        std::cerr << "[ERROR] course.dat is corrupted. Ignoring cache.\n";
+        logLine(LogTag::Error, "course.dat is corrupted. Ignoring cache.");
         addWarning(
             "段位キャッシュ(course.dat)が壊れていたため、段位名が「Unknown "
             "Course」と表示される可能性があります。\n"

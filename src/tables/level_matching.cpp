@@ -1,10 +1,10 @@
 #include "tables/level_matching.h"
 
-#include <iostream>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
+#include "base/log.h"
 #include "base/side_by_side.h"
 #include "base/warnings.h"
 #include "tables/table_files.h"
@@ -88,7 +88,7 @@ void TableLevels::match(const std::vector<LevelWorkItem>& work) {
 }
 
 void fetchTableLevels(TableLevels& levels, ReportMap& entries) {
-    std::cout << "[INFO] Start fetching difficulty from tables\n";
+    logLine(LogTag::Info, "Start fetching difficulty from tables");
     levels.match(buildWorkList(entries));
 }
 
@@ -121,10 +121,10 @@ void reportWorkerFailure(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& error) {
-        std::cerr << "[ERROR] Exception in table matching thread: " << error.what() << '\n';
+        logLine(LogTag::Error, "Exception in table matching thread: ", error.what());
         addWarning(std::string("難易度表の照合中にエラーが発生しました: ") + error.what());
     } catch (...) {
-        std::cerr << "[ERROR] Unknown exception in table matching thread\n";
+        logLine(LogTag::Error, "Unknown exception in table matching thread");
         addWarning("難易度表の照合中に未知のエラーが発生しました。");
     }
 }

@@ -4,7 +4,6 @@
 #include <array>
 #include <climits>
 #include <cstdint>
-#include <iostream>
 #include <stdexcept>
 #include <system_error>
 #include <unordered_set>
@@ -15,6 +14,7 @@
 #include <zlib.h>
 
 #include "base/display_text.h"
+#include "base/log.h"
 #include "base/text_encoding.h"
 #include "base/warnings.h"
 
@@ -191,7 +191,7 @@ bool pathExists(const std::filesystem::path& path) {
 std::string inflateGzip(std::string_view compressed, std::size_t limit) {
     GzipInflater inflater;
     if (inflater.initResult() != Z_OK) {
-        std::cerr << "[Error] inflateInit failed: " << inflater.initResult() << '\n';
+        logLine(LogTag::ErrorTitleCase, "inflateInit failed: ", inflater.initResult());
         throw std::runtime_error("inflateInit failed");
     }
     z_stream& stream = inflater.stream();
@@ -207,12 +207,12 @@ std::string inflateGzip(std::string_view compressed, std::size_t limit) {
         stream.avail_out = static_cast<uInt>(window.size());
         const int result = inflate(&stream, Z_NO_FLUSH);
         if (result < 0) {
-            std::cerr << "[Error] Inflate failed: " << result << '\n';
+            logLine(LogTag::ErrorTitleCase, "Inflate failed: ", result);
             throw std::runtime_error("inflate failed");
         }
         const std::size_t produced = window.size() - stream.avail_out;
         if (output.size() + produced > limit) {
-            std::cerr << "[Error] Inflated table exceeds " << limit << " bytes\n";
+            logLine(LogTag::ErrorTitleCase, "Inflated table exceeds ", limit, " bytes");
             throw std::runtime_error(kTooLarge);
         }
         output.append(window.data(), produced);
@@ -259,19 +259,19 @@ std::optional<TableListing> readTableListing(std::string_view fileBytes) {
 }
 
 void warnTableFailure(const DifficultyTable& table, const std::string& reason, std::string_view note) {
-    std::cerr << "[ERROR] Exception while processing " << table.path << ": " << reason << '\n';
+    logLine(LogTag::Error, "Exception while processing ", table.path, ": ", reason);
     addWarning("難易度表の処理中にエラーが発生しました: " + table.name + "\n  " + table.path + "\n  " + reason +
                std::string(note));
 }
 
 void warnTableNotOpened(const DifficultyTable& table, std::string_view note) {
-    std::cerr << "[WARN] Failed to open table file: " << table.path << '\n';
+    logLine(LogTag::Warn, "Failed to open table file: ", table.path);
     if (pathExists(table.path)) {
         addWarning("難易度表ファイルを開けませんでした: " + table.name + "\n  " + table.path + std::string(note));
     }
 }
 
 void warnTableUnparsable(const DifficultyTable& table, std::string_view note) {
-    std::cerr << "[ERROR] JSON parse error in " << table.path << '\n';
+    logLine(LogTag::Error, "JSON parse error in ", table.path);
     addWarning("難易度表の解析に失敗しました: " + table.name + "\n  " + table.path + std::string(note));
 }

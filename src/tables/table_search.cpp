@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
 
+#include "base/log.h"
 #include "base/platform.h"
 #include "base/text_encoding.h"
 #include "base/warnings.h"
@@ -20,8 +20,8 @@ namespace {
 constexpr const char* kTableNotListed = "難易度表を読み込めませんでした(一覧に表示されません): ";
 
 void reportUnreadableTable(const std::filesystem::path& file, const char* message, SearchButton button) {
-    std::cerr << "[ERROR] An exception occurred while loading the difficulty table: " << message << '\n';
-    if (button == SearchButton::Browse) std::cerr << "[ERROR] table name: " << file.string() << '\n';
+    logLine(LogTag::Error, "An exception occurred while loading the difficulty table: ", message);
+    if (button == SearchButton::Browse) logLine(LogTag::Error, "table name: ", file.string());
     addWarning(kTableNotListed + file.filename().string() + "\n  " + message);
 }
 
@@ -33,7 +33,7 @@ void addTableFile(TableSearchPage& page, const std::filesystem::path& file, std:
     try {
         const WholeFile table = readTableFile(file);
         if (table.outcome == WholeFile::NotOpened) {
-            std::cout << "[INFO] Failed to open file: " << file.string() << '\n';
+            logLine(LogTag::Info, "Failed to open file: ", file.string());
             return;
         }
         if (table.outcome == WholeFile::Refused) {
@@ -45,7 +45,7 @@ void addTableFile(TableSearchPage& page, const std::filesystem::path& file, std:
     } catch (const std::exception& failure) {
         reportUnreadableTable(file, failure.what(), button);
     } catch (...) {
-        std::cerr << "[ERROR] An unknown exception occurred while loading the difficulty table.\n";
+        logLine(LogTag::Error, "An unknown exception occurred while loading the difficulty table.");
         addWarning(kTableNotListed + file.filename().string());
     }
 }
@@ -67,22 +67,22 @@ std::vector<CourseEntry> listTableFiles(TableSearchPage& page, const std::filesy
                                         SearchButton button, std::vector<DifficultyTable>& found) {
     page.setTableListRedraw(false);
     std::vector<CourseEntry> courses;
-    std::cout << "[INFO] table_path: " << tableFolder.string() << '\n';
+    logLine(LogTag::Info, "table_path: ", tableFolder.string());
     try {
         addTableFiles(page, tableFolder, found, courses, button);
         page.setTableListRedraw(true);
         page.setStatusText(kSearchDone);
         if (found.empty()) {
-            std::cerr << "[" << tableFolder.string() << "] に .bmtファイルがあるか確認してください\n";
+            logLine(LogTag::Detail, "[", tableFolder.string(), "] に .bmtファイルがあるか確認してください");
             page.setStatusText(kNoTablesFound);
         }
     } catch (const std::filesystem::filesystem_error& failure) {
         page.setTableListRedraw(true);
-        std::cerr << "[Error] A filesystem error occurred: " << failure.what() << '\n';
+        logLine(LogTag::ErrorTitleCase, "A filesystem error occurred: ", failure.what());
         page.setStatusText("無効なパスが入力されました");
     } catch (...) {
         page.setTableListRedraw(true);
-        std::cerr << "[Error] An unexpected error occurred\n";
+        logLine(LogTag::ErrorTitleCase, "An unexpected error occurred");
         addWarning("難易度表の検索中に予期せぬエラーが発生しました。");
     }
     return courses;
@@ -97,7 +97,7 @@ void removeRepeatedCourses(std::vector<CourseEntry>& courses) {
 void saveCourses(std::vector<CourseEntry>& courses) {
     if (courses.empty()) return;
     removeRepeatedCourses(courses);
-    std::cout << "[INFO] Saving " << courses.size() << " course items to binary cache...\n";
+    logLine(LogTag::Info, "Saving ", courses.size(), " course items to binary cache...");
     writeCourseCache(courses);
     showWarnings(kCourseCacheWarningsHeading);
 }
@@ -139,7 +139,7 @@ void searchTables(TableSearchPage& page, const PlayerBackend& backend, const std
                   SearchButton button, std::vector<DifficultyTable>& found) {
     page.clearTableList();
     std::vector<DifficultyTable>().swap(found);
-    std::cout << "[INFO] player_path: " << playerFolder << '\n';
+    logLine(LogTag::Info, "player_path: ", playerFolder);
     page.setStatusText("難易度表を検索しています…");
     backend.searchTables(page, playerFolder, button, found);
 }

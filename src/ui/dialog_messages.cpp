@@ -1,9 +1,9 @@
 #include "ui/dialog_messages.h"
 
-#include <iostream>
 
 #include <QString>
 
+#include "base/log.h"
 #include "base/platform.h"
 #include "base/warnings.h"
 #include "config/settings.h"
@@ -40,14 +40,14 @@ void reportSaveFailure(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const SettingsDateError& error) {
-        std::cerr << "[ERROR] MFC exception while saving settings\n";
+        logLine(LogTag::Error, "MFC exception while saving settings");
         showDialogError("設定の読み取り・保存中に内部エラーが発生しました。\n\n" +
                         truncatedErrorText(error));
     } catch (const std::exception& error) {
-        std::cerr << "[ERROR] Exception while saving settings: " << error.what() << "\n";
+        logLine(LogTag::Error, "Exception while saving settings: ", error.what());
         showDialogError("設定の読み取り・保存中にエラーが発生しました。\n\n" + toDisplayText(error.what()));
     } catch (...) {
-        std::cerr << "[ERROR] Unknown exception while saving settings\n";
+        logLine(LogTag::Error, "Unknown exception while saving settings");
         showDialogError("設定の読み取り・保存中に未知のエラーが発生しました。");
     }
 }
@@ -58,11 +58,11 @@ void reportHtmlOutputFailure(const std::exception_ptr& failure) {
     } catch (const SettingsDateError& error) {
         showDialogError("内部処理でエラーが発生しました。\n【エラー詳細】\n" + truncatedErrorText(error));
     } catch (const std::exception& error) {
-        std::cerr << "[ERROR] " << error.what() << "\n";
+        logLine(LogTag::Error, error.what());
         showDialogError("処理中に以下のエラーが発生しました。\n【エラー詳細】\n" +
                         toDisplayText(error.what()));
     } catch (...) {
-        std::cerr << "[ERROR] HTML generation error (Unknown)\n";
+        logLine(LogTag::Error, "HTML generation error (Unknown)");
         showDialogError("未知の致命的なエラーが発生しました。");
     }
 }
@@ -71,7 +71,7 @@ void reportSnapshotFailure(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& error) {
-        std::cerr << "[ERROR] " << error.what() << "\n";
+        logLine(LogTag::Error, error.what());
         showDialogError("処理中にエラーが発生しました。\n\n" + toDisplayText(error.what()));
     } catch (...) {
         showDialogError("未知のエラーが発生しました。");

@@ -1,7 +1,6 @@
 #include "ui/main_dialog.h"
 
 #include <algorithm>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "base/file_checks.h"
+#include "base/log.h"
 #include "base/platform.h"
 #include "base/text_encoding.h"
 #include "base/warnings.h"
@@ -189,7 +189,7 @@ void CLampwrightDlg::outputHtml() {
             runReport(settings(), backend);
             savePlayerSnapshot(settings(), backend);
         }
-        std::cout << "[INFO] Process completed successfully\n";
+        logLine(LogTag::Info, "Process completed successfully");
         warningsShown = showWarnings(kReportWarningsHeading);
     } catch (...) {
         // Warnings of a failed run stay unshown; the next operation drops them.
@@ -249,7 +249,7 @@ void CLampwrightDlg::switchBackend() {
     }
     takeWarnings();
     processSettings().backend = chosen;
-    std::cout << "[INFO] Backend: " << backendName(chosen) << "\n";
+    logLine(LogTag::Info, "Backend: ", backendName(chosen));
     if (!saveCommonConfig()) {
         addWarning("共通設定(common.cfg)を書き込めませんでした。次回起動時は前の本体で起動します。");
     }
@@ -266,7 +266,7 @@ void CLampwrightDlg::reloadBackendSettings() {
     } catch (const SettingsDateError& error) {
         // A settings.cfg whose dates cannot be taken is no reason to end the dialog: the box
         // names the problem and the dialog goes on with what was read.
-        std::cerr << "[ERROR] Failed to read settings: " << error.what() << "\n";
+        logLine(LogTag::Error, "Failed to read settings: ", error.what());
         showDialogError(toDisplayText(error.what()));
     }
 }

@@ -12,11 +12,13 @@ TEST(Log, TruncatesAtStartAndKeepsBothStreamsInWriteOrder) {
     {
         LogSession log;
         ASSERT_TRUE(log.isOpen());
-        std::cout << "[INFO] one\n";
-        std::cerr << "[ERROR] two\n";
-        std::cout << "[INFO] three\n";
+        logLine(LogTag::Info, "one");
+        logLine(LogTag::ErrorTitleCase, "two ", 2);
+        logBlankLine();
+        logLine(LogTag::Warn, std::filesystem::path("a b"));
+        logFromCrashHandler("[FATAL] crashed\n");
     }
-    EXPECT_EQ(readFileBytes("ravelmark.log"), "[INFO] one\n[ERROR] two\n[INFO] three\n");
+    EXPECT_EQ(readFileBytes("ravelmark.log"), "[INFO] one\n[Error] two 2\n\n[WARN] \"a b\"\n[FATAL] crashed\n");
 }
 
 TEST(Log, RunsOnWhenTheLogCannotBeCreated) {
@@ -28,5 +30,7 @@ TEST(Log, RunsOnWhenTheLogCannotBeCreated) {
         EXPECT_FALSE(log.isOpen());
         EXPECT_EQ(std::cout.rdbuf(), before);
     }
-    EXPECT_EQ(logFileDescriptor(), -1);
+    testing::internal::CaptureStderr();
+    logFromCrashHandler("[FATAL] crashed\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[FATAL] crashed\n");
 }

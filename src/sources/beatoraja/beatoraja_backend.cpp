@@ -1,7 +1,7 @@
 #include "sources/beatoraja/beatoraja_backend.h"
 
-#include <iostream>
 
+#include "base/log.h"
 #include "sources/beatoraja/clear_standings.h"
 #include "sources/beatoraja/installation_config.h"
 #include "sources/beatoraja/player_activity.h"
@@ -39,7 +39,7 @@ std::filesystem::path BeatorajaBackend::scoreLogPath(const std::filesystem::path
 
 std::filesystem::path BeatorajaBackend::songDatabasePath(const std::filesystem::path& playerFolder) const {
     std::filesystem::path songData = readInstallationPaths(playerFolder).songDatabase;
-    std::cout << "[INFO] songdata_path: " << songData.string() << '\n';
+    logLine(LogTag::Info, "songdata_path: ", songData.string());
     return songData;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +10,7 @@
 
 #include "base/file_checks.h"
 #include "base/digest_index.h"
+#include "base/log.h"
 #include "sources/beatoraja/beatoraja_database.h"
 #include "sources/listed_songs.h"
 #include "tables/table_files.h"
@@ -26,7 +26,7 @@ constexpr SongTable kSongTable{"song", "md5, sha256, title, subtitle, notes"};
 
 FetchStatus openOrFail(const std::filesystem::path& path, SqliteConnection& db) {
     if (openBeatorajaDatabase(path, db) == SQLITE_OK) return fetchSuccess();
-    std::cerr << "[ERROR] Failed to open " << path.string() << ": " << sqliteErrorMessage(db.get()) << '\n';
+    logLine(LogTag::Error, "Failed to open ", path.string(), ": ", sqliteErrorMessage(db.get()));
     return fetchFailure(EIO);
 }
 
@@ -64,7 +64,8 @@ FetchStatus readBestScores(const std::filesystem::path& scoreDb, const DigestInd
     if (const FetchStatus status = openOrFail(scoreDb, db)) return status;
     SqliteStatement statement;
     if (prepareSqlite(db.get(), kScoreSql, statement) != SQLITE_OK || !statement) {
-        std::cerr << "[ERROR] SQL prepare error: " << sqliteErrorMessage(db.get()) << "\n  SQL: " << kScoreSql << '\n';
+        logLine(LogTag::Error, "SQL prepare error: ", sqliteErrorMessage(db.get()));
+        logLine(LogTag::Detail, "  SQL: ", kScoreSql);
         return fetchFailure(EIO);
     }
     bests.assign(keys.size(), std::nullopt);
@@ -77,7 +78,7 @@ FetchStatus readBestScores(const std::filesystem::path& scoreDb, const DigestInd
         standing.notes = std::max(standing.notes, columnInt(row, 4));
     });
     if (result == SQLITE_DONE) return fetchSuccess();
-    std::cerr << "[ERROR] Failed to read " << scoreDb.string() << ": " << sqliteErrorMessage(db.get()) << '\n';
+    logLine(LogTag::Error, "Failed to read ", scoreDb.string(), ": ", sqliteErrorMessage(db.get()));
     return fetchFailure(EIO);
 }
 
@@ -117,16 +118,16 @@ std::vector<TableListing> readBeatorajaTableListings(const std::vector<Difficult
 
 FetchStatus readBeatorajaListedSongs(const std::filesystem::path& songDb, std::vector<TableListing>& listings) {
     if (!existsOrThrow(songDb)) {
-        std::cerr << "[ERROR] songdata.db not found.\n";
+        logLine(LogTag::Error, "songdata.db not found.");
         return fetchFailure(ENOENT);
     }
     return fillInListedCharts(songDb, kSongTable, listings);
 }
 
 FetchStatus readBeatorajaStandings(const std::filesystem::path& scoreDb, std::vector<TableListing>& listings) {
-    std::cout << "[INFO] Start reading the clear status from score.db\n";
+    logLine(LogTag::Info, "Start reading the clear status from score.db");
     if (!existsOrThrow(scoreDb)) {
-        std::cerr << "[ERROR] score.db not found.\n";
+        logLine(LogTag::Error, "score.db not found.");
         return fetchFailure(ENOENT);
     }
     for (TableListing& listing : listings) {
@@ -141,7 +142,7 @@ FetchStatus readBeatorajaStandings(const std::filesystem::path& scoreDb, std::ve
             if (const std::optional<Standing>& best = bestOf(course.key, keys, bests)) course.best = *best;
         }
     }
-    std::cout << "[INFO] Clear status: " << std::ranges::count_if(bests, [](const auto& best) { return best.has_value(); })
-              << " listed charts and courses with scores\n";
+    logLine(LogTag::Info, "Clear status: ", std::ranges::count_if(bests, [](const auto& best) { return best.has_value(); }),
+            " listed charts and courses with scores");
     return fetchSuccess();
 }

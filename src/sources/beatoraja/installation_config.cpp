@@ -1,6 +1,5 @@
 #include "sources/beatoraja/installation_config.h"
 
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +7,7 @@
 
 #include <simdjson.h>
 
+#include "base/log.h"
 #include "base/whole_file.h"
 
 namespace {
@@ -60,7 +60,7 @@ InstallationPaths readInstallationPaths(const std::filesystem::path& playerFolde
         failure = error ? simdjson::error_message(error) : "";
     }
     if (!failure.empty()) {
-        std::cerr << "[WARN] Cannot read " << file->string() << " (" << failure << "); using beatoraja's default paths\n";
+        logLine(LogTag::Warn, "Cannot read ", file->string(), " (", failure, "); using beatoraja's default paths");
         return paths;
     }
     applyPath(config, "songpath", root, paths.songDatabase);

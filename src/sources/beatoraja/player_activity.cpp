@@ -4,13 +4,13 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include <sqlite3.h>
 
+#include "base/log.h"
 #include "sources/beatoraja/beatoraja_database.h"
 #include "sources/day_counts.h"
 
@@ -77,7 +77,7 @@ CalendarDays readBeatorajaCalendarDays(const std::filesystem::path& scoreDb) {
 FetchStatus readBeatorajaPlaycounts(const std::filesystem::path& scoreDb, std::vector<RankingEntry>& ranking) {
     SqliteConnection db;
     if (openBeatorajaDatabase(scoreDb, db) != SQLITE_OK) {
-        std::cerr << "[ERROR] Failed to open score.db: " << sqliteErrorMessage(db.get()) << '\n';
+        logLine(LogTag::Error, "Failed to open score.db: ", sqliteErrorMessage(db.get()));
         return fetchFailure(EIO);
     }
     SqliteStatement statement;
@@ -88,6 +88,6 @@ FetchStatus readBeatorajaPlaycounts(const std::filesystem::path& scoreDb, std::v
         });
     }
     if (result == SQLITE_DONE) return fetchSuccess();
-    std::cerr << "[ERROR] Failed to read score.db: " << sqliteErrorMessage(db.get()) << '\n';
+    logLine(LogTag::Error, "Failed to read score.db: ", sqliteErrorMessage(db.get()));
     return fetchFailure(EIO);
 }

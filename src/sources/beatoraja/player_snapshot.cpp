@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdint>
 #include <ctime>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include "base/log.h"
 #include "base/saturating.h"
 #include "base/warnings.h"
 #include "model/fetch_status.h"
@@ -141,8 +141,7 @@ PlayerState newestSnapshot() {
         result = stepRows(statement.get(), [&] { states.push_back(stateOfRow(statement.get())); });
         if (result == SQLITE_DONE) return states.empty() ? PlayerState{} : states.front();
     }
-    std::cerr << "[ERROR] Failed to read the newest snapshot: " << sqliteErrorMessage(snapshots.get())
-              << "\n";
+    logLine(LogTag::Error, "Failed to read the newest snapshot: ", sqliteErrorMessage(snapshots.get()));
     addWarning(kSnapshotReadFailed);
     return {};
 }
@@ -242,7 +241,7 @@ bool createSnapshotTable(sqlite3* snapshots, const std::vector<Column>& columns)
     int result = prepareSqlite(snapshots, sql, statement);
     if (result == SQLITE_OK) result = sqlite3_step(statement.get());
     if (result == SQLITE_DONE) return true;
-    std::cout << "[INFO] Failed to create table: " << sqliteErrorMessage(snapshots) << "\n";
+    logLine(LogTag::Info, "Failed to create table: ", sqliteErrorMessage(snapshots));
     snapshotFailed(result, snapshots);
     return false;
 }
@@ -288,9 +287,9 @@ void insertSnapshotRow(sqlite3* snapshots, sqlite3_stmt* row) {
         result = sqlite3_step(insert.get());
     }
     if (result == SQLITE_DONE) return;
-    std::cerr << "[ERROR] Error executing INSERT SQL: " << sqliteErrorMessage(snapshots) << "\n";
+    logLine(LogTag::Error, "Error executing INSERT SQL: ", sqliteErrorMessage(snapshots));
     addWarning(kSnapshotWriteFailed);
-    std::cerr << "[DEBUG] Faulty SQL was: " << sql << "\n";
+    logLine(LogTag::Debug, "Faulty SQL was: ", sql);
     snapshotFailed(result, snapshots);
 }
 
@@ -314,15 +313,15 @@ void copyNewestRow(sqlite3* source, sqlite3* snapshots) {
 
 void saveBeatorajaSnapshot(const std::filesystem::path& playerFolder) {
     const std::filesystem::path sourcePath = playerFolder / "score.db";
-    std::cout << "[INFO] Trying to open original score.db (path -> " << sourcePath.string() << ")\n";
+    logLine(LogTag::Info, "Trying to open original score.db (path -> ", sourcePath.string(), ")");
     SqliteConnection source;
     const int openedSource = openBeatorajaDatabase(sourcePath, source);
     if (openedSource != SQLITE_OK) {
         sourceUnreadable(openedSource, source.get());
         return;
     }
-    std::cout << "[INFO] Done\n";
-    std::cout << "[INFO] Trying to open copied score.db\n";
+    logLine(LogTag::Info, "Done");
+    logLine(LogTag::Info, "Trying to open copied score.db");
     SqliteConnection snapshots;
     const int openedSnapshots = openSqlite(kSnapshotDatabase, OpenMode::ReadWriteCreate, snapshots);
     if (openedSnapshots != SQLITE_OK) {
@@ -330,7 +329,7 @@ void saveBeatorajaSnapshot(const std::filesystem::path& playerFolder) {
         return;
     }
     sqlite3_busy_timeout(snapshots.get(), kBusyTimeoutMs);
-    std::cout << "[INFO] Done\n";
+    logLine(LogTag::Info, "Done");
 
     std::vector<Column> columns;
     if (!readColumns(source.get(), columns)) return;
@@ -339,11 +338,10 @@ void saveBeatorajaSnapshot(const std::filesystem::path& playerFolder) {
 }
 
 PlayerTotals readPlayerTotals(const std::filesystem::path& scoreDbPath, const Period& period, PeriodStart& found) {
-    std::cout << "[INFO] Start note count calculation\n";
+    logLine(LogTag::Info, "Start note count calculation");
     SqliteConnection db;
     if (openBeatorajaDatabase(scoreDbPath, db) != SQLITE_OK) {
-        std::cerr << "[ERROR] Database connection error (" << scoreDbPath.string()
-                  << "): " << sqliteErrorMessage(db.get()) << "\n";
+        logLine(LogTag::Error, "Database connection error (", scoreDbPath.string(), "): ", sqliteErrorMessage(db.get()));
         addWarning("score.db を開けなかったため、プレイ数・ノーツ数の統計は表示できません。\n  " +
                    scoreDbPath.string());
         return {};
@@ -351,7 +349,7 @@ PlayerTotals readPlayerTotals(const std::filesystem::path& scoreDbPath, const Pe
     StateReader reader(db.get());
     const PlayerTotals totals = totalsOf(reader, period, found);
     if (!reader.failed()) return totals;
-    std::cerr << "[ERROR] Cannot read the statistics of " << scoreDbPath.string() << ": " << reader.reason() << "\n";
+    logLine(LogTag::Error, "Cannot read the statistics of ", scoreDbPath.string(), ": ", reader.reason());
     addWarning("score.db を読み込めなかったため、プレイ数・ノーツ数の統計は表示できません。\n  " +
                scoreDbPath.string() + "\n  (" + reader.reason() + ")");
     return {};

@@ -1,11 +1,11 @@
 #include "sources/beatoraja/results_history.h"
 
-#include <iostream>
 #include <optional>
 
 #include <sqlite3.h>
 
 #include "base/file_checks.h"
+#include "base/log.h"
 #include "base/saturating.h"
 #include "base/warnings.h"
 #include "sources/beatoraja/beatoraja_database.h"
@@ -50,22 +50,22 @@ void addHistoryRow(sqlite3_stmt* row, HistoryCollector& history) {
 
 FetchStatus readHistory(const std::filesystem::path& historyPath, const HistoryQueries& queries,
                         const Period& period, HistoryCollector& history) {
-    std::cout << "[INFO] Start fetching history from history DB\n";
+    logLine(LogTag::Info, "Start fetching history from history DB");
     SqliteConnection db;
     if (openBeatorajaDatabase(historyPath, db) != SQLITE_OK) {
-        std::cerr << "[ERROR] Cannot open history DB: " << sqliteErrorMessage(db.get()) << "\n";
+        logLine(LogTag::Error, "Cannot open history DB: ", sqliteErrorMessage(db.get()));
         return fetchFailure();
     }
     const bool range = period.mode == ReferenceMode::Range;
     SqliteStatement query;
     if (prepareSqlite(db.get(), range ? queries.range : queries.since, query) != SQLITE_OK || !query) {
-        std::cerr << "[ERROR] SQL prepare error in history DB\n";
+        logLine(LogTag::Error, "SQL prepare error in history DB");
         return fetchFailure();
     }
     sqlite3_bind_int64(query.get(), 1, range ? period.rangeStart : period.start);
     if (range) sqlite3_bind_int64(query.get(), 2, period.rangeEnd);
     if (stepRows(query.get(), [&] { addHistoryRow(query.get(), history); }) != SQLITE_DONE) {
-        std::cerr << "[ERROR] Reading the history DB failed: " << sqliteErrorMessage(db.get()) << "\n";
+        logLine(LogTag::Error, "Reading the history DB failed: ", sqliteErrorMessage(db.get()));
         return fetchFailure();
     }
     // Oldest first; plays of the same second keep the order of the table.
@@ -79,10 +79,10 @@ std::optional<std::filesystem::path> historyFile(const std::filesystem::path& pl
     if (existsOrThrow(kResultsPath)) return kResultsPath;
     const std::filesystem::path playLog = playerFolder / "scoredatalog.db";
     if (!playerFolder.empty() && existsOrThrow(playLog)) {
-        std::cout << "[INFO] results.db not found; reading the play history from scoredatalog.db\n";
+        logLine(LogTag::Info, "results.db not found; reading the play history from scoredatalog.db");
         return playLog;
     }
-    std::cerr << "[ERROR] results.db not found.\n";
+    logLine(LogTag::Error, "results.db not found.");
     addWarning("全件タイムライン用の results.db が見つからないため、全件タイムラインは生成されません。\n  " +
                absolutePathOf(kResultsPath).string());
     return std::nullopt;
@@ -109,17 +109,17 @@ std::optional<PlayHistory> readBeatorajaHistory(const std::filesystem::path& pla
     const FetchStatus read = *file == kResultsPath ? readResultsHistory(*file, period, collector)
                                                    : readScoreDataLogHistory(*file, period, collector);
     if (read) {
-        std::cerr << "[ERROR] Fetching history db failed.\n";
+        logLine(LogTag::Error, "Fetching history db failed.");
         addWarning(file->filename().string() + " の読み込みに失敗したため、全件タイムラインは生成されません。");
         return std::nullopt;
     }
     PlayHistory history = collector.take();
     if (history.plays.empty()) {
-        std::cerr << "[WARN] History is empty.\n";
+        logLine(LogTag::Warn, "History is empty.");
         return std::nullopt;
     }
     if (lookUpHistorySongs(songDbPath, history.charts, known, history.songs)) {
-        std::cerr << "[ERROR] Resolving history song info failed.\n";
+        logLine(LogTag::Error, "Resolving history song info failed.");
         addWarning(
             "全件タイムラインの曲情報(songdata.db)の取得に失敗したため、全件タイムラインは生成されません。");
         return std::nullopt;
@@ -131,7 +131,7 @@ FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath, const st
                                KnownCharts& known, std::vector<SongInfo>& songs) {
     SqliteConnection db;
     if (openBeatorajaDatabase(songDbPath, db) != SQLITE_OK) {
-        std::cerr << "[ERROR] Database open error in songdata path: " << sqliteErrorMessage(db.get()) << "\n";
+        logLine(LogTag::Error, "Database open error in songdata path: ", sqliteErrorMessage(db.get()));
         return fetchFailure();
     }
     // A query that cannot run leaves the plays without songs, which only leaves the view out.

@@ -1,13 +1,13 @@
 #include "sources/beatoraja/score_log.h"
 
 #include <cstdint>
-#include <iostream>
 #include <optional>
 #include <string>
 
 #include <sqlite3.h>
 
 #include "base/local_time.h"
+#include "base/log.h"
 #include "sources/beatoraja/beatoraja_database.h"
 #include "sources/play_collector.h"
 
@@ -39,13 +39,12 @@ struct RowWindow {
 };
 
 FetchStatus failedPrepare(sqlite3* db, int result, ReferenceMode mode) {
-    std::cerr << "[ERROR] SQL prepare error (ref=" << static_cast<int>(mode)
-              << "): " << sqliteErrorMessage(db) << "\n";
+    logLine(LogTag::Error, "SQL prepare error (ref=", static_cast<int>(mode), "): ", sqliteErrorMessage(db));
     return orFailure(sqliteStatus(result, db));
 }
 
 FetchStatus failedStep(sqlite3* db, int result) {
-    std::cerr << "[ERROR] SQL step error: " << sqliteErrorMessage(db) << "\n";
+    logLine(LogTag::Error, "SQL step error: ", sqliteErrorMessage(db));
     return orFailure(sqliteStatus(result, db));
 }
 
@@ -107,8 +106,8 @@ FetchStatus readRows(sqlite3* db, ReferenceMode mode, const RowWindow& period, U
 
 FetchStatus readScoreLog(const std::filesystem::path& scoreLogPath, const Period& reported, UpdateLog& log,
                          PeriodStart& found) {
-    std::cout << "[INFO] Start fetching data from scorelog.db\n";
-    std::cout << "[INFO] scorelog_path: " << scoreLogPath.string() << "\n";
+    logLine(LogTag::Info, "Start fetching data from scorelog.db");
+    logLine(LogTag::Info, "scorelog_path: ", scoreLogPath.string());
     const ReferenceMode mode = reported.mode;
     if (mode != ReferenceMode::Midnight && mode != ReferenceMode::LastLaunch &&
         mode != ReferenceMode::Range) {
@@ -117,7 +116,7 @@ FetchStatus readScoreLog(const std::filesystem::path& scoreLogPath, const Period
 
     SqliteConnection db;
     if (openBeatorajaDatabase(scoreLogPath, db) != SQLITE_OK) {
-        std::cerr << "[ERROR] Database open error in scorelog_path: " << sqliteErrorMessage(db.get()) << "\n";
+        logLine(LogTag::Error, "Database open error in scorelog_path: ", sqliteErrorMessage(db.get()));
         return fetchFailure();
     }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include "base/log.h"
 #include "base/saturating.h"
 #include "base/side_by_side.h"
 #include "sources/beatoraja/beatoraja_database.h"
@@ -91,10 +91,10 @@ SearchTable fillSearchTableQuietly(sqlite3* db, std::span<const std::string_view
 bool fillSearchTable(sqlite3* db, std::span<const std::string_view> hashes) {
     switch (fillSearchTableQuietly(db, hashes)) {
         case SearchTable::NotCreated:
-            std::cerr << "[ERROR] Failed to create TEMP TABLE: " << sqliteErrorMessage(db) << "\n";
+            logLine(LogTag::Error, "Failed to create TEMP TABLE: ", sqliteErrorMessage(db));
             return false;
         case SearchTable::NotFilled:
-            std::cerr << "[ERROR] Failed to prepare TEMP TABLE insert.\n";
+            logLine(LogTag::Error, "Failed to prepare TEMP TABLE insert.");
             return true;
         case SearchTable::Filled:
             break;
@@ -183,7 +183,7 @@ FetchStatus joinSongs(const std::filesystem::path& songDbPath, sqlite3* db, std:
     SqliteStatement join;
     const int prepared = prepareSqlite(db, kSongLookupSql, join);
     if (prepared != SQLITE_OK) {
-        std::cerr << "[ERROR] SQL prepare error in songdata.db: " << sqliteErrorMessage(db) << "\n";
+        logLine(LogTag::Error, "SQL prepare error in songdata.db: ", sqliteErrorMessage(db));
         return orFailure(sqliteStatus(prepared, db));
     }
     const int ended = stepRows(join.get(), [&] {
@@ -191,7 +191,7 @@ FetchStatus joinSongs(const std::filesystem::path& songDbPath, sqlite3* db, std:
         read.add(song.sha256).rows.push_back(std::move(song));
     });
     if (ended != SQLITE_DONE) {
-        std::cerr << "[ERROR] SQL step error: " << sqliteErrorMessage(db) << "\n";
+        logLine(LogTag::Error, "SQL step error: ", sqliteErrorMessage(db));
         return orFailure(sqliteStatus(ended, db));
     }
     return fetchSuccess();
@@ -234,10 +234,10 @@ FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vect
 
 FetchStatus lookUpSongs(const std::filesystem::path& songDbPath, const std::vector<UpdateRecord>& records,
                         KnownCharts& known, std::vector<SongInfo>& songs) {
-    std::cout << "[INFO] Start fetching data from songdata.db (TEMP TABLE mode)\n";
+    logLine(LogTag::Info, "Start fetching data from songdata.db (TEMP TABLE mode)");
     SqliteConnection db;
     if (openBeatorajaDatabase(songDbPath, db) != SQLITE_OK) {
-        std::cerr << "[ERROR] Database open error in songdata_path: " << sqliteErrorMessage(db.get()) << "\n";
+        logLine(LogTag::Error, "Database open error in songdata_path: ", sqliteErrorMessage(db.get()));
         return fetchFailure();
     }
     return findSongs(songDbPath, db.get(), records, known, songs);

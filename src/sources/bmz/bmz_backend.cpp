@@ -1,7 +1,7 @@
 #include "sources/bmz/bmz_backend.h"
 
-#include <iostream>
 
+#include "base/log.h"
 #include "base/warnings.h"
 #include "sources/bmz/chart_info.h"
 #include "sources/bmz/clear_standings.h"
@@ -74,7 +74,7 @@ std::optional<PlayHistory> BmzBackend::readHistory(const std::filesystem::path& 
     }
     PlayHistory history = collector.take();
     if (history.plays.empty()) {
-        std::cerr << "[WARN] History is empty.\n";
+        logLine(LogTag::Warn, "History is empty.");
         return std::nullopt;
     }
     if (lookUpBmzSongs(scoreDb, songDb, history.charts, known, history.songs)) {
@@ -105,7 +105,7 @@ void BmzBackend::searchTables(TableSearchPage& page, const std::string& playerFo
                               std::vector<DifficultyTable>& found) const {
     const std::filesystem::path database = songDatabasePath(playerFolder);
     if (playerFolder.empty() || !pathExists(database)) {
-        std::cerr << "[ERROR] library.db not found: " << database.string() << '\n';
+        logLine(LogTag::Error, "library.db not found: ", database.string());
         page.setStatusText("library.db が見つかりません");
         return;
     }

@@ -1,12 +1,12 @@
 #include "sources/bmz/chart_info.h"
 
 #include <algorithm>
-#include <iostream>
 #include <string>
 #include <unordered_set>
 
 #include <sqlite3.h>
 
+#include "base/log.h"
 #include "base/warnings.h"
 #include "sources/bmz/database.h"
 #include "sources/bmz/library_charts.h"
@@ -58,7 +58,7 @@ bool lookUpCharts(const std::filesystem::path& libraryDb, const std::vector<std:
         }
         songs.push_back(chart->rows.front());
     }
-    if (missing > 0) std::cout << "[WARN] " << missing << " chart(s) not found in library.db (deleted or not scanned).\n";
+    if (missing > 0) logLine(LogTag::Warn, missing, " chart(s) not found in library.db (deleted or not scanned).");
     return true;
 }
 
@@ -110,7 +110,7 @@ FetchStatus lookUpBmzSongs(const std::filesystem::path& scoreDb, const std::file
 FetchStatus lookUpBmzSongs(const std::filesystem::path& scoreDb, const std::filesystem::path& libraryDb,
                            const std::vector<UpdateRecord>& records, KnownCharts& known,
                            std::vector<SongInfo>& songs) {
-    std::cout << "[INFO] Start fetching song data from BMZ library.db\n";
+    logLine(LogTag::Info, "Start fetching song data from BMZ library.db");
     const DistinctHashes hashes = distinctHashes(records);
     if (!hashes.charts.empty() && !lookUpCharts(libraryDb, hashes.charts, known, songs))
         return fetchFailure();

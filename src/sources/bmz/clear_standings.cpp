@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <compare>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "base/digest_index.h"
+#include "base/log.h"
 #include "base/warnings.h"
 #include "sources/bmz/database.h"
 #include "sources/bmz/difficulty_tables.h"
@@ -210,7 +210,7 @@ bool readBests(const std::filesystem::path& scoreDb, const DigestIndex& charts, 
         takeIntoBest(best ? *best : best.emplace(), row, 1);
     });
     if (!failure.empty()) {
-        std::cerr << "[ERROR] SQL step error (score_history): " << failure << '\n';
+        logLine(LogTag::Error, "SQL step error (score_history): ", failure);
         return false;
     }
     bests = std::move(parts.front());
@@ -236,7 +236,7 @@ std::vector<TableListing> readBmzTableListings(const std::vector<DifficultyTable
     std::vector<TableBeingRead> read(tables.size());
     if (!openDatabase(db, libraryDb) || !readFeedingTables(db.get(), tables, feeding) ||
         !readEntries(db.get(), feeding, read)) {
-        std::cerr << "[ERROR] Failed to read the BMZ tables: " << sqliteErrorMessage(db.get()) << '\n';
+        logLine(LogTag::Error, "Failed to read the BMZ tables: ", sqliteErrorMessage(db.get()));
         for (TableListing& listing : listings) listing.readable = false;
         addWarning(unreadableBmzTablesWarning(libraryDb));
         return listings;
@@ -250,7 +250,7 @@ std::vector<TableListing> readBmzTableListings(const std::vector<DifficultyTable
 
 FetchStatus readBmzListedSongs(const std::filesystem::path& libraryDb, std::vector<TableListing>& listings) {
     if (!pathExists(libraryDb)) {
-        std::cerr << "[ERROR] DB not found: " << libraryDb.string() << '\n';
+        logLine(LogTag::Error, "DB not found: ", libraryDb.string());
         return fetchFailure(ENOENT);
     }
     const FetchStatus status = fillInListedCharts(libraryDb, kChartTable, listings);
@@ -259,7 +259,7 @@ FetchStatus readBmzListedSongs(const std::filesystem::path& libraryDb, std::vect
 }
 
 FetchStatus readBmzStandings(const std::filesystem::path& scoreDb, std::vector<TableListing>& listings) {
-    std::cout << "[INFO] Start reading clear standings from BMZ score.db\n";
+    logLine(LogTag::Info, "Start reading clear standings from BMZ score.db");
     SqliteConnection scores;
     if (!openDatabase(scores, scoreDb)) return openFailure(scoreDb);
     if (!checkBmzSchema(scores.get())) return fetchFailure(EIO);
@@ -279,6 +279,6 @@ FetchStatus readBmzStandings(const std::filesystem::path& scoreDb, std::vector<T
         chart.best = {best->clear, best->bp, best->score, chart.best.notes};
         ++played;
     });
-    std::cout << "[INFO] BMZ listed charts: " << listed << ", played: " << played << '\n';
+    logLine(LogTag::Info, "BMZ listed charts: ", listed, ", played: ", played);
     return fetchSuccess();
 }

@@ -1,13 +1,13 @@
 #include "sources/bmz/database.h"
 
 #include <algorithm>
-#include <iostream>
 #include <optional>
 #include <system_error>
 
 #include <sqlite3.h>
 
 #include "base/local_time.h"
+#include "base/log.h"
 
 namespace {
 
@@ -42,16 +42,16 @@ std::optional<std::int64_t> queryInt64(sqlite3* db, const char* sql) {
 bool openDatabase(SqliteConnection& connection, const std::filesystem::path& path) {
     connection.reset();
     if (!pathExists(path)) {
-        std::cerr << "[ERROR] DB not found: " << path.string() << '\n';
+        logLine(LogTag::Error, "DB not found: ", path.string());
         return false;
     }
     if (openSqlite(path, OpenMode::ReadOnly, connection) == SQLITE_OK) {
         sqlite3_busy_timeout(connection.get(), kBusyTimeoutMs);
         return true;
     }
-    std::cerr << "[ERROR] Failed to open DB: " << path.string() << '\n';
+    logLine(LogTag::Error, "Failed to open DB: ", path.string());
     if (const std::string message = sqliteErrorMessage(connection.get()); !message.empty()) {
-        std::cerr << "        " << message << '\n';
+        logLine(LogTag::Detail, "        ", message);
     }
     connection.reset();
     return false;
@@ -74,7 +74,8 @@ std::string windowCondition(std::string_view column, bool hasEnd) {
 }
 
 void logPrepareError(sqlite3* db, std::string_view sql) {
-    std::cerr << "[ERROR] SQL prepare error: " << sqliteErrorMessage(db) << "\n  SQL: " << sql << '\n';
+    logLine(LogTag::Error, "SQL prepare error: ", sqliteErrorMessage(db));
+    logLine(LogTag::Detail, "  SQL: ", sql);
 }
 
 bool prepareStatement(sqlite3* db, std::string_view sql, SqliteStatement& statement) {

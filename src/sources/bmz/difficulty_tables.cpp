@@ -1,12 +1,12 @@
 #include "sources/bmz/difficulty_tables.h"
 
 #include <cstdint>
-#include <iostream>
 #include <string>
 #include <utility>
 
 #include <sqlite3.h>
 
+#include "base/log.h"
 #include "base/warnings.h"
 #include "sources/bmz/database.h"
 #include "tables/table_files.h"
@@ -80,7 +80,7 @@ FetchStatus loadBmzLevelMaps(const std::filesystem::path& libraryDb,
         for (const std::size_t chosen : table->second.chosen) levels[chosen].list(md5, label);
     }) == SQLITE_DONE;
     if (!complete) {
-        for (const DifficultyTable& table : tables) std::cerr << "[ERROR] Failed to read BMZ table: " << table.path << '\n';
+        for (const DifficultyTable& table : tables) logLine(LogTag::Error, "Failed to read BMZ table: ", table.path);
     }
     for (std::size_t i = 0; i < tables.size(); ++i) {
         if (levels[i].empty()) addWarning(emptyBmzTableWarning(tables[i].path));
@@ -119,6 +119,6 @@ FetchStatus readBmzTableList(const std::filesystem::path& libraryDb, std::vector
         tables.push_back({name.empty() ? url : std::move(name), std::move(url)});
     }
     if (result != SQLITE_DONE) return fetchFailure();
-    std::cout << "[INFO] BMZ difficulty tables: " << tables.size() << '\n';
+    logLine(LogTag::Info, "BMZ difficulty tables: ", tables.size());
     return fetchSuccess();
 }

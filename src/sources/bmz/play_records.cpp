@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
 #include <string>
 
 #include <sqlite3.h>
 
+#include "base/log.h"
 #include "base/warnings.h"
 #include "sources/bmz/database.h"
 #include "sources/row_range_pass.h"
@@ -79,7 +79,7 @@ bool collectChartPlays(const std::filesystem::path& scoreDb, const RowPass& pass
     const std::string failure = readRowRanges(
         scoreDb, pass, ranges, [&](std::size_t range, sqlite3_stmt* row) { addRow(parts[range], row); });
     if (!failure.empty()) {
-        std::cerr << "[ERROR] SQL step error (score_history): " << failure << "\n";
+        logLine(LogTag::Error, "SQL step error (score_history): ", failure);
         return false;
     }
     plays = order == PlayOrder::InFileOrder ? PlayCollector<Log>::joinedByTime(std::move(parts))
@@ -165,7 +165,7 @@ std::vector<UpdateRecord> readImprovedCourses(sqlite3* db, const TimeWindow& win
         if (improved(record)) courses.push_back(std::move(record));
     }
     if (result != SQLITE_DONE) {
-        std::cerr << "[ERROR] SQL step error (course_scores): " << sqliteErrorMessage(db) << "\n";
+        logLine(LogTag::Error, "SQL step error (course_scores): ", sqliteErrorMessage(db));
         addWarning(kCoursesUnreadable);
         return {};
     }
@@ -199,12 +199,12 @@ UpdateRecord courseRecordFromRow(sqlite3_stmt* statement) {
 
 FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, const Period& period, UpdateLog& log,
                          PeriodStart& found) {
-    std::cout << "[INFO] Start fetching delta from BMZ score.db\n";
+    logLine(LogTag::Info, "Start fetching delta from BMZ score.db");
     SqliteConnection db;
     if (!openScoreDb(scoreDb, db)) return fetchFailure();
     TimeWindow window;
     if (!referenceWindow(db.get(), period, window, found)) {
-        std::cout << "[INFO] No local plays in BMZ score.db\n";
+        logLine(LogTag::Info, "No local plays in BMZ score.db");
         return fetchSuccess();
     }
     // The courses are read first, so that the chart plays' log has room for them.
@@ -215,13 +215,13 @@ FetchStatus readBmzDelta(const std::filesystem::path& scoreDb, const Period& per
         return fetchFailure();
     }
     for (const UpdateRecord& course : courses) plays.add(course.chartHash, course.mode, UpdatePlay{course, 0});
-    std::cout << "[INFO] BMZ delta rows: " << plays.size() << "\n";
+    logLine(LogTag::Info, "BMZ delta rows: ", plays.size());
     log = plays.take();
     return fetchSuccess();
 }
 
 FetchStatus readBmzHistory(const std::filesystem::path& scoreDb, const Period& period, HistoryCollector& history) {
-    std::cout << "[INFO] Start fetching full history from BMZ score.db\n";
+    logLine(LogTag::Info, "Start fetching full history from BMZ score.db");
     SqliteConnection db;
     if (!openScoreDb(scoreDb, db)) return fetchFailure();
     const TimeWindow window = periodWindow(period);
@@ -232,6 +232,6 @@ FetchStatus readBmzHistory(const std::filesystem::path& scoreDb, const Period& p
     }
     for (const UpdateRecord& course : courses)
         history.add(course.chartHash, course.mode, HistoryPlay{0, course.clear, course.bp, course.score, course.date});
-    std::cout << "[INFO] BMZ history rows: " << history.size() << "\n";
+    logLine(LogTag::Info, "BMZ history rows: ", history.size());
     return fetchSuccess();
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <iostream>
 #include <limits>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include "base/log.h"
 #include "base/saturating.h"
 #include "base/text_index.h"
 #include "base/warnings.h"
@@ -88,7 +88,7 @@ Cumulative newestSnapshot(PeriodStart& found) {
             return {columnInt64(statement.get(), 1), columnInt64(statement.get(), 2)};
         }
     }
-    std::cerr << "[ERROR] Failed to read the newest snapshot: " << sqliteErrorMessage(db.get()) << "\n";
+    logLine(LogTag::Error, "Failed to read the newest snapshot: ", sqliteErrorMessage(db.get()));
     addWarning(kSnapshotReadWarning);
     return {};
 }
@@ -128,7 +128,7 @@ PeriodPlays readPeriodPlays(sqlite3* db, const std::filesystem::path& scoreDb, c
     });
     PeriodPlays plays;
     if (!failure.empty()) {
-        std::cerr << "[ERROR] Failed to count the period's plays: " << failure << '\n';
+        logLine(LogTag::Error, "Failed to count the period's plays: ", failure);
         return plays;
     }
     PlayCounts& counts = parts.front();
@@ -168,7 +168,7 @@ std::int64_t estimatedPlayMilliseconds(const std::filesystem::path& libraryDb, c
 
 PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::filesystem::path& libraryDb,
                            const Period& period, KnownCharts& known, PeriodStart& found) {
-    std::cout << "[INFO] Start note count calculation (BMZ)\n";
+    logLine(LogTag::Info, "Start note count calculation (BMZ)");
     PlayerTotals totals;
     SqliteConnection db;
     if (!openDatabase(db, scoreDb)) {
@@ -216,13 +216,13 @@ void saveBmzSnapshot(const std::filesystem::path& playerFolder) {
     const std::filesystem::path path = dataFilePath(Backend::BMZ, "snapshot.db");
     SqliteConnection db;
     if (openSqlite(path, OpenMode::ReadWriteCreate, db) != SQLITE_OK) {
-        std::cerr << "[ERROR] Failed to open DB: " << path.string() << "\n";
+        logLine(LogTag::Error, "Failed to open DB: ", path.string());
         addWarning(kSnapshotWarning);
         return;
     }
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     if (executeSqlite(db.get(), kCreateSnapshotTable) != SQLITE_OK) {
-        std::cerr << "[ERROR] Failed to create snapshot table: " << sqliteErrorMessage(db.get()) << "\n";
+        logLine(LogTag::Error, "Failed to create snapshot table: ", sqliteErrorMessage(db.get()));
         addWarning(kSnapshotWarning);
         return;
     }
@@ -236,10 +236,9 @@ void saveBmzSnapshot(const std::filesystem::path& playerFolder) {
     sqlite3_bind_int64(insert.get(), 2, current->notes);
     sqlite3_bind_int64(insert.get(), 3, current->playtime);
     if (sqlite3_step(insert.get()) == SQLITE_DONE) {
-        std::cout << "[INFO] BMZ snapshot saved (notes=" << current->notes << ", playtime=" << current->playtime
-                  << ")\n";
+        logLine(LogTag::Info, "BMZ snapshot saved (notes=", current->notes, ", playtime=", current->playtime, ")");
     } else {
-        std::cerr << "[ERROR] Failed to insert snapshot\n";
+        logLine(LogTag::Error, "Failed to insert snapshot");
         addWarning(kSnapshotWarning);
     }
 }
