@@ -20,6 +20,7 @@ auto guardedHandler(QWidget* widget, Handler handler) {
         try {
             handler();
         } catch (...) {
+            // Everything: Qt's event loop must never be unwound, whatever was thrown.
             keepEscapedFailure(std::current_exception(), widget);
         }
     };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,36 +14,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "base/file_checks.h"
-#include "base/log.h"
-#include "base/platform.h"
-#include "base/text_encoding.h"
-#include "base/warnings.h"
-#include "config/output_name.h"
-#include "pipeline/report_run.h"
-#include "side_reports/side_report_runs.h"
-#include "sources/player_backends.h"
+#include "dialog/dialog_messages.h"
 #include "ui/controls.h"
-#include "ui/dialog_messages.h"
 #include "ui/escaped_failure.h"
 #include "ui/options_page.h"
 #include "ui/player_page.h"
-#include "ui/wait_cursor.h"
+#include "ui/qt_text.h"
 
 namespace {
-
-// The question whether to save unsaved changes before going on; `unanswered` is the answer where
-// nobody can click.
-MessageResult askSaveFirst(std::string text, const char* caption, MessageResult unanswered) {
-    MessageBoxRequest question;
-    question.text = std::move(text);
-    question.caption = caption;
-    question.icon = MessageIcon::Question;
-    question.buttons = MessageButtons::YesNoCancel;
-    question.owner = MessageOwner::Dialog;
-    question.defaultButton = unanswered;
-    return platform().showMessage(question);
-}
 
 // A tab page that scrolls inside the window when the screen is too small for it, as on a small
 // screen at a high scale. It asks for its page's whole size, so that wherever there is room
@@ -67,10 +45,7 @@ CLampwrightDlg::CLampwrightDlg(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowMinimizeButtonHint);
     buildControls();
     connectHandlers();
-    showBackend(currentBackend());
-    fillControlsFromSettings();
-    processSettings().savedSettingsText = settingsTextFromControls();
-    m_playerPage->searchSavedFolder();
+    m_presenter.start();
 }
 
 void CLampwrightDlg::buildControls() {
@@ -86,7 +61,6 @@ void CLampwrightDlg::buildControls() {
     m_htmlOutputButton = createButton("html出力", "htmlOutputButton", this);
     m_backendCombo = new QComboBox(this);
     m_backendCombo->setObjectName("backendComboBox");
-    m_backendCombo->addItems({"beatoraja", "BMZ"});
     m_openOutputCheck = createCheckBox("出力したファイルを自動で開く", "openOutputCheckBox", this);
     m_autoCloseCheck = createCheckBox("更新履歴のhtmlを出力後に自動で終了する", "autoCloseCheckBox", this);
 
@@ -108,167 +82,152 @@ void CLampwrightDlg::buildControls() {
 }
 
 void CLampwrightDlg::connectHandlers() {
-    connect(m_htmlOutputButton, &QPushButton::clicked, this, guardedHandler(this, [this] { outputHtml(); }));
-    connect(m_playerPage, &CTab1Page1Dlg::clearStatusRequested, this,
-            guardedHandler(this, [this] { outputClearStatus(); }));
-    connect(m_saveButton, &QPushButton::clicked, this,
-            guardedHandler(this, [this] { saveSettingsAndSnapshot(); }));
+    const auto forward = [this](auto* sender, auto signal, void (DialogPresenter::*handler)()) {
+        connect(sender, signal, this, guardedHandler(this, [this, handler] { (m_presenter.*handler)(); }));
+    };
+    forward(m_saveButton, &QPushButton::clicked, &DialogPresenter::saveSettingsAndSnapshot);
+    forward(m_htmlOutputButton, &QPushButton::clicked, &DialogPresenter::outputHtml);
     // Only the user's choice switches; putting the combo back from code does not.
-    connect(m_backendCombo, &QComboBox::activated, this, guardedHandler(this, [this] { switchBackend(); }));
+    forward(m_backendCombo, &QComboBox::activated, &DialogPresenter::switchBackend);
+    forward(m_playerPage, &CTab1Page1Dlg::browseRequested, &DialogPresenter::browse);
+    forward(m_playerPage, &CTab1Page1Dlg::reloadRequested, &DialogPresenter::reload);
+    forward(m_playerPage, &CTab1Page1Dlg::addTableRequested, &DialogPresenter::addSelectedTable);
+    forward(m_playerPage, &CTab1Page1Dlg::moveTableUpRequested, &DialogPresenter::moveChosenTableUp);
+    forward(m_playerPage, &CTab1Page1Dlg::moveTableDownRequested, &DialogPresenter::moveChosenTableDown);
+    forward(m_playerPage, &CTab1Page1Dlg::removeTableRequested, &DialogPresenter::removeChosenTable);
+    forward(m_playerPage, &CTab1Page1Dlg::calendarRequested, &DialogPresenter::outputCalendar);
+    forward(m_playerPage, &CTab1Page1Dlg::rankingRequested, &DialogPresenter::outputRanking);
+    forward(m_playerPage, &CTab1Page1Dlg::clearStatusRequested, &DialogPresenter::outputClearStatus);
 }
 
-void CLampwrightDlg::showBackend(Backend backend) {
-    m_backendCombo->setCurrentIndex(static_cast<int>(backend));
+void CLampwrightDlg::setBackendChoices(const std::vector<std::string>& names) {
+    m_backendCombo->clear();
+    for (const std::string& name : names) m_backendCombo->addItem(toQString(name));
 }
 
-void CLampwrightDlg::fillControlsFromSettings() {
-    const Settings& live = settings();
-    m_openOutputCheck->setChecked(live.openOutput);
-    m_autoCloseCheck->setChecked(live.autoClose);
-    m_optionsPage->showReportOptions(live.report);
-    m_optionsPage->setOutputNameText(live.outputName);
+int CLampwrightDlg::backendIndex() const {
+    return m_backendCombo->currentIndex();
 }
 
-SettingsForm CLampwrightDlg::formFromControls() const {
-    SettingsForm form;
-    form.openOutput = m_openOutputCheck->isChecked();
-    form.startDate = m_playerPage->startDate();
-    form.endDate = m_playerPage->endDate();
-    form.report = m_optionsPage->reportOptions();
-    form.autoClose = m_autoCloseCheck->isChecked();
-    form.playerFolder = m_playerPage->folderEditText();
-    form.outputName = m_optionsPage->outputNameText();
-    form.checkedReference = m_playerPage->checkedReference();
-    return form;
+void CLampwrightDlg::setBackendIndex(int index) {
+    m_backendCombo->setCurrentIndex(index);
 }
 
-std::string CLampwrightDlg::settingsTextFromControls() const {
-    const SettingsForm form = formFromControls();
-    Settings record = defaultSettings();
-    record.referenceMode = form.checkedReference.value_or(settings().referenceMode);
-    record.openOutput = form.openOutput;
-    record.autoClose = form.autoClose;
-    record.startDate = *form.startDate;
-    record.endDate = *form.endDate;
-    record.report = form.report;
-    record.playerFolder = *form.playerFolder;
-    record.outputName = form.outputName;
-    // Without an owner: comparing shows no box and leaves the edit as typed.
-    sanitizeOutputName(record.outputName);
-    record.tables = processSettings().selectedTables;
-    return serializeSettings(record);
+bool CLampwrightDlg::openOutputChecked() const {
+    return m_openOutputCheck->isChecked();
 }
 
-bool CLampwrightDlg::saveFromControls() {
-    try {
-        std::optional<std::string> sanitizedName;
-        const bool saved = saveSettings(formFromControls(), &sanitizedName);
-        if (sanitizedName) m_optionsPage->setOutputNameText(*sanitizedName);
-        if (!saved) return false;
-        processSettings().savedSettingsText = settingsTextFromControls();
-        return true;
-    } catch (...) {
-        reportSaveFailure(std::current_exception());
-        return false;
-    }
+void CLampwrightDlg::setOpenOutputChecked(bool checked) {
+    m_openOutputCheck->setChecked(checked);
 }
 
-void CLampwrightDlg::startOperation() {
-    m_playerPage->setSideReportStatus("");
+bool CLampwrightDlg::autoCloseChecked() const {
+    return m_autoCloseCheck->isChecked();
 }
 
-void CLampwrightDlg::outputHtml() {
-    startOperation();
-    if (!saveFromControls()) return;
-    bool warningsShown = false;
-    try {
-        takeWarnings();
-        {
-            const WaitCursor wait;
-            const PlayerBackend& backend = playerBackend(currentBackend());
-            runReport(settings(), backend);
-            savePlayerSnapshot(settings(), backend);
-        }
-        logLine(LogTag::Info, "Process completed successfully");
-        warningsShown = showWarnings(kReportWarningsHeading);
-    } catch (...) {
-        // Warnings of a failed run stay unshown; the next operation drops them.
-        reportHtmlOutputFailure(std::current_exception());
-        return;
-    }
-    if (warningsShown) return;
-    if (settings().autoClose) {
-        QMetaObject::invokeMethod(
-            this, [this] { close(); }, Qt::QueuedConnection);
+void CLampwrightDlg::setAutoCloseChecked(bool checked) {
+    m_autoCloseCheck->setChecked(checked);
+}
+
+ReportOptions CLampwrightDlg::reportOptions() const {
+    return m_optionsPage->reportOptions();
+}
+
+void CLampwrightDlg::showReportOptions(const ReportOptions& options) {
+    m_optionsPage->showReportOptions(options);
+}
+
+std::string CLampwrightDlg::outputNameText() const {
+    return m_optionsPage->outputNameText();
+}
+
+void CLampwrightDlg::setOutputNameText(const std::string& name) {
+    m_optionsPage->setOutputNameText(name);
+}
+
+std::string CLampwrightDlg::folderEditText() const {
+    return m_playerPage->folderEditText();
+}
+
+void CLampwrightDlg::setFolderEditText(const std::string& folder) {
+    m_playerPage->setFolderEditText(folder);
+}
+
+void CLampwrightDlg::setFolderCaption(const std::string& caption, const std::string& hint) {
+    m_playerPage->setFolderCaption(caption, hint);
+}
+
+void CLampwrightDlg::setSearchStatus(const std::string& text) {
+    m_playerPage->setSearchStatus(text);
+}
+
+void CLampwrightDlg::clearFoundLines() {
+    m_playerPage->clearFoundLines();
+}
+
+void CLampwrightDlg::addFoundLine(const std::string& name) {
+    m_playerPage->addFoundLine(name);
+}
+
+void CLampwrightDlg::setFoundLinesRedraw(bool enabled) {
+    m_playerPage->setFoundLinesRedraw(enabled);
+}
+
+std::optional<std::string> CLampwrightDlg::selectedFoundLine() const {
+    return m_playerPage->selectedFoundLine();
+}
+
+void CLampwrightDlg::showChosenLines(const std::vector<std::string>& names, int selected) {
+    m_playerPage->showChosenLines(names, selected);
+}
+
+int CLampwrightDlg::selectedChosenLine() const {
+    return m_playerPage->selectedChosenLine();
+}
+
+bool CLampwrightDlg::chosenListHolds(const std::string& name) const {
+    return m_playerPage->chosenListHolds(name);
+}
+
+std::optional<ReferenceMode> CLampwrightDlg::checkedReference() const {
+    return m_playerPage->checkedReference();
+}
+
+void CLampwrightDlg::setCheckedReference(ReferenceMode mode) {
+    m_playerPage->setCheckedReference(mode);
+}
+
+std::int64_t CLampwrightDlg::startDate() const {
+    return m_playerPage->startDate();
+}
+
+void CLampwrightDlg::setStartDate(std::int64_t time) {
+    m_playerPage->setStartDate(time);
+}
+
+std::int64_t CLampwrightDlg::endDate() const {
+    return m_playerPage->endDate();
+}
+
+void CLampwrightDlg::setEndDate(std::int64_t time) {
+    m_playerPage->setEndDate(time);
+}
+
+void CLampwrightDlg::setSideReportStatus(const std::string& text) {
+    m_playerPage->setSideReportStatus(text);
+}
+
+void CLampwrightDlg::setBusy(bool busy) {
+    if (busy) {
+        m_waitCursor.emplace();
     } else {
-        showDialogInformation("HTMLの生成に成功しました。\n" + absolutePathOf(settings().resolvedOutputName + ".html").string());
+        m_waitCursor.reset();
     }
 }
 
-void CLampwrightDlg::outputClearStatus() {
-    startOperation();
-    if (!saveFromControls()) return;
-    const WaitCursor wait;
-    runClearStatusButton(*m_playerPage, settings(), playerBackend(currentBackend()));
-}
-
-void CLampwrightDlg::saveSettingsAndSnapshot() {
-    startOperation();
-    if (!saveFromControls()) return;
-    try {
-        takeWarnings();
-        {
-            const WaitCursor wait;
-            savePlayerSnapshot(settings(), playerBackend(currentBackend()));
-        }
-        showWarnings(kSaveWarningsHeading);
-    } catch (...) {
-        reportSnapshotFailure(std::current_exception());
-    }
-}
-
-bool CLampwrightDlg::hasUnsavedChanges() const {
-    // A blank folder edit never counts: there is nothing worth keeping yet.
-    if (trimUnicodeSpace(m_playerPage->folderEditText()).empty()) return false;
-    return settingsTextFromControls() != processSettings().savedSettingsText;
-}
-
-void CLampwrightDlg::switchBackend() {
-    const int index = m_backendCombo->currentIndex();
-    if (index < 0) return;
-    const Backend chosen = index == 1 ? Backend::BMZ : Backend::beatoraja;
-    const Backend current = currentBackend();
-    if (chosen == current) return;
-    startOperation();
-    const std::string question = std::string("現在(") + backendName(current) +
-                                 ")の設定に、保存されていない変更があります。\n本体を " + backendName(chosen) +
-                                 " に切り替える前に保存しますか？";
-    if (!unsavedChangesSettled(question, "本体の切り替え", MessageResult::Yes)) {
-        showBackend(current);
-        return;
-    }
-    takeWarnings();
-    processSettings().backend = chosen;
-    logLine(LogTag::Info, "Backend: ", backendName(chosen));
-    if (!saveCommonConfig()) {
-        addWarning("共通設定(common.cfg)を書き込めませんでした。次回起動時は前の本体で起動します。");
-    }
-    reloadBackendSettings();
-    fillControlsFromSettings();
-    m_playerPage->refillFromSettings();
-    processSettings().savedSettingsText = settingsTextFromControls();
-    showWarnings(kBackendSwitchWarningsHeading);
-}
-
-void CLampwrightDlg::reloadBackendSettings() {
-    try {
-        reloadSettings();
-    } catch (const SettingsDateError& error) {
-        // A settings.cfg whose dates cannot be taken is no reason to end the dialog: the box
-        // names the problem and the dialog goes on with what was read.
-        logLine(LogTag::Error, "Failed to read settings: ", error.what());
-        showDialogError(toDisplayText(error.what()));
-    }
+void CLampwrightDlg::closeSoon() {
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void CLampwrightDlg::showEvent(QShowEvent* event) {
@@ -285,18 +244,8 @@ void CLampwrightDlg::showEvent(QShowEvent* event) {
          available.top() + std::max(0, (available.height() - titleBar - height()) / 2));
 }
 
-bool CLampwrightDlg::unsavedChangesSettled(const std::string& question, const char* caption,
-                                           MessageResult unanswered) {
-    if (!hasUnsavedChanges()) return true;
-    const MessageResult answer = askSaveFirst(question, caption, unanswered);
-    return answer == MessageResult::No || (answer == MessageResult::Yes && saveFromControls());
-}
-
 void CLampwrightDlg::reject() {
-    if (!unsavedChangesSettled("設定に、保存されていない変更があります。\n終了する前に保存しますか？", "終了",
-                               MessageResult::Cancel)) {
-        return;
-    }
+    if (!m_presenter.mayClose()) return;
     QDialog::reject();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <QDialog>
 
-#include "base/platform.h"
-#include "config/settings.h"
+#include "dialog/dialog_presenter.h"
+#include "dialog/dialog_view.h"
+#include "ui/wait_cursor.h"
 
 class CTab1Page1Dlg;
 class CTab1Page2Dlg;
@@ -16,37 +19,20 @@ class QTabWidget;
 
 // The program's window in dialog mode: the two tab pages, the backend chooser, the auto-open
 // and auto-close choices, and the buttons that save the settings ("設定を保存") and save then
-// write the update record ("html出力"). It moves values between the controls and the live
-// settings and reports the outcome; the settings logic is the core's. Its handlers run each
-// operation to its end on the user-interface thread. Closing it ends the program.
-class CLampwrightDlg final : public QDialog {
+// write the update record ("html出力"). It is the Qt view of the dialog's presenter: it shows and
+// reads the controls and hands every button, key and choice to the presenter, which decides
+// what happens. Closing it ends the program.
+class CLampwrightDlg final : public QDialog, private DialogView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CLampwrightDlg)
 
 public:
-    // Shows the live settings, which the caller has loaded, and takes savedSettingsText.
+    // Shows the loaded settings.
     explicit CLampwrightDlg(QWidget* parent = nullptr);
 
-    // The two check boxes and the options page from the live settings.
-    void fillControlsFromSettings();
-    // The settings.cfg text a save of the controls would write now; nothing is saved or shown.
-    std::string settingsTextFromControls() const;
-    // Saves the controls into the live settings and settings.cfg and takes savedSettingsText
-    // again. False when the save did not happen; the user has been told why.
-    bool saveFromControls();
+    DialogPresenter& presenter() { return m_presenter; }
 
-    // Button "html出力": save, then one report run and the player snapshot.
-    void outputHtml();
-    // "クリア状況出力" on the first page: saves the controls, then writes the clear status.
-    void outputClearStatus();
-    // Button "設定を保存": save, then the player snapshot.
-    void saveSettingsAndSnapshot();
-    // The "本体" combo's choice: asks about unsaved changes, then loads the other backend's
-    // settings. The combo goes back when the switch does not happen.
-    void switchBackend();
-
-    // Escape and the title bar's close button: with unsaved changes, asks whether to save them
-    // first; the window stays when the answer is cancel or the save fails.
+    // Escape and the title bar's close button: the presenter may keep the window open.
     void reject() override;
 
 protected:
@@ -58,15 +44,38 @@ protected:
 private:
     void buildControls();
     void connectHandlers();
-    SettingsForm formFromControls() const;
-    bool hasUnsavedChanges() const;
-    // Without unsaved changes, true. With them, asks `question` (save first?): true once they are
-    // saved or the user lets them go, false on cancel or a failed save.
-    bool unsavedChangesSettled(const std::string& question, const char* caption, MessageResult unanswered);
-    void showBackend(Backend backend);
-    void reloadBackendSettings();
-    // An operation starts: the side reports' status line no longer tells of the latest one.
-    void startOperation();
+
+    void setBackendChoices(const std::vector<std::string>& names) override;
+    int backendIndex() const override;
+    void setBackendIndex(int index) override;
+    bool openOutputChecked() const override;
+    void setOpenOutputChecked(bool checked) override;
+    bool autoCloseChecked() const override;
+    void setAutoCloseChecked(bool checked) override;
+    ReportOptions reportOptions() const override;
+    void showReportOptions(const ReportOptions& options) override;
+    std::string outputNameText() const override;
+    void setOutputNameText(const std::string& name) override;
+    std::string folderEditText() const override;
+    void setFolderEditText(const std::string& folder) override;
+    void setFolderCaption(const std::string& caption, const std::string& hint) override;
+    void setSearchStatus(const std::string& text) override;
+    void clearFoundLines() override;
+    void addFoundLine(const std::string& name) override;
+    void setFoundLinesRedraw(bool enabled) override;
+    std::optional<std::string> selectedFoundLine() const override;
+    void showChosenLines(const std::vector<std::string>& names, int selected) override;
+    int selectedChosenLine() const override;
+    bool chosenListHolds(const std::string& name) const override;
+    std::optional<ReferenceMode> checkedReference() const override;
+    void setCheckedReference(ReferenceMode mode) override;
+    std::int64_t startDate() const override;
+    void setStartDate(std::int64_t time) override;
+    std::int64_t endDate() const override;
+    void setEndDate(std::int64_t time) override;
+    void setSideReportStatus(const std::string& text) override;
+    void setBusy(bool busy) override;
+    void closeSoon() override;
 
     QTabWidget* m_tabs = nullptr;
     CTab1Page1Dlg* m_playerPage = nullptr;
@@ -77,4 +86,6 @@ private:
     QCheckBox* m_openOutputCheck = nullptr;
     QCheckBox* m_autoCloseCheck = nullptr;
     bool m_fittedToScreen = false;
+    std::optional<WaitCursor> m_waitCursor;
+    DialogPresenter m_presenter{*this};
 };

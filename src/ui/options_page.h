@@ -11,8 +11,9 @@ class QCheckBox;
 class QLineEdit;
 
 // The second tab page, "詳細設定": the report's sections and details (ReportOptions) and the
-// output file name template. It keeps no state of its own: the main dialog fills the controls
-// from the settings and reads them back. Enter and Escape do nothing here.
+// output file name template, a check box for each of kReportOptionBoxes. It keeps no state of its
+// own: the dialog's presenter fills the controls and reads them back. Enter and Escape do nothing
+// here.
 class CTab1Page2Dlg final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CTab1Page2Dlg)

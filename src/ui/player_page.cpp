@@ -17,13 +17,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "sources/player_backends.h"
-#include "tables/table_files.h"
 #include "ui/controls.h"
 #include "ui/date_picker.h"
-#include "ui/escaped_failure.h"
 #include "ui/qt_text.h"
-#include "ui/wait_cursor.h"
 
 namespace {
 
@@ -87,15 +83,10 @@ private:
 
 }  // namespace
 
-CTab1Page1Dlg::CTab1Page1Dlg(QWidget* parent) : QWidget(parent), m_playerFolder(settings().playerFolder) {
+CTab1Page1Dlg::CTab1Page1Dlg(QWidget* parent) : QWidget(parent) {
     setObjectName("playerPage");
     buildControls();
-    connectHandlers();
-    refreshControls();
-    showReference(settings().referenceMode);
-    showChosenTables();
-    showDates();
-    showFolderCaption();
+    connectSignals();
 }
 
 void CTab1Page1Dlg::buildControls() {
@@ -192,21 +183,16 @@ void CTab1Page1Dlg::buildControls() {
     page->addLayout(referenceRows);
 }
 
-void CTab1Page1Dlg::connectHandlers() {
-    const auto connectButton = [this](QPushButton* button, void (CTab1Page1Dlg::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                guardedHandler(this, [this, handler] { (this->*handler)(); }));
-    };
-    connectButton(m_browseButton, &CTab1Page1Dlg::browse);
-    connectButton(m_reloadButton, &CTab1Page1Dlg::reload);
-    connect(m_foundList, &QListWidget::itemDoubleClicked, this,
-            guardedHandler(this, [this] { addSelectedTable(); }));
-    connectButton(m_addButton, &CTab1Page1Dlg::addSelectedTable);
-    connectButton(m_upButton, &CTab1Page1Dlg::moveChosenTableUp);
-    connectButton(m_downButton, &CTab1Page1Dlg::moveChosenTableDown);
-    connectButton(m_removeButton, &CTab1Page1Dlg::removeChosenTable);
-    connectButton(m_calendarButton, &CTab1Page1Dlg::outputCalendar);
-    connectButton(m_rankingButton, &CTab1Page1Dlg::outputRanking);
+void CTab1Page1Dlg::connectSignals() {
+    connect(m_browseButton, &QPushButton::clicked, this, &CTab1Page1Dlg::browseRequested);
+    connect(m_reloadButton, &QPushButton::clicked, this, &CTab1Page1Dlg::reloadRequested);
+    connect(m_foundList, &QListWidget::itemDoubleClicked, this, &CTab1Page1Dlg::addTableRequested);
+    connect(m_addButton, &QPushButton::clicked, this, &CTab1Page1Dlg::addTableRequested);
+    connect(m_upButton, &QPushButton::clicked, this, &CTab1Page1Dlg::moveTableUpRequested);
+    connect(m_downButton, &QPushButton::clicked, this, &CTab1Page1Dlg::moveTableDownRequested);
+    connect(m_removeButton, &QPushButton::clicked, this, &CTab1Page1Dlg::removeTableRequested);
+    connect(m_calendarButton, &QPushButton::clicked, this, &CTab1Page1Dlg::calendarRequested);
+    connect(m_rankingButton, &QPushButton::clicked, this, &CTab1Page1Dlg::rankingRequested);
     connect(m_clearStatusButton, &QPushButton::clicked, this, &CTab1Page1Dlg::clearStatusRequested);
 }
 
@@ -214,25 +200,51 @@ std::string CTab1Page1Dlg::folderEditText() const {
     return fromQString(m_folderEdit->text());
 }
 
-void CTab1Page1Dlg::refreshControls() {
-    m_folderEdit->setText(toQString(m_playerFolder));
+void CTab1Page1Dlg::setFolderEditText(const std::string& folder) {
+    m_folderEdit->setText(toQString(folder));
 }
 
-void CTab1Page1Dlg::setStatusText(const std::string& text) {
+void CTab1Page1Dlg::setFolderCaption(const std::string& caption, const std::string& hint) {
+    m_folderCaption->setText(toQString(caption));
+    m_folderEdit->setPlaceholderText(toQString(hint));
+}
+
+void CTab1Page1Dlg::setSearchStatus(const std::string& text) {
     m_searchStatus->setText(toQString(text));
 }
 
-void CTab1Page1Dlg::clearTableList() {
+void CTab1Page1Dlg::clearFoundLines() {
     m_foundList->clear();
 }
 
-void CTab1Page1Dlg::addTableLine(const std::string& name) {
+void CTab1Page1Dlg::addFoundLine(const std::string& name) {
     m_foundList->addItem(new FoundTableItem(toQString(name)));
 }
 
-void CTab1Page1Dlg::setTableListRedraw(bool enabled) {
+void CTab1Page1Dlg::setFoundLinesRedraw(bool enabled) {
     m_foundList->setUpdatesEnabled(enabled);
     if (enabled) m_foundList->update();
+}
+
+std::optional<std::string> CTab1Page1Dlg::selectedFoundLine() const {
+    const int row = selectedRow(*m_foundList);
+    if (row < 0) return std::nullopt;
+    return fromQString(m_foundList->item(row)->text());
+}
+
+void CTab1Page1Dlg::showChosenLines(const std::vector<std::string>& names, int selected) {
+    const SuspendedRedraw suspended(m_chosenList);
+    m_chosenList->clear();
+    for (const std::string& name : names) m_chosenList->addItem(toQString(name));
+    if (selected >= 0) m_chosenList->setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
+}
+
+int CTab1Page1Dlg::selectedChosenLine() const {
+    return selectedRow(*m_chosenList);
+}
+
+bool CTab1Page1Dlg::chosenListHolds(const std::string& name) const {
+    return !m_chosenList->findItems(toQString(name), Qt::MatchFixedString).isEmpty();
 }
 
 std::optional<ReferenceMode> CTab1Page1Dlg::checkedReference() const {
@@ -241,31 +253,7 @@ std::optional<ReferenceMode> CTab1Page1Dlg::checkedReference() const {
     return static_cast<ReferenceMode>(checked);
 }
 
-std::int64_t CTab1Page1Dlg::startDate() const {
-    return pickedTime(*m_startPicker);
-}
-
-std::int64_t CTab1Page1Dlg::endDate() const {
-    return pickedTime(*m_endPicker);
-}
-
-void CTab1Page1Dlg::setSideReportStatus(const std::string& text) {
-    m_sideReportStatus->setText(toQString(text));
-}
-
-void CTab1Page1Dlg::refillFromSettings() {
-    m_playerFolder = settings().playerFolder;
-    refreshControls();
-    showReference(settings().referenceMode);
-    m_foundList->clear();
-    showChosenTables();
-    showDates();
-    m_searchStatus->clear();
-    m_sideReportStatus->clear();
-    showFolderCaption();
-}
-
-void CTab1Page1Dlg::showReference(ReferenceMode mode) {
+void CTab1Page1Dlg::setCheckedReference(ReferenceMode mode) {
     // An exclusive group keeps one radio checked; a mode no radio stands for shows none.
     m_referenceGroup->setExclusive(false);
     const QList<QAbstractButton*> radios = m_referenceGroup->buttons();
@@ -274,118 +262,36 @@ void CTab1Page1Dlg::showReference(ReferenceMode mode) {
     m_referenceGroup->setExclusive(true);
 }
 
-void CTab1Page1Dlg::showChosenTables() {
-    const SuspendedRedraw suspended(m_chosenList);
-    m_chosenList->clear();
-    for (const DifficultyTable& table : processSettings().selectedTables)
-        m_chosenList->addItem(toQString(table.name));
+std::int64_t CTab1Page1Dlg::startDate() const {
+    return pickedTime(*m_startPicker);
 }
 
-void CTab1Page1Dlg::showDates() {
-    showTime(*m_startPicker, settings().startDate);
-    showTime(*m_endPicker, settings().endDate);
+void CTab1Page1Dlg::setStartDate(std::int64_t time) {
+    showTime(*m_startPicker, time);
 }
 
-void CTab1Page1Dlg::showFolderCaption() {
-    const PlayerTexts& texts = playerBackend(currentBackend()).texts();
-    m_folderCaption->setText(toQString(texts.folderCaption));
-    m_folderEdit->setPlaceholderText(toQString(texts.folderHint));
+std::int64_t CTab1Page1Dlg::endDate() const {
+    return pickedTime(*m_endPicker);
 }
 
-void CTab1Page1Dlg::addSelectedTable() {
-    const int row = selectedRow(*m_foundList);
-    if (row < 0) return;
-    const QString line = m_foundList->item(row)->text();
-    // The list box's own exact-match search, which ignores letter case.
-    if (!m_chosenList->findItems(line, Qt::MatchFixedString).isEmpty()) return;
-    m_chosenList->addItem(line);
-    ProcessSettings& process = processSettings();
-    const std::string name = fromQString(line);
-    const auto found = std::find_if(process.foundTables.begin(), process.foundTables.end(),
-                                    [&](const DifficultyTable& table) { return table.name == name; });
-    if (found != process.foundTables.end()) process.selectedTables.push_back(*found);
+void CTab1Page1Dlg::setEndDate(std::int64_t time) {
+    showTime(*m_endPicker, time);
 }
 
-void CTab1Page1Dlg::moveChosenTableUp() {
-    const int row = selectedRow(*m_chosenList);
-    if (row <= 0) return;
-    moveChosenTable(row, row - 1);
-}
-
-void CTab1Page1Dlg::moveChosenTableDown() {
-    const int row = selectedRow(*m_chosenList);
-    if (row < 0 || row >= m_chosenList->count() - 1) return;
-    moveChosenTable(row, row + 1);
-}
-
-void CTab1Page1Dlg::moveChosenTable(int from, int to) {
-    {
-        const SuspendedRedraw suspended(m_chosenList);
-        m_chosenList->insertItem(to, m_chosenList->takeItem(from));
-        m_chosenList->setCurrentRow(to, QItemSelectionModel::ClearAndSelect);
-    }
-    std::vector<DifficultyTable>& selected = processSettings().selectedTables;
-    const auto count = static_cast<int>(selected.size());
-    if (from < count && to < count) std::swap(selected[from], selected[to]);
-}
-
-void CTab1Page1Dlg::removeChosenTable() {
-    const int row = selectedRow(*m_chosenList);
-    if (row < 0) return;
-    const SuspendedRedraw suspended(m_chosenList);
-    delete m_chosenList->takeItem(row);
-    std::vector<DifficultyTable>& selected = processSettings().selectedTables;
-    if (row < static_cast<int>(selected.size())) selected.erase(selected.begin() + row);
-    if (m_chosenList->count() > 0) {
-        m_chosenList->setCurrentRow(std::min(row, m_chosenList->count() - 1),
-                                    QItemSelectionModel::ClearAndSelect);
-    } else {
-        m_chosenList->setCurrentRow(-1);
-    }
-}
-
-void CTab1Page1Dlg::browse() {
-    m_sideReportStatus->clear();
-    const WaitCursor wait;
-    browseTables(*this, playerBackend(currentBackend()), processSettings().foundTables);
-}
-
-void CTab1Page1Dlg::reload() {
-    m_sideReportStatus->clear();
-    const WaitCursor wait;
-    reloadTables(*this, playerBackend(currentBackend()), processSettings().foundTables);
-}
-
-void CTab1Page1Dlg::searchSavedFolder() {
-    if (m_playerFolder.empty() || !pathExists(m_playerFolder)) return;
-    const WaitCursor wait;
-    searchTables(*this, playerBackend(currentBackend()), m_playerFolder, SearchButton::Reload,
-                 processSettings().foundTables);
-}
-
-void CTab1Page1Dlg::outputCalendar() {
-    m_sideReportStatus->clear();
-    const WaitCursor wait;
-    runCalendarButton(*this, settings(), playerBackend(currentBackend()));
-}
-
-void CTab1Page1Dlg::outputRanking() {
-    m_sideReportStatus->clear();
-    const WaitCursor wait;
-    runRankingButton(*this, settings(), processSettings().selectedTables, playerBackend(currentBackend()));
+void CTab1Page1Dlg::setSideReportStatus(const std::string& text) {
+    m_sideReportStatus->setText(toQString(text));
 }
 
 bool CTab1Page1Dlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
-    const auto run = [&](void (CTab1Page1Dlg::*operation)()) {
-        guardedHandler(this, [this, operation] { (this->*operation)(); })();
+    if (watched == m_foundList && (isEnterKey(key) || key == Qt::Key_Right)) {
+        emit addTableRequested();
         return true;
-    };
-    if (watched == m_foundList && (isEnterKey(key) || key == Qt::Key_Right))
-        return run(&CTab1Page1Dlg::addSelectedTable);
+    }
     if (watched == m_chosenList && (key == Qt::Key_Left || key == Qt::Key_Delete)) {
-        return run(&CTab1Page1Dlg::removeChosenTable);
+        emit removeTableRequested();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
 #include "config/settings.h"
-#include "side_reports/side_report_runs.h"
-#include "tables/table_search.h"
 
 class QButtonGroup;
 class QDateEdit;
@@ -18,73 +17,63 @@ class QListWidget;
 class QPushButton;
 
 // The first tab page, "基本設定": the player (BMZ: profile) folder, the table search, the ordered
-// choice of difficulty tables, the reference time and the side-report buttons. The found list
-// shows the process's foundTables (sorted by itself), the chosen list selectedTables line for
-// line. Texts are UTF-8 at this class's interface.
-class CTab1Page1Dlg final : public QWidget, public TableSearchPage, public SideReportPage {
+// choice of difficulty tables, the reference time and the side-report buttons. It holds only its
+// controls: the main dialog shows the presenter's values in them and hands each button's signal
+// to the presenter. Texts are UTF-8 at this class's interface.
+class CTab1Page1Dlg final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CTab1Page1Dlg)
 
 public:
-    // Filled from the live settings: folder, reference radio, chosen tables, dates, caption.
     explicit CTab1Page1Dlg(QWidget* parent = nullptr);
 
-    std::string playerFolder() const override { return m_playerFolder; }
-    void setPlayerFolder(const std::string& folder) override { m_playerFolder = folder; }
-    // What the folder edit shows at this moment, as typed (not the saved playerFolder).
-    std::string folderEditText() const override;
-    void refreshControls() override;
-    void setStatusText(const std::string& text) override;
-    void clearTableList() override;
-    void addTableLine(const std::string& name) override;
-    void setTableListRedraw(bool enabled) override;
+    // What the folder edit shows, as typed.
+    std::string folderEditText() const;
+    void setFolderEditText(const std::string& folder);
+    void setFolderCaption(const std::string& caption, const std::string& hint);
+    void setSearchStatus(const std::string& text);
+
+    // The found list sorts its lines itself: letter case does not count.
+    void clearFoundLines();
+    void addFoundLine(const std::string& name);
+    void setFoundLinesRedraw(bool enabled);
+    std::optional<std::string> selectedFoundLine() const;
+
+    void showChosenLines(const std::vector<std::string>& names, int selected);
+    int selectedChosenLine() const;
+    // The list box's own exact-match search, which ignores letter case.
+    bool chosenListHolds(const std::string& name) const;
 
     // The checked reference radio; none when no radio is checked.
     std::optional<ReferenceMode> checkedReference() const;
+    void setCheckedReference(ReferenceMode mode);
     // The two pickers' values, seconds since the epoch.
     std::int64_t startDate() const;
+    void setStartDate(std::int64_t time);
     std::int64_t endDate() const;
+    void setEndDate(std::int64_t time);
     // The side reports' status line.
-    void setSideReportStatus(const std::string& text) override;
+    void setSideReportStatus(const std::string& text);
 
 signals:
-    // "クリア状況出力": the clear status reads every setting of the dialog, which the dialog saves
-    // and runs it with, as it does for the update record.
+    void browseRequested();
+    void reloadRequested();
+    // "→", a double click on a found table, Enter or Right in the found list.
+    void addTableRequested();
+    void moveTableUpRequested();
+    void moveTableDownRequested();
+    // "✕", Delete or Left in the chosen list.
+    void removeTableRequested();
+    void calendarRequested();
+    void rankingRequested();
     void clearStatusRequested();
-
-public:
-
-    // Shows the live settings again after a backend switch: folder, radios, an empty found
-    // list, the chosen tables, dates, empty status lines and the backend's folder caption.
-    void refillFromSettings();
-
-    // The saved folder's tables, as "再読込" finds them, when the folder exists: at start the
-    // found list of a player already set up is filled without a click.
-    void searchSavedFolder();
-
-    // "→", "↑", "↓" and "✕": the chosen list and selectedTables change together.
-    void addSelectedTable();
-    void moveChosenTableUp();
-    void moveChosenTableDown();
-    void removeChosenTable();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
-    void connectHandlers();
-    void showReference(ReferenceMode mode);
-    void showChosenTables();
-    void showDates();
-    void showFolderCaption();
-    void moveChosenTable(int from, int to);
-    void browse();
-    void reload();
-    void outputCalendar();
-    void outputRanking();
-
-    std::string m_playerFolder;
+    void connectSignals();
 
     QLabel* m_folderCaption = nullptr;
     QLineEdit* m_folderEdit = nullptr;

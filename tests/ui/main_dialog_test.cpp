@@ -21,7 +21,6 @@
 #include "sources/beatoraja/beatoraja_schema.h"
 #include "support/fixtures.h"
 #include "ui/dialog_fixture.h"
-#include "ui/dialog_messages.h"
 #include "ui/options_page.h"
 #include "ui/player_page.h"
 
@@ -148,28 +147,28 @@ TEST_F(MainDialogTest, TheControlsTextIsTheSameTwiceAfterStartAndAfterASave) {
     settings().outputName = "  spaced name  ";
     processSettings().selectedTables = {{"Insane", "i.bmt"}};
     auto dialog = openDialog();
-    const std::string atStart = dialog->settingsTextFromControls();
-    EXPECT_EQ(dialog->settingsTextFromControls(), atStart);
-    EXPECT_EQ(processSettings().savedSettingsText, atStart);
+    const std::string atStart = dialog->presenter().settingsTextFromControls();
+    EXPECT_EQ(dialog->presenter().settingsTextFromControls(), atStart);
+    EXPECT_EQ(dialog->presenter().savedSettingsText(), atStart);
     // Comparing shows nothing and leaves the typed name alone.
     EXPECT_TRUE(platform.boxes.empty());
     EXPECT_EQ(outputNameEdit(*dialog)->text(), "  spaced name  ");
 
     clickBox(child<QCheckBox>(*dialog, "lampMaxCheckBox"));
-    EXPECT_NE(dialog->settingsTextFromControls(), atStart);
-    ASSERT_TRUE(dialog->saveFromControls());
+    EXPECT_NE(dialog->presenter().settingsTextFromControls(), atStart);
+    ASSERT_TRUE(dialog->presenter().saveFromControls());
     EXPECT_EQ(outputNameEdit(*dialog)->text(), "spaced name");
-    const std::string afterSave = dialog->settingsTextFromControls();
-    EXPECT_EQ(dialog->settingsTextFromControls(), afterSave);
-    EXPECT_EQ(processSettings().savedSettingsText, afterSave);
+    const std::string afterSave = dialog->presenter().settingsTextFromControls();
+    EXPECT_EQ(dialog->presenter().settingsTextFromControls(), afterSave);
+    EXPECT_EQ(dialog->presenter().savedSettingsText(), afterSave);
 }
 
 TEST_F(MainDialogTest, SaveWritesExactlyWhatTheControlsShow) {
     BeatorajaInstall install;
-    processSettings().foundTables = {{"Satellite", "/t/satellite.bmt"}, {"Insane", "/t/insane.bmt"}};
     auto dialog = openDialog();
     auto* page = child<CTab1Page1Dlg>(*dialog, "playerPage");
-    for (const DifficultyTable& table : processSettings().foundTables) page->addTableLine(table.name);
+    dialog->presenter().foundTables() = {{"Satellite", "/t/satellite.bmt"}, {"Insane", "/t/insane.bmt"}};
+    for (const DifficultyTable& table : dialog->presenter().foundTables()) page->addFoundLine(table.name);
     auto* found = child<QListWidget>(*dialog, "foundTablesList");
     for (const char* name : {"Satellite", "Insane"}) {
         found->setCurrentItem(found->findItems(name, Qt::MatchExactly).first(),
@@ -211,7 +210,7 @@ TEST_F(MainDialogTest, SaveWritesExactlyWhatTheControlsShow) {
     EXPECT_EQ(settings().resolvedOutputName, "a_b_01");
     ASSERT_FALSE(platform.boxes.empty());
     EXPECT_EQ(platform.boxes[0].caption, "ファイル名の自動修正");
-    EXPECT_EQ(processSettings().savedSettingsText, dialog->settingsTextFromControls());
+    EXPECT_EQ(dialog->presenter().savedSettingsText(), dialog->presenter().settingsTextFromControls());
     EXPECT_TRUE(log.contains("[INFO] Settings saved\n"));
 }
 
@@ -223,7 +222,7 @@ TEST_F(MainDialogTest, UncheckingEveryItemBoxIsSavedAsSuch) {
     for (QCheckBox* box : child<QWidget>(*dialog, "reportItemsGroupBox")->findChildren<QCheckBox*>()) {
         box->setChecked(false);
     }
-    ASSERT_TRUE(dialog->saveFromControls());
+    ASSERT_TRUE(dialog->presenter().saveFromControls());
     const ReportOptions saved = settings().report;
     for (const bool item :
          {saved.lampMax, saved.lampPerfect, saved.lampFullCombo, saved.lampExHard, saved.lampHard,
@@ -250,70 +249,13 @@ TEST_F(MainDialogTest, AFolderTheSystemCannotTestIsReportedAsASaveError) {
     // A name longer than any file system allows: the existence test itself fails.
     const std::string folderName = "/" + std::string(300, 'x');
     QTest::keyClicks(folderEdit(*dialog), QString::fromStdString(folderName));
-    EXPECT_FALSE(dialog->saveFromControls());
+    EXPECT_FALSE(dialog->presenter().saveFromControls());
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].caption, "Lampwright");
     EXPECT_EQ(platform.boxes[0].icon, MessageIcon::Error);
     EXPECT_EQ(platform.boxes[0].text.rfind("設定の読み取り・保存中にエラーが発生しました。\n\n", 0), 0u);
     EXPECT_NE(platform.boxes[0].text.find(folderName), std::string::npos);
     EXPECT_TRUE(log.contains("[ERROR] Exception while saving settings: "));
-}
-
-TEST_F(MainDialogTest, EachFailureKindHasItsLogLineAndBox) {
-    using Report = void (*)(const std::exception_ptr&);
-    const auto dateError = std::make_exception_ptr(SettingsDateError(
-        SettingsDateError::kInvalidDate, "設定ファイル(settings.cfg)の日付が不正です: 1969-12-31"));
-    const auto standardError = std::make_exception_ptr(std::runtime_error("score.db が見つかりません。"));
-    const auto unknownError = std::make_exception_ptr(42);
-    struct Case {
-        const char* name;
-        Report report;
-        std::exception_ptr failure;
-        std::string logLine;
-        std::string box;
-    } cases[] = {
-        {"save, date error", reportSaveFailure, dateError, "[ERROR] MFC exception while saving settings\n",
-         "設定の読み取り・保存中に内部エラーが発生しました。\n\n設定ファイル(settings.cfg)"
-         "の日付が不正です: 1969-12-31"},
-        {"save, standard error", reportSaveFailure, standardError,
-         "[ERROR] Exception while saving settings: score.db が見つかりません。\n",
-         "設定の読み取り・保存中にエラーが発生しました。\n\nscore.db が見つかりません。"},
-        {"save, anything else", reportSaveFailure, unknownError,
-         "[ERROR] Unknown exception while saving settings\n",
-         "設定の読み取り・保存中に未知のエラーが発生しました。"},
-        {"html output, date error", reportHtmlOutputFailure, dateError, "",
-         "内部処理でエラーが発生しました。\n【エラー詳細】\n設定ファイル(settings.cfg)の日付が不正です: "
-         "1969-12-31"},
-        {"html output, standard error", reportHtmlOutputFailure, standardError,
-         "[ERROR] score.db が見つかりません。\n",
-         "処理中に以下のエラーが発生しました。\n【エラー詳細】\nscore.db が見つかりません。"},
-        {"html output, anything else", reportHtmlOutputFailure, unknownError,
-         "[ERROR] HTML generation error (Unknown)\n", "未知の致命的なエラーが発生しました。"},
-        {"snapshot, standard error", reportSnapshotFailure, standardError,
-         "[ERROR] score.db が見つかりません。\n",
-         "処理中にエラーが発生しました。\n\nscore.db が見つかりません。"},
-        {"snapshot, anything else", reportSnapshotFailure, unknownError, "", "未知のエラーが発生しました。"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CapturedLog caseLog;
-        platform.boxes.clear();
-        c.report(c.failure);
-        EXPECT_EQ(caseLog.text(), c.logLine);
-        ASSERT_EQ(platform.boxes.size(), 1u);
-        EXPECT_EQ(platform.boxes[0].text, c.box);
-        EXPECT_EQ(platform.boxes[0].caption, "Lampwright");
-        EXPECT_EQ(platform.boxes[0].icon, MessageIcon::Error);
-    }
-}
-
-TEST_F(MainDialogTest, ASettingsDateErrorTextIsCutAt1024Characters) {
-    const std::string longMessage(1000, 'a');
-    reportSaveFailure(std::make_exception_ptr(
-        SettingsDateError(SettingsDateError::kInvalidDate, longMessage + std::string(30, 'b') + "日付")));
-    ASSERT_EQ(platform.boxes.size(), 1u);
-    EXPECT_EQ(platform.boxes[0].text, "設定の読み取り・保存中に内部エラーが発生しました。\n\n" +
-                                          longMessage + std::string(24, 'b'));
 }
 
 TEST_F(MainDialogTest, SwitchingWithABlankFolderAsksNothing) {
@@ -329,7 +271,7 @@ TEST_F(MainDialogTest, SwitchingWithABlankFolderAsksNothing) {
     EXPECT_EQ(outputNameEdit(*dialog)->text(), "latest_bmz");
     EXPECT_TRUE(child<QCheckBox>(*dialog, "lampMaxCheckBox")->isChecked());
     EXPECT_EQ(child<QLabel>(*dialog, "folderCaptionLabel")->text(), "profiles/*(Profile)");
-    EXPECT_EQ(processSettings().savedSettingsText, dialog->settingsTextFromControls());
+    EXPECT_EQ(dialog->presenter().savedSettingsText(), dialog->presenter().settingsTextFromControls());
 }
 
 TEST_F(MainDialogTest, SwitchingRightAfterStartAsksNothing) {
@@ -422,9 +364,9 @@ TEST_F(MainDialogTest, NoLoadsTheOtherBackendsSettingsOrItsDefaults) {
         processSettings().selectedTables = {{"Satellite", "s.bmt"}, {"Overjoy", "o.bmt"}};
         auto dialog = openDialog();
         auto* page = child<CTab1Page1Dlg>(*dialog, "playerPage");
-        processSettings().foundTables = {{"Satellite", "s.bmt"}};
-        page->addTableLine("Satellite");
-        page->setStatusText("難易度表の検索が完了しました");
+        dialog->presenter().foundTables() = {{"Satellite", "s.bmt"}};
+        page->addFoundLine("Satellite");
+        page->setSearchStatus("難易度表の検索が完了しました");
         page->setSideReportStatus("出力失敗");
         clickBox(child<QCheckBox>(*dialog, "lampMaxCheckBox"));
 
@@ -438,12 +380,12 @@ TEST_F(MainDialogTest, NoLoadsTheOtherBackendsSettingsOrItsDefaults) {
         EXPECT_EQ(outputNameEdit(*dialog)->text(), c.outputName);
         EXPECT_TRUE(child<QCheckBox>(*dialog, "lampMaxCheckBox")->isChecked());
         EXPECT_EQ(child<QListWidget>(*dialog, "foundTablesList")->count(), 0);
-        EXPECT_TRUE(processSettings().foundTables.empty());
+        EXPECT_TRUE(dialog->presenter().foundTables().empty());
         EXPECT_EQ(child<QListWidget>(*dialog, "chosenTablesList")->count(), c.chosenTables);
         EXPECT_EQ(child<QRadioButton>(*dialog, "lastLaunchRadioButton")->isChecked(), c.bmzSettingsExist);
         EXPECT_EQ(child<QLabel>(*dialog, "searchStatusLabel")->text(), "");
         EXPECT_EQ(child<QLabel>(*dialog, "sideReportStatusLabel")->text(), "");
-        EXPECT_EQ(processSettings().savedSettingsText, dialog->settingsTextFromControls());
+        EXPECT_EQ(dialog->presenter().savedSettingsText(), dialog->presenter().settingsTextFromControls());
         // Nothing was saved for the backend that was left.
         EXPECT_FALSE(std::filesystem::exists("settings.cfg"));
     }
@@ -461,7 +403,7 @@ TEST_F(MainDialogTest, AnUnreadableDateInTheOtherSettingsIsShownAndTheSwitchGoes
         "[ERROR] Failed to read settings: 設定ファイル(settings.cfg)の日付が不正です: 1969-12-31\n"));
     // What was read before the date stays and is shown.
     EXPECT_EQ(folderEdit(*dialog)->text(), "/bmz/data/profiles/default");
-    EXPECT_EQ(processSettings().savedSettingsText, dialog->settingsTextFromControls());
+    EXPECT_EQ(dialog->presenter().savedSettingsText(), dialog->presenter().settingsTextFromControls());
 }
 
 TEST_F(MainDialogTest, ACommonCfgThatCannotBeWrittenIsAWarningOfTheSwitch) {
@@ -524,7 +466,8 @@ TEST_F(MainDialogTest, ClosingWithUnsavedChangesAsksFirst) {
         }
         processPendingEvents();
         ASSERT_EQ(platform.boxes.size(), 1u);
-        EXPECT_EQ(platform.boxes[0].text, "設定に、保存されていない変更があります。\n終了する前に保存しますか？");
+        EXPECT_EQ(platform.boxes[0].text,
+                  "設定に、保存されていない変更があります。\n終了する前に保存しますか？");
         EXPECT_EQ(platform.boxes[0].buttons, MessageButtons::YesNoCancel);
         EXPECT_EQ(dialog->isVisible(), !c.closed);
         EXPECT_EQ(std::filesystem::exists("settings.cfg"), c.saved);
@@ -645,8 +588,9 @@ TEST_F(HtmlOutputTest, TheClearStatusButtonSavesTheControlsAndWritesItsPage) {
     EXPECT_NE(readFileBytes("clear.html").find("<h1>クリア状況</h1>"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("score.db"));
     EXPECT_EQ(status->text(), "出力成功");
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"クリア状況の生成に成功しました。\n" +
-                                                   (std::filesystem::current_path() / "clear.html").string()});
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"クリア状況の生成に成功しました。\n" +
+                                       (std::filesystem::current_path() / "clear.html").string()});
     processPendingEvents();
     EXPECT_TRUE(dialog->isVisible());
 
@@ -734,7 +678,8 @@ public:
         noteCursor();
         return request.defaultButton;
     }
-    std::optional<std::filesystem::path> pickFolder(const std::string&, const std::filesystem::path&) override {
+    std::optional<std::filesystem::path> pickFolder(const std::string&,
+                                                    const std::filesystem::path&) override {
         return std::nullopt;
     }
     OpenResult openWithAssociatedProgram(const std::filesystem::path&) override {

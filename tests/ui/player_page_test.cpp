@@ -24,18 +24,18 @@ namespace {
 
 class PlayerPageTest : public DialogTest {
 protected:
-    // The page on the live settings, shown and active.
-    std::unique_ptr<CTab1Page1Dlg> openPage() {
-        auto page = std::make_unique<CTab1Page1Dlg>();
-        showActive(*page);
-        return page;
+    // The dialog on the live settings, shown and active, its first page on top.
+    std::unique_ptr<CLampwrightDlg> openPage() { return openDialog(); }
+
+    static CTab1Page1Dlg& playerPage(const CLampwrightDlg& dialog) {
+        return *child<CTab1Page1Dlg>(dialog, "playerPage");
     }
 
-    // Found tables as a search leaves them: in the process list and, sorted, in the page's list.
-    static void findTables(CTab1Page1Dlg& page, const std::vector<DifficultyTable>& tables) {
+    // Found tables as a search leaves them: in the presenter's list and, sorted, in the page's list.
+    static void findTables(CLampwrightDlg& dialog, const std::vector<DifficultyTable>& tables) {
         for (const DifficultyTable& table : tables) {
-            processSettings().foundTables.push_back(table);
-            page.addTableLine(table.name);
+            dialog.presenter().foundTables().push_back(table);
+            playerPage(dialog).addFoundLine(table.name);
         }
     }
 
@@ -56,8 +56,8 @@ protected:
         list.setCurrentItem(items.first(), QItemSelectionModel::ClearAndSelect);
     }
 
-    // A page whose chosen list holds `names` (paths "<name>.bmt"), line `selected` selected.
-    std::unique_ptr<CTab1Page1Dlg> pageWithChosen(const std::vector<std::string>& names, int selected) {
+    // A dialog whose chosen list holds `names` (paths "<name>.bmt"), line `selected` selected.
+    std::unique_ptr<CLampwrightDlg> pageWithChosen(const std::vector<std::string>& names, int selected) {
         for (const std::string& name : names)
             processSettings().selectedTables.push_back({name, name + ".bmt"});
         auto page = openPage();
@@ -66,9 +66,9 @@ protected:
         return page;
     }
 
-    static std::vector<std::string> selectedNames() {
+    static std::vector<std::string> selectedNames(CLampwrightDlg& dialog) {
         std::vector<std::string> names;
-        for (const DifficultyTable& table : processSettings().selectedTables) names.push_back(table.name);
+        for (const DifficultyTable& table : dialog.presenter().chosenTables()) names.push_back(table.name);
         return names;
     }
 };
@@ -84,12 +84,12 @@ TEST_F(PlayerPageTest, StartsFromTheLiveSettings) {
     auto page = openPage();
 
     EXPECT_EQ(child<QLineEdit>(*page, "playerFolderEdit")->text(), "/games/beatoraja/player/player1");
-    EXPECT_EQ(page->playerFolder(), "/games/beatoraja/player/player1");
+    EXPECT_EQ(page->presenter().playerFolder(), "/games/beatoraja/player/player1");
     EXPECT_TRUE(child<QRadioButton>(*page, "lastLaunchRadioButton")->isChecked());
     EXPECT_EQ(lines(*child<QListWidget>(*page, "chosenTablesList")), QStringList({"Satellite", "Insane"}));
     EXPECT_EQ(child<QListWidget>(*page, "foundTablesList")->count(), 0);
-    EXPECT_EQ(page->startDate(), localTime(2024, 3, 1, 13, 5));
-    EXPECT_EQ(page->endDate(), localTime(2024, 3, 9, 8));
+    EXPECT_EQ(playerPage(*page).startDate(), localTime(2024, 3, 1, 13, 5));
+    EXPECT_EQ(playerPage(*page).endDate(), localTime(2024, 3, 9, 8));
     EXPECT_EQ(child<QLabel>(*page, "folderCaptionLabel")->text(), "player/*(Player ID)");
     EXPECT_EQ(child<QLabel>(*page, "searchStatusLabel")->text(), "");
 }
@@ -117,7 +117,7 @@ TEST_F(PlayerPageTest, EachReferenceModeChecksItsRadioAndOthersNone) {
         }
         const std::optional<ReferenceMode> expected =
             c.checkedRadio ? std::optional(static_cast<ReferenceMode>(c.mode)) : std::nullopt;
-        EXPECT_EQ(page->checkedReference(), expected);
+        EXPECT_EQ(playerPage(*page).checkedReference(), expected);
     }
 }
 
@@ -125,9 +125,9 @@ TEST_F(PlayerPageTest, AClickedRadioIsTheCheckedReference) {
     settings().referenceMode = static_cast<ReferenceMode>(5);
     auto page = openPage();
     clickBox(child<QRadioButton>(*page, "rangeRadioButton"));
-    EXPECT_EQ(page->checkedReference(), ReferenceMode::Range);
+    EXPECT_EQ(playerPage(*page).checkedReference(), ReferenceMode::Range);
     clickBox(child<QRadioButton>(*page, "midnightRadioButton"));
-    EXPECT_EQ(page->checkedReference(), ReferenceMode::Midnight);
+    EXPECT_EQ(playerPage(*page).checkedReference(), ReferenceMode::Midnight);
     EXPECT_FALSE(child<QRadioButton>(*page, "rangeRadioButton")->isChecked());
 }
 
@@ -160,7 +160,7 @@ TEST_F(PlayerPageTest, AddingTakesTheFirstFoundTableOfTheNameAndNoNameTwice) {
     QTest::mouseClick(add, Qt::LeftButton);
 
     EXPECT_EQ(lines(*chosen), QStringList({"Insane", "Normal"}));
-    EXPECT_EQ(processSettings().selectedTables,
+    EXPECT_EQ(page->presenter().chosenTables(),
               (std::vector<DifficultyTable>{{"Insane", "first.bmt"}, {"Normal", "n.bmt"}}));
 }
 
@@ -185,12 +185,12 @@ TEST_F(PlayerPageTest, MovingSwapsTheLineAndTheTableAndStopsAtTheEnds) {
         auto page = pageWithChosen({"A", "B", "C"}, c.selected);
         QTest::mouseClick(child<QPushButton>(*page, c.button), Qt::LeftButton);
         const auto* chosen = child<QListWidget>(*page, "chosenTablesList");
-        EXPECT_EQ(selectedNames(), c.order);
+        EXPECT_EQ(selectedNames(*page), c.order);
         QStringList expectedLines;
         for (const std::string& name : c.order) expectedLines << QString::fromStdString(name);
         EXPECT_EQ(lines(*chosen), expectedLines);
         EXPECT_EQ(selectedRow(*chosen), c.selectedAfter);
-        EXPECT_EQ(processSettings().selectedTables[0].path, c.order[0] + ".bmt");
+        EXPECT_EQ(page->presenter().chosenTables()[0].path, c.order[0] + ".bmt");
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(PlayerPageTest, RemovingSelectsTheLineThatTookItsPlace) {
         processSettings().selectedTables.clear();
         auto page = pageWithChosen(c.before, c.selected);
         QTest::mouseClick(child<QPushButton>(*page, "removeTableButton"), Qt::LeftButton);
-        EXPECT_EQ(selectedNames(), c.after);
+        EXPECT_EQ(selectedNames(*page), c.after);
         const auto* chosen = child<QListWidget>(*page, "chosenTablesList");
         EXPECT_EQ(chosen->count(), static_cast<int>(c.after.size()));
         EXPECT_EQ(selectedRow(*chosen), c.selectedAfter);
@@ -237,14 +237,13 @@ TEST_F(PlayerPageTest, KeysInTheListsAddAndRemove) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         processSettings().selectedTables.clear();
-        processSettings().foundTables.clear();
         auto page = pageWithChosen({"A"}, 0);
         findTables(*page, {{"B", "B.bmt"}});
         child<QListWidget>(*page, "foundTablesList")->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
         auto* list = child<QListWidget>(*page, c.list);
         list->setFocus();
         QTest::keyClick(list, c.key);
-        EXPECT_EQ(selectedNames(), c.chosenAfter);
+        EXPECT_EQ(selectedNames(*page), c.chosenAfter);
     }
 }
 
@@ -259,7 +258,7 @@ TEST_F(PlayerPageTest, BrowsingPicksTheFolderThenSearchesIt) {
     QTest::mouseClick(child<QPushButton>(*page, "browseButton"), Qt::LeftButton);
 
     EXPECT_EQ(platform.pickerTitles, std::vector<std::string>{"フォルダを選択してください"});
-    EXPECT_EQ(page->folderEditText(), player.string());
+    EXPECT_EQ(playerPage(*page).folderEditText(), player.string());
     EXPECT_EQ(lines(*child<QListWidget>(*page, "foundTablesList")), QStringList({"Insane"}));
     EXPECT_EQ(child<QLabel>(*page, "searchStatusLabel")->text(), "難易度表の検索が完了しました");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -278,8 +277,7 @@ TEST_F(PlayerPageTest, TheListsHaveCaptionsTheEditAHintAndThePickerStartsNearAPl
         edit->setText(QString::fromStdString(typed));
         QTest::mouseClick(child<QPushButton>(*page, "browseButton"), Qt::LeftButton);
     }
-    EXPECT_EQ(platform.pickerStarts,
-              (std::vector<std::filesystem::path>{folder.path(), home, home}));
+    EXPECT_EQ(platform.pickerStarts, (std::vector<std::filesystem::path>{folder.path(), home, home}));
 }
 
 TEST_F(PlayerPageTest, ADoubleClickedFoundTableIsAdded) {
@@ -291,7 +289,7 @@ TEST_F(PlayerPageTest, ADoubleClickedFoundTableIsAdded) {
     const QRect line = found->visualItemRect(items.first());
     QTest::mouseClick(found->viewport(), Qt::LeftButton, {}, line.center());
     QTest::mouseDClick(found->viewport(), Qt::LeftButton, {}, line.center());
-    EXPECT_EQ(selectedNames(), std::vector<std::string>{"Satellite"});
+    EXPECT_EQ(selectedNames(*page), std::vector<std::string>{"Satellite"});
     EXPECT_EQ(lines(*child<QListWidget>(*page, "chosenTablesList")), QStringList({"Satellite"}));
 }
 
@@ -302,8 +300,8 @@ TEST_F(PlayerPageTest, ACancelledPickerSearchesTheStoredFolder) {
 
     QTest::mouseClick(child<QPushButton>(*page, "browseButton"), Qt::LeftButton);
 
-    EXPECT_EQ(page->playerFolder(), settings().playerFolder);
-    EXPECT_EQ(page->folderEditText(), "typed but not stored");
+    EXPECT_EQ(page->presenter().playerFolder(), settings().playerFolder);
+    EXPECT_EQ(playerPage(*page).folderEditText(), "typed but not stored");
     EXPECT_TRUE(log.contains("[INFO] player_path: " + settings().playerFolder + "\n"));
     EXPECT_EQ(child<QLabel>(*page, "searchStatusLabel")->text(), "無効なパスが入力されました");
 }
@@ -317,7 +315,7 @@ TEST_F(PlayerPageTest, ReloadSearchesTheTrimmedFolderAsTyped) {
 
     QTest::mouseClick(child<QPushButton>(*page, "reloadButton"), Qt::LeftButton);
 
-    EXPECT_EQ(page->playerFolder(), profile);
+    EXPECT_EQ(page->presenter().playerFolder(), profile);
     EXPECT_EQ(child<QLabel>(*page, "searchStatusLabel")->text(), "library.db が見つかりません");
 }
 
@@ -331,7 +329,7 @@ TEST_F(PlayerPageTest, DatePickersShowTheSystemsShortDateInACalendarPopup) {
 
     picker->setDate(QDate(2024, 3, 2));
     // The picked day keeps the time of day the picker was given.
-    EXPECT_EQ(page->startDate(), localTime(2024, 3, 2, 21, 30));
+    EXPECT_EQ(playerPage(*page).startDate(), localTime(2024, 3, 2, 21, 30));
 }
 
 TEST_F(PlayerPageTest, SideReportButtonsWriteTheirPagesFromTheFolderAsTyped) {
@@ -341,12 +339,14 @@ TEST_F(PlayerPageTest, SideReportButtonsWriteTheirPagesFromTheFolderAsTyped) {
     settings().playerFolder = "/saved/but/not/shown";
     settings().openOutput = false;
     auto page = openPage();
-    child<QLineEdit>(*page, "playerFolderEdit")->setText(QString::fromStdString(install.playerFolder.string()));
+    child<QLineEdit>(*page, "playerFolderEdit")
+        ->setText(QString::fromStdString(install.playerFolder.string()));
     auto* status = child<QLabel>(*page, "sideReportStatusLabel");
 
     QTest::mouseClick(child<QPushButton>(*page, "calendarButton"), Qt::LeftButton);
     EXPECT_EQ(status->text(), "出力成功");
-    EXPECT_NE(readFileBytes("calendar.html").find("title=\"2024-03-01&#10;ノーツ数: 500\""), std::string::npos);
+    EXPECT_NE(readFileBytes("calendar.html").find("title=\"2024-03-01&#10;ノーツ数: 500\""),
+              std::string::npos);
 
     QTest::mouseClick(child<QPushButton>(*page, "rankingButton"), Qt::LeftButton);
     ASSERT_EQ(platform.boxes.size(), 1u);
@@ -358,14 +358,16 @@ TEST_F(PlayerPageTest, SideReportButtonsWriteTheirPagesFromTheFolderAsTyped) {
 
 TEST_F(PlayerPageTest, SideReportButtonsTellAFolderTheyCannotUse) {
     auto page = openPage();
-    child<QLineEdit>(*page, "playerFolderEdit")->setText(QString::fromStdString((folder.path() / "gone").string()));
+    child<QLineEdit>(*page, "playerFolderEdit")
+        ->setText(QString::fromStdString((folder.path() / "gone").string()));
 
     QTest::mouseClick(child<QPushButton>(*page, "calendarButton"), Qt::LeftButton);
     EXPECT_EQ(child<QLabel>(*page, "sideReportStatusLabel")->text(), "出力失敗");
     QTest::mouseClick(child<QPushButton>(*page, "rankingButton"), Qt::LeftButton);
 
     ASSERT_EQ(platform.boxes.size(), 2u);
-    EXPECT_EQ(platform.boxes[0].text, "score.db が見つかりません。プレイヤーフォルダの設定を確認してください。");
+    EXPECT_EQ(platform.boxes[0].text,
+              "score.db が見つかりません。プレイヤーフォルダの設定を確認してください。");
     EXPECT_EQ(platform.boxes[1].text, "プレイヤーフォルダへのパスが設定されていないか、無効です。");
     EXPECT_FALSE(std::filesystem::exists("calendar.html"));
     EXPECT_FALSE(std::filesystem::exists("playcount.html"));

@@ -1,0 +1,124 @@
+#include "dialog/dialog_services.h"
+
+#include "base/file_checks.h"
+#include "base/log.h"
+#include "base/warnings.h"
+#include "config/output_name.h"
+#include "pipeline/report_run.h"
+#include "side_reports/side_report_runs.h"
+#include "sources/player_backends.h"
+#include "tables/table_files.h"
+#include "tables/table_search.h"
+
+namespace {
+
+constexpr Backend kBackendChoices[] = {Backend::beatoraja, Backend::BMZ};
+
+const PlayerBackend& backendInUseNow() {
+    return playerBackend(currentBackend());
+}
+
+}  // namespace
+
+std::vector<std::string> backendChoices() {
+    std::vector<std::string> names;
+    for (const Backend backend : kBackendChoices) names.emplace_back(backendName(backend));
+    return names;
+}
+
+int backendInUse() {
+    return static_cast<int>(currentBackend());
+}
+
+FolderTexts folderTexts() {
+    const PlayerTexts& texts = backendInUseNow().texts();
+    return {texts.folderCaption, texts.folderHint};
+}
+
+const Settings& storedSettings() {
+    return settings();
+}
+
+std::vector<DifficultyTable> storedChosenTables() {
+    return processSettings().selectedTables;
+}
+
+std::string settingsTextOf(const SettingsForm& form, const std::vector<DifficultyTable>& chosen) {
+    Settings record = defaultSettings();
+    record.referenceMode = form.checkedReference.value_or(settings().referenceMode);
+    record.openOutput = form.openOutput;
+    record.autoClose = form.autoClose;
+    record.startDate = *form.startDate;
+    record.endDate = *form.endDate;
+    record.report = form.report;
+    record.playerFolder = *form.playerFolder;
+    record.outputName = form.outputName;
+    // Without an owner: comparing shows no box and leaves the edit as typed.
+    sanitizeOutputName(record.outputName);
+    record.tables = chosen;
+    return serializeSettings(record);
+}
+
+bool saveDialogSettings(const SettingsForm& form, const std::vector<DifficultyTable>& chosen,
+                        std::optional<std::string>* sanitizedName) {
+    processSettings().selectedTables = chosen;
+    return saveSettings(form, sanitizedName);
+}
+
+std::optional<std::string> switchToBackend(int index) {
+    const Backend chosen = kBackendChoices[index];
+    processSettings().backend = chosen;
+    logLine(LogTag::Info, "Backend: ", backendName(chosen));
+    if (!saveCommonConfig()) {
+        addWarning("共通設定(common.cfg)を書き込めませんでした。次回起動時は前の本体で起動します。");
+    }
+    try {
+        reloadSettings();
+    } catch (const SettingsDateError& error) {
+        return std::string(error.what());
+    }
+    return std::nullopt;
+}
+
+bool folderExists(const std::string& folder) {
+    return pathExists(folder);
+}
+
+void writeReportAndSnapshot() {
+    const PlayerBackend& backend = backendInUseNow();
+    runReport(settings(), backend);
+    savePlayerSnapshot(settings(), backend);
+}
+
+void writeSnapshot() {
+    savePlayerSnapshot(settings(), backendInUseNow());
+}
+
+std::filesystem::path writtenReportPath() {
+    return absolutePathOf(settings().resolvedOutputName + ".html");
+}
+
+void writeCalendar(SideReportPage& page) {
+    runCalendarButton(page, settings(), backendInUseNow());
+}
+
+void writeRanking(SideReportPage& page, const std::vector<DifficultyTable>& chosen) {
+    runRankingButton(page, settings(), chosen, backendInUseNow());
+}
+
+void writeClearStatus(SideReportPage& page) {
+    runClearStatusButton(page, settings(), backendInUseNow());
+}
+
+void searchPickedFolder(TableSearchPage& page, std::vector<DifficultyTable>& found) {
+    browseTables(page, backendInUseNow(), found);
+}
+
+void searchTypedFolder(TableSearchPage& page, std::vector<DifficultyTable>& found) {
+    reloadTables(page, backendInUseNow(), found);
+}
+
+void searchSavedFolder(TableSearchPage& page, const std::string& folder,
+                       std::vector<DifficultyTable>& found) {
+    searchTables(page, backendInUseNow(), folder, SearchButton::Reload, found);
+}
