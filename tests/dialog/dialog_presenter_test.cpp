@@ -439,3 +439,44 @@ TEST_F(PlayerPresenterTest, HtmlOutputShowsTheCleanedNameBeforeItsOutcome) {
               "HTMLの生成に成功しました。\n" + (std::filesystem::current_path() / "a_b.html").string());
     EXPECT_EQ(view.outputName, "a_b");
 }
+
+TEST_F(PlayerPresenterTest, TheSaveButtonTakesTheSnapshotAndShowsOnlyItsOwnWarnings) {
+    presenter.start();
+    view.busyCalls.clear();  // the saved folder's search
+    view.sideReportStatus = "出力成功";
+    addWarning("a warning of an earlier operation");
+
+    presenter.saveSettingsAndSnapshot();
+    EXPECT_TRUE(std::filesystem::exists("settings.cfg"));
+    EXPECT_TRUE(std::filesystem::exists("score.db"));
+    EXPECT_FALSE(std::filesystem::exists("latest.html"));
+    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_EQ(view.sideReportStatus, "");
+    EXPECT_EQ(view.busyCalls, (std::vector<bool>{true, false}));
+
+    std::filesystem::remove("score.db");
+    std::filesystem::create_directories("score.db");  // the snapshot cannot be written
+    presenter.saveSettingsAndSnapshot();
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text.rfind("以下の警告があります。\n\n・", 0), 0u) << platform.boxes[0].text;
+    EXPECT_EQ(view.closeRequests, 0);
+}
+
+TEST_F(DialogPresenterTest, SideReportsUseTheFolderAsTypedAndTellTheirOutcome) {
+    presenter.start();
+    view.folderEdit = (folder.path() / "gone").string();
+
+    presenter.outputCalendar();
+    EXPECT_EQ(view.sideReportStatus, "出力失敗");
+    view.sideReportStatus = "出力成功";
+    presenter.outputRanking();
+
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{
+                              "score.db が見つかりません。プレイヤーフォルダの設定を確認してください。",
+                              "プレイヤーフォルダへのパスが設定されていないか、無効です。"}));
+    // Each starts with an empty status line and keeps the window busy while it runs.
+    EXPECT_EQ(view.sideReportStatus, "");
+    EXPECT_EQ(view.busyCalls, (std::vector<bool>{true, false, true, false}));
+    EXPECT_FALSE(std::filesystem::exists("calendar.html"));
+    EXPECT_FALSE(std::filesystem::exists("playcount.html"));
+}
