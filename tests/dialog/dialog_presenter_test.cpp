@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "base/warnings.h"
+#include "dialog/dialog_fixture.h"
 #include "dialog/fake_dialog_view.h"
 #include "gzip/gzip_bytes.h"
-#include "sources/beatoraja/beatoraja_fixture.h"
-#include "support/captured_log.h"
-#include "support/recording_platform.h"
-#include "support/working_folder.h"
 
 namespace {
 
@@ -21,28 +18,9 @@ constexpr const char* kInvalidPlayerFolder =
     "プレイヤーフォルダへのパスが設定されていないか、無効です。\n有効なパスを指定してください。";
 constexpr const char* kCloseQuestion = "設定に、保存されていない変更があります。\n終了する前に保存しますか？";
 
-// A fresh process state in a temporary working folder, the log captured, every box recorded, and
-// a presenter over a fake view, not yet started.
-class DialogPresenterTest : public ::testing::Test {
+// A presenter over a fake view, not yet started, on a fresh process state.
+class DialogPresenterTest : public DialogStateTest {
 protected:
-    DialogPresenterTest() {
-        resetProcessSettings();
-        takeWarnings();
-    }
-    ~DialogPresenterTest() override {
-        resetProcessSettings();
-        takeWarnings();
-    }
-
-    std::vector<std::string> boxTexts() const {
-        std::vector<std::string> texts;
-        for (const MessageBoxRequest& box : platform.boxes) texts.push_back(box.text);
-        return texts;
-    }
-
-    ScopedWorkingFolder folder;
-    CapturedLog log;
-    RecordingPlatform platform;
     FakeDialogView view;
     DialogPresenter presenter{view};
 };

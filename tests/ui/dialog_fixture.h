@@ -9,11 +9,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "base/warnings.h"
-#include "sources/beatoraja/beatoraja_fixture.h"
-#include "support/captured_log.h"
-#include "support/recording_platform.h"
-#include "support/working_folder.h"
+#include "dialog/dialog_fixture.h"
 #include "ui/main_dialog.h"
 
 // The named child of `parent`; fails the test when there is none.
@@ -42,26 +38,13 @@ inline void processPendingEvents() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
-// A fresh process state in a temporary working folder, the log captured, every box recorded.
-class DialogTest : public ::testing::Test {
+// The Qt dialog's tests start from a fresh process state.
+class DialogTest : public DialogStateTest {
 protected:
-    DialogTest() {
-        resetProcessSettings();
-        takeWarnings();
-    }
-    ~DialogTest() override {
-        resetProcessSettings();
-        takeWarnings();
-    }
-
     // The main dialog on the live settings, shown and active.
     std::unique_ptr<CLampwrightDlg> openDialog() {
         auto dialog = std::make_unique<CLampwrightDlg>();
         showActive(*dialog);
         return dialog;
     }
-
-    ScopedWorkingFolder folder;
-    CapturedLog log;
-    RecordingPlatform platform;
 };

@@ -51,12 +51,6 @@ protected:
     static void click(const CLampwrightDlg& dialog, const char* button) {
         QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
     }
-
-    std::vector<std::string> boxTexts() const {
-        std::vector<std::string> texts;
-        for (const MessageBoxRequest& box : platform.boxes) texts.push_back(box.text);
-        return texts;
-    }
 };
 
 // A beatoraja player whose report runs without warnings: empty databases, a results.db for
