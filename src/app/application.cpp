@@ -7,7 +7,6 @@
 
 #include "app/command_line.h"
 #include "app/crash_handlers.h"
-#include "app/large_page_heap.h"
 #include "app/usage.h"
 #include "base/atomic_file.h"
 #include "base/console_platform.h"
@@ -16,6 +15,7 @@
 #include "base/warnings.h"
 #include "config/output_name.h"
 #include "config/settings.h"
+#include "os/large_page_heap.h"
 #include "pipeline/report_run.h"
 #include "side_reports/side_report_runs.h"
 #include "sources/player_backends.h"
@@ -86,7 +86,7 @@ std::optional<std::vector<std::filesystem::path>> runInstantReport(const Command
         return std::nullopt;
     }
     // The process ends with these pages, so the heap's tuning need not be undone.
-    useLargePageHeap();
+    os::useLargePageHeap();
     if (commandLine.calendar || commandLine.ranking || commandLine.clearStatus) {
         return runInstantSidePages(live, backend, {commandLine.calendar, commandLine.ranking, commandLine.clearStatus});
     }

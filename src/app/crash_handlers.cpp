@@ -1,30 +1,16 @@
 #include "app/crash_handlers.h"
 
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <iostream>
 
-#include <unistd.h>
-
 #include "base/log.h"
 #include "base/platform.h"
+#include "os/crash_signals.h"
+#include "os/file.h"
 
 namespace {
 
 constexpr const char* kFatalCaption = "致命的なエラー";
-
-void writeAll(int descriptor, const char* text, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(descriptor, text, length);
-        if (written <= 0) return;
-        text += written;
-        length -= static_cast<std::size_t>(written);
-    }
-}
-
-void writeText(int descriptor, const char* text) { writeAll(descriptor, text, std::strlen(text)); }
 
 // Lower-case hexadecimal without leading zeros, or eight upper-case digits; no allocation.
 void formatHex(unsigned value, bool eightUpper, char* out) {
@@ -41,18 +27,17 @@ void formatHex(unsigned value, bool eightUpper, char* out) {
 
 // Only async-signal-safe calls: the box goes to the terminal in its console form, since no
 // window system can be trusted from inside a crashed process.
-void onFatalSignal(int signalNumber) {
+void onFatalSignal(unsigned code) {
     char hex[12];
-    formatHex(static_cast<unsigned>(signalNumber), false, hex);
+    formatHex(code, false, hex);
     logFromCrashHandler("[FATAL] Unhandled exception. code=0x");
     logFromCrashHandler(hex);
     logFromCrashHandler("\n");
-    formatHex(static_cast<unsigned>(signalNumber), true, hex);
-    writeText(STDERR_FILENO, "[致命的なエラー] 予期せぬ致命的なエラーが発生しました (コード 0x");
-    writeText(STDERR_FILENO, hex);
-    writeText(STDERR_FILENO, ")。\nアプリケーションを終了します。\n\n詳細は ravelmark.log を確認してください。\n");
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
+    formatHex(code, true, hex);
+    os::writeToStandardError("[致命的なエラー] 予期せぬ致命的なエラーが発生しました (コード 0x");
+    os::writeToStandardError(hex);
+    os::writeToStandardError(
+        ")。\nアプリケーションを終了します。\n\n詳細は ravelmark.log を確認してください。\n");
 }
 
 [[noreturn]] void onTerminate() {
@@ -64,14 +49,13 @@ void onFatalSignal(int signalNumber) {
     box.icon = MessageIcon::Error;
     box.owner = MessageOwner::None;
     platform().showMessage(box);
-    // abort() raises SIGABRT; the terminate path has already said everything.
-    std::signal(SIGABRT, SIG_DFL);
-    std::abort();
+    // The terminate path has already said everything.
+    os::abortWithoutHandler();
 }
 
 }  // namespace
 
 void installCrashHandlers() {
     std::set_terminate(onTerminate);
-    for (int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(signalNumber, onFatalSignal);
+    os::onFatalSignals(onFatalSignal);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
-// Last-resort handlers: std::terminate and the fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-// SIGABRT) log a "[FATAL]" line, tell the user and end the process.
+// Last-resort handlers: std::terminate and the fatal faults (an invalid memory access, an
+// arithmetic fault, an illegal instruction, an abort) log a "[FATAL]" line, tell the user and end
+// the process.
 void installCrashHandlers();

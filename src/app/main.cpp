@@ -4,12 +4,13 @@
 #include <system_error>
 #include <vector>
 
-#include <dlfcn.h>
-
 #include "app/application.h"
 #include "base/console_platform.h"
 #include "base/log.h"
 #include "base/platform.h"
+#include "os/folders.h"
+#include "os/loadable_module.h"
+#include "os/utf8_path.h"
 
 namespace {
 
@@ -24,28 +25,26 @@ bool needsQt() {
 
 // The dialog module beside the executable (a build tree), else where the install put it.
 std::filesystem::path dialogModulePath() {
+    const std::filesystem::path folder = os::executablePath().parent_path();
+    const std::filesystem::path fileName = os::moduleFileName("lampwright-dialog");
+    const std::filesystem::path beside = folder / fileName;
     std::error_code error;
-    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-    const std::filesystem::path beside = folder / "lampwright-dialog.so";
     if (std::filesystem::exists(beside, error)) return beside;
-    return (folder / LAMPWRIGHT_DIALOG_MODULE_FROM_BINARY / "lampwright-dialog.so").lexically_normal();
+    return (folder / LAMPWRIGHT_DIALOG_MODULE_FROM_BINARY / fileName).lexically_normal();
 }
 
 using DialogMain = int (*)(int, char**);
 
 int runWithDialogModule(int argc, char** argv) {
     const std::filesystem::path module = dialogModulePath();
-    // Never closed: the module's objects live until the process ends.
-    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    const auto dialogMain = handle != nullptr ? reinterpret_cast<DialogMain>(::dlsym(handle, "lampwrightDialogMain"))
-                                              : nullptr;
-    if (dialogMain == nullptr) {
-        const char* reason = ::dlerror();
-        logLine(LogTag::ErrorTitleCase, "Cannot load ", module.string(), ": ", (reason != nullptr ? reason : ""));
-        showError("画面の部品 (" + module.string() + ") を読み込めませんでした。インストールを確認してください。");
+    const os::ModuleFunction entry = os::loadModuleFunction(module, "lampwrightDialogMain");
+    if (entry.address == nullptr) {
+        const std::string shown = os::utf8FromPath(module);
+        logLine(LogTag::ErrorTitleCase, "Cannot load ", shown, ": ", entry.failure);
+        showError("画面の部品 (" + shown + ") を読み込めませんでした。インストールを確認してください。");
         return 1;
     }
-    return dialogMain(argc, argv);
+    return reinterpret_cast<DialogMain>(entry.address)(argc, argv);
 }
 
 }  // namespace

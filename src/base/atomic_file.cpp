@@ -1,7 +1,6 @@
 #include "base/atomic_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -10,8 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "os/utf8_path.h"
 
 namespace {
 
@@ -51,8 +49,8 @@ int removeStaleTemporaryFiles(const std::filesystem::path& folder) {
     int removed = 0;
     for (const std::filesystem::directory_entry& entry : entries) {
         // A link or a folder of that name is not one of ours.
-        const bool ours = isTemporaryName(entry.path().filename().string()) && entry.is_regular_file(error) &&
-                          !entry.is_symlink(error);
+        const bool ours = isTemporaryName(os::utf8FromPath(entry.path().filename())) &&
+                          entry.is_regular_file(error) && !entry.is_symlink(error);
         if (!ours) continue;
         const auto written = entry.last_write_time(error);
         if (error || now - written < kStaleAfter) continue;
@@ -62,52 +60,43 @@ int removeStaleTemporaryFiles(const std::filesystem::path& folder) {
 }
 
 AtomicFile::AtomicFile(std::filesystem::path target) : m_target(std::move(target)) {
-    for (int attempt = 0; attempt < kNameAttempts && m_descriptor < 0; ++attempt) {
+    for (int attempt = 0; attempt < kNameAttempts && !m_file.isOpen(); ++attempt) {
         m_temporary = m_target.parent_path() / temporaryName();
-        // O_EXCL: a name that exists, whoever made it, is never opened or later removed.
-        m_descriptor = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_descriptor < 0 && errno != EEXIST) break;
+        std::error_code error;
+        m_file = os::File::createNew(m_temporary, error);
+        if (!m_file.isOpen() && error != std::errc::file_exists) break;
     }
 }
 
 AtomicFile::~AtomicFile() {
-    // Only a temporary file this object created is ours to remove.
-    if (m_committed || m_descriptor < 0) return;
-    ::close(m_descriptor);
+    // Only a temporary file this object created and did not commit is ours to remove; a commit
+    // closes the file whatever its outcome.
+    if (!m_file.isOpen()) return;
     std::error_code ignored;
+    m_file.close(ignored);
     std::filesystem::remove(m_temporary, ignored);
 }
 
 void AtomicFile::write(std::string_view bytes) {
-    while (!bytes.empty() && m_descriptor >= 0 && !m_writeFailed) {
-        const ssize_t written = ::write(m_descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno != EINTR) {
-                m_writeFailed = true;
-                m_writeError = errno;
-            }
-            continue;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    if (m_file.isOpen() && !m_writeError) m_file.write(bytes, m_writeError);
 }
 
 AtomicFile::Result AtomicFile::commit() {
-    if (m_descriptor < 0) return Result::OpenFailed;
-    // From here on the temporary file is removed on every failure, so the descriptor is done.
-    const bool closed = ::close(std::exchange(m_descriptor, -1)) == 0;
-    if (!closed && m_writeError == 0) m_writeError = errno;
+    if (!m_file.isOpen()) return Result::OpenFailed;
+    // From here on the temporary file is removed on every failure, so the file is done.
+    std::error_code closeError;
+    m_file.close(closeError);
+    if (!m_writeError) m_writeError = closeError;
     std::error_code error;
-    if (m_writeFailed || !closed) {
+    if (m_writeError) {
         std::filesystem::remove(m_temporary, error);
         return Result::WriteFailed;
     }
-    std::filesystem::rename(m_temporary, m_target, error);
+    os::replaceFile(m_temporary, m_target, error);
     if (error) {
         std::filesystem::remove(m_temporary, error);
         return Result::RenameFailed;
     }
-    m_committed = true;
     return Result::Committed;
 }
 

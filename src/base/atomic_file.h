@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <string_view>
+#include <system_error>
+
+#include "os/file.h"
 
 // A file written beside its target under a temporary name and renamed over it on commit, so a
 // failed or interrupted write never leaves a half-written file; an uncommitted temporary file
@@ -17,23 +20,21 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    bool isOpen() const { return m_descriptor >= 0; }
+    bool isOpen() const { return m_file.isOpen(); }
     void write(std::string_view bytes);
     // Closes and renames into place. OpenFailed when the temporary file could not be created,
     // WriteFailed when writing or closing it failed.
     Result commit();
 
     const std::filesystem::path& temporaryPath() const { return m_temporary; }
-    // The system's error number of the failed write or close of a WriteFailed commit; 0 before.
-    int writeError() const { return m_writeError; }
+    // The system's error of the failed write or close of a WriteFailed commit; none before.
+    const std::error_code& writeError() const { return m_writeError; }
 
 private:
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;
-    int m_descriptor = -1;
-    bool m_writeFailed = false;
-    int m_writeError = 0;
-    bool m_committed = false;
+    os::File m_file;
+    std::error_code m_writeError;
 };
 
 // Removes from `folder` the temporary files of AtomicFile objects that a killed process left

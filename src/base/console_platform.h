@@ -12,6 +12,6 @@ public:
     OpenResult openWithAssociatedProgram(const std::filesystem::path& file) override;
 };
 
-// True when no window can be shown: DISPLAY and WAYLAND_DISPLAY unset, or Qt told to draw
-// offscreen.
+// True when no window can be shown: the session has no window system (DISPLAY and
+// WAYLAND_DISPLAY unset on POSIX desktops), or Qt is told to draw offscreen.
 bool displayUnavailable();

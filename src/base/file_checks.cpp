@@ -3,13 +3,14 @@
 #include <system_error>
 
 #include "base/user_error.h"
+#include "os/utf8_path.h"
 
 bool existsOrThrow(const std::filesystem::path& path) {
     std::error_code error;
     const bool found = std::filesystem::exists(path, error);
     if (error) {
-        throw UserError("ファイルまたはフォルダがあるかどうかを確認できませんでした。\n" + path.string() +
-                        "\n(" + error.message() + ")");
+        throw UserError("ファイルまたはフォルダがあるかどうかを確認できませんでした。\n" +
+                        os::utf8FromPath(path) + "\n(" + error.message() + ")");
     }
     return found;
 }

@@ -2,10 +2,10 @@
 
 #include <ctime>
 
+#include "os/local_calendar.h"
+
 std::int64_t localMidnightOf(std::int64_t time) {
-    const auto seconds = static_cast<std::time_t>(time);
-    std::tm parts{};
-    localtime_r(&seconds, &parts);
+    std::tm parts = os::localCalendar(time).value_or(std::tm{});
     parts.tm_hour = 0;
     parts.tm_min = 0;
     parts.tm_sec = 0;

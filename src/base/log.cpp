@@ -1,16 +1,14 @@
 #include "base/log.h"
 
-#include <cstring>
+#include <atomic>
 #include <iostream>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace {
 
-// A second descriptor on the log, opened for appending, so a signal handler can add its line
-// after whatever the stream buffer already wrote without touching the buffer.
-volatile int g_crashDescriptor = -1;
+// The open session's crash handle, for the crash handlers; null without one.
+std::atomic<os::File*> g_crashFile = nullptr;
+static_assert(std::atomic<os::File*>::is_always_lock_free, "a crash handler may not wait for a lock");
 
 }  // namespace
 
@@ -33,14 +31,13 @@ void logBlankLine() { std::cout << '\n'; }
 
 void logFromCrashHandler(const char* text) {
     // Without a log file the error stream was never redirected: the line goes to the terminal.
-    const int descriptor = g_crashDescriptor >= 0 ? g_crashDescriptor : STDERR_FILENO;
-    std::size_t length = std::strlen(text);
-    while (length > 0) {
-        const ssize_t written = ::write(descriptor, text, length);
-        if (written <= 0) return;
-        text += written;
-        length -= static_cast<std::size_t>(written);
+    os::File* file = g_crashFile.load();
+    if (file == nullptr) {
+        os::writeToStandardError(text);
+        return;
     }
+    std::error_code ignored;
+    file->write(text, ignored);
 }
 
 LogSession::LogSession(const std::filesystem::path& file) {
@@ -57,7 +54,8 @@ LogSession::LogSession(const std::filesystem::path& file) {
     // finds the log complete up to the crash. The program logs few lines; this costs nothing.
     m_previousOutFlags = std::cout.flags();
     std::cout.setf(std::ios::unitbuf);
-    g_crashDescriptor = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    m_crashFile = os::File::openForAppending(file);
+    if (m_crashFile.isOpen()) g_crashFile = &m_crashFile;
 }
 
 LogSession::~LogSession() {
@@ -67,8 +65,8 @@ LogSession::~LogSession() {
     std::cout.flags(m_previousOutFlags);
     std::cout.rdbuf(m_previousOut);
     std::cerr.rdbuf(m_previousErr);
-    const int descriptor = g_crashDescriptor;
-    g_crashDescriptor = -1;
-    if (descriptor >= 0) ::close(descriptor);
+    g_crashFile = nullptr;
+    std::error_code ignored;
+    m_crashFile.close(ignored);
     m_file.close();
 }

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <streambuf>
 
+#include "os/file.h"
+
 // The run's log, "ravelmark.log" in the working folder, truncated at every start. While a
 // LogSession lives, std::cout and std::cerr both write into the one file buffer, so lines keep
 // the order in which they were written; the error side flushes at once.
@@ -19,6 +21,9 @@ public:
 
 private:
     std::ofstream m_file;
+    // A second handle on the log, opened for appending, so a crash handler can add its line after
+    // whatever the stream buffer already wrote without touching the buffer.
+    os::File m_crashFile;
     std::streambuf* m_previousOut = nullptr;
     std::streambuf* m_previousErr = nullptr;
     std::ios::fmtflags m_previousOutFlags{};

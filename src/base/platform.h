@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "os/open_with_program.h"
+
 // What the program needs of its window system. The dialog installs the Qt implementation, a
 // process without a display the console one, tests a recording one.
 
@@ -26,10 +28,7 @@ struct MessageBoxRequest {
 };
 
 // The outcome of asking the system to open a file with its associated program.
-struct OpenResult {
-    bool opened = false;
-    int code = 0;  // the launcher's exit status or error number when opening failed
-};
+using OpenResult = os::OpenResult;
 
 class Platform {
 public:

@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "base/text_encoding.h"
 #include "config/settings.h"
+#include "os/local_calendar.h"
 #include "sources/player_backends.h"
 
 namespace {
@@ -51,9 +52,9 @@ void replaceTimeParts(std::string& text, std::string_view prefix, const LocalTim
 }  // namespace
 
 LocalTimeParts localTimeParts(std::int64_t time) {
-    const auto value = static_cast<std::time_t>(time);
-    std::tm local{};
-    if (localtime_r(&value, &local) == nullptr) return {};
+    const std::optional<std::tm> found = os::localCalendar(time);
+    if (!found) return {};
+    const std::tm& local = *found;
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 

@@ -16,6 +16,7 @@
 #include "base/text_encoding.h"
 #include "base/warnings.h"
 #include "config/output_name.h"
+#include "os/local_calendar.h"
 #include "sources/player_backends.h"
 
 namespace {
@@ -75,13 +76,12 @@ std::int64_t localDayTime(int year, int month, int day, int hour, int minute, in
 }
 
 std::tm localCalendar(std::int64_t time) {
-    const auto value = static_cast<std::time_t>(time);
-    std::tm local{};
-    if (localtime_r(&value, &local) == nullptr) {
+    const std::optional<std::tm> local = os::localCalendar(time);
+    if (!local) {
         throw SettingsDateError(SettingsDateError::kUnrepresentableDate,
                                 "設定ファイル(settings.cfg)の日付を扱えません: " + std::to_string(time));
     }
-    return local;
+    return *local;
 }
 
 // The three numbers of a "%d-%d-%d" date item; fewer than three found means "no date".

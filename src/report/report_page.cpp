@@ -1,6 +1,5 @@
 #include "report/report_page.h"
 
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +7,8 @@
 #include "base/atomic_file.h"
 #include "base/log.h"
 #include "base/user_error.h"
+#include "os/file.h"
+#include "os/utf8_path.h"
 #include "report/bp_score_sections.h"
 #include "report/history_timeline.h"
 #include "report/lamp_rank_sections.h"
@@ -103,9 +104,9 @@ bool appendTimelineViews(PageStream& page, const ReportMap& entries, const Level
 }
 
 // A full disk (or a quota or file size limit reached) is said as such: the folder's permissions
-// have nothing to do with it. `writeError` is the system's error number of the failed write.
-[[noreturn]] void failToWrite(const std::string& fileName, int writeError) {
-    const bool noSpace = writeError == ENOSPC || writeError == EDQUOT || writeError == EFBIG;
+// have nothing to do with it. `writeError` is the system's error of the failed write.
+[[noreturn]] void failToWrite(const std::string& fileName, const std::error_code& writeError) {
+    const bool noSpace = os::isOutOfSpace(writeError);
     throw UserError(std::string(noSpace ? "HTMLファイルを書き込めませんでした。ディスクの空き容量が足りません。\n"
                                         : "HTMLファイルを書き込めませんでした。出力ファイル名・フォルダの書き込み権限を"
                                           "確認してください。\n") +
@@ -134,7 +135,7 @@ void writeReportPage(const Settings& current, const ReportMap& entries, const Le
     logLine(LogTag::Info, "Start assembling html");
 
     const std::string fileName = current.resolvedOutputName + ".html";
-    AtomicFile file(fileName);
+    AtomicFile file(os::pathFromUtf8(fileName));
     PageStream page([&file](std::string_view bytes) { file.write(bytes); });
     page.append(pageHead());
     appendHeader(page, current, totals);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "base/text_encoding.h"
+#include "os/local_calendar.h"
 #include "report/page_stream.h"
 
 int scoreRankClass(std::int32_t score, std::int32_t notes) {
@@ -188,10 +189,9 @@ namespace {
 // Local time of `time` in strftime's `pattern` into `buffer`, or "Invalid Date" when it has no
 // local form.
 std::string_view formatLocalTime(std::int64_t time, const char* pattern, DateTimeBuffer& buffer) {
-    const auto value = static_cast<std::time_t>(time);
-    std::tm parts{};
-    if (localtime_r(&value, &parts) == nullptr) return "Invalid Date";
-    const std::size_t length = std::strftime(buffer.data(), buffer.size(), pattern, &parts);
+    const std::optional<std::tm> parts = os::localCalendar(time);
+    if (!parts) return "Invalid Date";
+    const std::size_t length = std::strftime(buffer.data(), buffer.size(), pattern, &*parts);
     if (length == 0) return "Invalid Date";
     return {buffer.data(), length};
 }
@@ -213,9 +213,8 @@ std::string_view formatDateTimeInto(std::int64_t time, DateTimeBuffer& buffer) {
     // What strftime's "%Y/%m/%d %H:%M:%S" gives, written here: a long timeline labels a million
     // plays, and strftime, which reads its pattern anew on every call, was among the costliest
     // calls of writing one.
-    const auto value = static_cast<std::time_t>(time);
-    std::tm parts{};
-    if (localtime_r(&value, &parts) == nullptr) return "Invalid Date";
+    const std::optional<std::tm> parts = os::localCalendar(time);
+    if (!parts) return "Invalid Date";
     char* out = buffer.data();
     char* const end = buffer.data() + buffer.size();
     const auto twoDigits = [&out](int number, char before) {
@@ -223,15 +222,15 @@ std::string_view formatDateTimeInto(std::int64_t time, DateTimeBuffer& buffer) {
         *out++ = static_cast<char>('0' + number / 10);
         *out++ = static_cast<char>('0' + number % 10);
     };
-    const auto year = std::to_chars(out, end, std::int64_t{parts.tm_year} + 1900);
+    const auto year = std::to_chars(out, end, std::int64_t{parts->tm_year} + 1900);
     constexpr std::ptrdiff_t kAfterYear = 15;  // "/mm/dd hh:mm:ss"
     if (year.ec != std::errc() || end - year.ptr < kAfterYear) return "Invalid Date";
     out = year.ptr;
-    twoDigits(parts.tm_mon + 1, '/');
-    twoDigits(parts.tm_mday, '/');
-    twoDigits(parts.tm_hour, ' ');
-    twoDigits(parts.tm_min, ':');
-    twoDigits(parts.tm_sec, ':');
+    twoDigits(parts->tm_mon + 1, '/');
+    twoDigits(parts->tm_mday, '/');
+    twoDigits(parts->tm_hour, ' ');
+    twoDigits(parts->tm_min, ':');
+    twoDigits(parts->tm_sec, ':');
     return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
 }
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <optional>
+
+#include "os/local_calendar.h"
 
 namespace {
 
@@ -26,14 +27,6 @@ constexpr std::uint64_t kMinutesPerDayKeys = std::uint64_t{1} << kMinuteBits;
 
 int twoDigitsAt(std::string_view text, std::size_t start) {
     return (text[start] - '0') * 10 + (text[start + 1] - '0');
-}
-
-// The local clock's offset from UTC at `time`; nullopt when it has no local time.
-std::optional<long> clockOffsetAt(std::int64_t time) {
-    const auto value = static_cast<std::time_t>(time);
-    std::tm parts{};
-    if (localtime_r(&value, &parts) == nullptr) return std::nullopt;
-    return parts.tm_gmtoff;
 }
 
 }  // namespace
@@ -85,8 +78,8 @@ void TimeLabels::learnDay(std::int64_t date, std::int64_t secondsIntoDay) {
     m_dayEnd = -1;
     const std::int64_t start = date - secondsIntoDay;
     const std::int64_t end = start + kSecondsPerDay - 1;
-    const std::optional<long> offset = clockOffsetAt(date);
-    if (start <= 0 || !offset || clockOffsetAt(start) != offset || clockOffsetAt(end) != offset) return;
+    const std::optional<long> offset = os::utcOffsetAt(date);
+    if (start <= 0 || !offset || os::utcOffsetAt(start) != offset || os::utcOffsetAt(end) != offset) return;
     m_dayStart = start;
     m_dayEnd = end;
 }

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <ctime>
 
-#include <sys/stat.h>
-
 #include "base/atomic_file.h"
 #include "base/byte_record.h"
 #include "base/log.h"
 #include "base/whole_file.h"
+#include "os/file_stamp.h"
+#include "os/utf8_path.h"
 
 namespace {
 
@@ -24,16 +24,15 @@ constexpr std::uint64_t kSmallestListing = 32;
 // Longer than any file system's clock tick.
 constexpr std::time_t kSettledSeconds = 2;
 
-// A file's size, change times and identity; "-" when there is nothing to stat. Clears `settled`
-// when the file was modified within the last kSettledSeconds.
-std::string stampOf(const std::filesystem::path& path, bool& settled) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return "-";
-    if (status.st_mtim.tv_sec + kSettledSeconds >= std::time(nullptr)) settled = false;
-    return std::to_string(status.st_size) + ' ' + std::to_string(status.st_mtim.tv_sec) + '.' +
-           std::to_string(status.st_mtim.tv_nsec) + ' ' + std::to_string(status.st_ctim.tv_sec) + '.' +
-           std::to_string(status.st_ctim.tv_nsec) + ' ' + std::to_string(status.st_ino) + ' ' +
-           std::to_string(status.st_dev);
+// A file's size, change times and identity; "-" without a file. Clears `settled` when the file was
+// modified within the last kSettledSeconds.
+std::string stampText(const std::optional<os::FileStamp>& stamp, bool& settled) {
+    if (!stamp) return "-";
+    if (stamp->modified.seconds + kSettledSeconds >= std::time(nullptr)) settled = false;
+    return std::to_string(stamp->size) + ' ' + std::to_string(stamp->modified.seconds) + '.' +
+           std::to_string(stamp->modified.nanoseconds) + ' ' + std::to_string(stamp->changed.seconds) + '.' +
+           std::to_string(stamp->changed.nanoseconds) + ' ' + std::to_string(stamp->fileId) + ' ' +
+           std::to_string(stamp->volumeId);
 }
 
 void appendChart(std::string& bytes, const ListedChart& chart) {
@@ -132,13 +131,14 @@ ListingCacheKey listingCacheKey(const std::vector<DifficultyTable>& tables,
     ListingCacheKey key{std::string(kFormat), true};
     // Another build may read the same files differently. Its own age does not matter.
     bool programSettled = true;
-    key.text += "program\t" + stampOf("/proc/self/exe", programSettled) + '\n';
+    key.text += "program\t" + stampText(os::runningProgramStamp(), programSettled) + '\n';
     for (const DifficultyTable& table : tables) key.text += "table\t" + table.name + '\t' + table.path + '\n';
     for (const std::filesystem::path& source : sources) {
         std::filesystem::path wal = source;
         wal += "-wal";
-        key.text += "file\t" + source.string() + '\t' + stampOf(source, key.settled) + '\t' +
-                    stampOf(wal, key.settled) + '\n';
+        key.text += "file\t" + os::utf8FromPath(source) + '\t' +
+                    stampText(os::fileStamp(source), key.settled) + '\t' +
+                    stampText(os::fileStamp(wal), key.settled) + '\n';
     }
     return key;
 }
@@ -147,13 +147,13 @@ std::optional<std::vector<TableListing>> readListingCache(const std::filesystem:
     const WholeFile read = readWholeFile(file, kLargestCache);
     if (read.outcome != WholeFile::Read) return std::nullopt;
     std::optional<std::vector<TableListing>> listings = decodeListings(read.bytes, key);
-    if (!listings) logLine(LogTag::Info, file.string(), " is out of date; reading the tables");
+    if (!listings) logLine(LogTag::Info, os::utf8FromPath(file), " is out of date; reading the tables");
     return listings;
 }
 
 void writeListingCache(const std::filesystem::path& file, std::string_view key,
                        const std::vector<TableListing>& listings) {
     if (writeFileAtomically(file, encodeListings(key, listings)) != AtomicFile::Result::Committed) {
-        logLine(LogTag::Warn, "Failed to write ", file.string(), ".");
+        logLine(LogTag::Warn, "Failed to write ", os::utf8FromPath(file), ".");
     }
 }

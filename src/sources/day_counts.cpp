@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <ctime>
 
+#include "os/local_calendar.h"
+
 std::optional<std::string> localDayKey(std::int64_t time) {
-    const auto seconds = static_cast<std::time_t>(time);
-    std::tm parts{};
-    if (localtime_r(&seconds, &parts) == nullptr) return std::nullopt;
+    const std::optional<std::tm> parts = os::localCalendar(time);
+    if (!parts) return std::nullopt;
     char text[32];
-    if (std::strftime(text, sizeof text, "%Y-%m-%d", &parts) == 0) return std::nullopt;
+    if (std::strftime(text, sizeof text, "%Y-%m-%d", &*parts) == 0) return std::nullopt;
     return std::string(text);
 }
 

@@ -2,17 +2,17 @@
 
 #include <array>
 #include <cctype>
-#include <cstdlib>
 #include <string>
 #include <system_error>
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include "base/display_text.h"
 #include "base/log.h"
 #include "base/whole_file.h"
+#include "os/file.h"
+#include "os/folders.h"
+#include "os/utf8_path.h"
 
 struct PlayerFileGuard {
     // Steps of SQLite's machine the running statement has taken, counted in kProgressInterval.
@@ -41,19 +41,18 @@ namespace {
 // both are 2 for a database in WAL mode.
 // Opened without waiting, so that whatever stands at the path cannot stall the check.
 bool headerSaysWal(const std::filesystem::path& path) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0) return false;
+    os::File file = os::File::openForReading(path);
+    if (!file.isOpen()) return false;
     std::array<char, 20> header{};
-    const ssize_t count = ::pread(descriptor, header.data(), header.size(), 0);
-    ::close(descriptor);
-    return count == static_cast<ssize_t>(header.size()) && header[18] == 2 && header[19] == 2;
+    std::error_code error;
+    return file.read(header, error) == header.size() && header[18] == 2 && header[19] == 2;
 }
 
 // A URI naming `path` exactly: every byte but the unreserved ones percent-encoded.
 std::string fileUri(const std::filesystem::path& path) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string uri = path.is_absolute() ? "file://" : "file:";
-    for (const unsigned char c : path.string()) {
+    for (const unsigned char c : os::utf8FromPath(path)) {
         if (std::isalnum(c) != 0 || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
             uri += static_cast<char>(c);
         } else {
@@ -84,14 +83,15 @@ bool existsBeside(const std::filesystem::path& path) {
 // when that fails (the folder is removed again).
 std::filesystem::path copyWithWal(const std::filesystem::path& path, PlayerFileGuard& guard) {
     std::error_code error;
-    std::string folder = (std::filesystem::temp_directory_path(error) / "lampwright-db-XXXXXX").string();
-    if (error || ::mkdtemp(folder.data()) == nullptr) return {};
-    guard.privateCopy = folder;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error) return {};
+    guard.privateCopy = os::createPrivateFolder(temporary, "lampwright-db-", error);
+    if (error) return {};
     const std::filesystem::path copy = guard.privateCopy / "copy.db";
     const auto options = std::filesystem::copy_options::overwrite_existing;
     if (!std::filesystem::copy_file(path, copy, options, error) ||
         !std::filesystem::copy_file(withSuffix(path, "-wal"), withSuffix(copy, "-wal"), options, error)) {
-        logLine(LogTag::Error, "Cannot copy ", path.string(), " and its -wal: ", error.message());
+        logLine(LogTag::Error, "Cannot copy ", os::utf8FromPath(path), " and its -wal: ", error.message());
         guard.removePrivateCopy();
         return {};
     }
@@ -99,7 +99,7 @@ std::filesystem::path copyWithWal(const std::filesystem::path& path, PlayerFileG
 }
 
 int openReadOnly(const std::filesystem::path& path, sqlite3** raw) {
-    return sqlite3_open_v2(path.string().c_str(), raw, SQLITE_OPEN_READONLY | kThreadFlag, nullptr);
+    return sqlite3_open_v2(os::utf8FromPath(path).c_str(), raw, SQLITE_OPEN_READONLY | kThreadFlag, nullptr);
 }
 
 // A player's WAL database makes even a read-only connection create "-wal" and "-shm" beside
@@ -116,7 +116,7 @@ int openPlayerDatabase(const std::filesystem::path& path, sqlite3** raw, PlayerF
                                SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kThreadFlag, nullptr);
     }
     if (existsBeside(withSuffix(path, "-shm"))) return openReadOnly(path, raw);
-    logLine(LogTag::Info, path.string(),
+    logLine(LogTag::Info, os::utf8FromPath(path),
             " has a -wal but no -shm (its writer ended without closing it); reading a private copy, "
             "so that nothing is created beside it");
     const std::filesystem::path copy = copyWithWal(path, guard);
@@ -177,7 +177,7 @@ int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnectio
     switch (mode) {
         case OpenMode::ReadOnly:
             if (const std::string reason = notRegularFileReason(path); !reason.empty()) {
-                logLine(LogTag::Error, path.string(), ": ", reason);
+                logLine(LogTag::Error, os::utf8FromPath(path), ": ", reason);
                 return SQLITE_CANTOPEN;
             }
             connection.get_deleter().guard = std::make_shared<PlayerFileGuard>();
@@ -185,10 +185,11 @@ int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnectio
             if (result == SQLITE_OK) guardPlayerFile(raw, *connection.get_deleter().guard);
             break;
         case OpenMode::ReadWrite:
-            result = sqlite3_open_v2(path.string().c_str(), &raw, SQLITE_OPEN_READWRITE | kThreadFlag, nullptr);
+            result = sqlite3_open_v2(os::utf8FromPath(path).c_str(), &raw,
+                                     SQLITE_OPEN_READWRITE | kThreadFlag, nullptr);
             break;
         case OpenMode::ReadWriteCreate:
-            result = sqlite3_open_v2(path.string().c_str(), &raw,
+            result = sqlite3_open_v2(os::utf8FromPath(path).c_str(), &raw,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kThreadFlag, nullptr);
             break;
     }

@@ -1,6 +1,5 @@
 #include "tables/table_search.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "base/platform.h"
 #include "base/text_encoding.h"
 #include "base/warnings.h"
+#include "os/folders.h"
 #include "sources/player_backend.h"
 #include "tables/course_cache.h"
 #include "tables/table_files.h"
@@ -108,8 +108,8 @@ std::filesystem::path pickerStart(const std::string& editText) {
     const std::filesystem::path typed = trimUnicodeSpace(editText);
     std::error_code error;
     if (!typed.empty() && std::filesystem::is_directory(typed, error)) return typed;
-    const char* home = std::getenv("HOME");
-    return home != nullptr ? std::filesystem::path(home) : std::filesystem::current_path(error);
+    const std::optional<std::filesystem::path> home = os::homeFolder();
+    return home ? *home : std::filesystem::current_path(error);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "os/local_calendar.h"
+
 namespace {
 
 constexpr std::int32_t kNoBp = std::numeric_limits<std::int32_t>::max();
@@ -362,9 +364,7 @@ DemoHistory simulatePlays(const std::vector<DemoChart>& catalog, const std::vect
     for (Target& course : courseTargets(catalog, tables)) targets.push_back(std::move(course));
     if (courseStart < targets.size()) special.push_back(courseStart);
 
-    const std::time_t clock = static_cast<std::time_t>(now);
-    std::tm today{};
-    localtime_r(&clock, &today);
+    const std::tm today = os::localCalendar(now).value_or(std::tm{});
     const std::vector<std::size_t> counts = rowsPerDay(scoreLogRows, days, random);
     Simulation simulation(std::move(targets), courseStart, std::move(special), random);
     for (int day = 0; day < days; ++day) {

@@ -7,4 +7,8 @@
 // cannot be put back exactly as it was afterwards (once a threshold is set, its self-adjusting
 // mmap threshold stays off), so only a process that ends with its report turns this on. Where the
 // C library or the system cannot do it, nothing changes.
+namespace os {
+
 void useLargePageHeap();
+
+}  // namespace os

@@ -1,4 +1,4 @@
-#include "app/large_page_heap.h"
+#include "os/large_page_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(LargePageHeapDeathTest, LargeBlocksComeFromTheHeapForTheRestOfTheProcess) {
         << "without the tuning a block this large gets a mapping of its own";
     EXPECT_EXIT(
         {
-            useLargePageHeap();
+            os::useLargePageHeap();
             std::exit(getsItsOwnMapping(kBlock) ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");

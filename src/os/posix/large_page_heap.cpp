@@ -1,4 +1,4 @@
-#include "app/large_page_heap.h"
+#include "os/large_page_heap.h"
 
 // The standard headers first: they are what tells whether the C library is glibc.
 #include <cstddef>
@@ -31,7 +31,7 @@ void reserveHeap() {
 
 }  // namespace
 
-void useLargePageHeap() {
+void os::useLargePageHeap() {
     if (mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 0 ||
         mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max()) == 0)
         return;
@@ -48,6 +48,6 @@ void useLargePageHeap() {
 
 #else
 
-void useLargePageHeap() {}
+void os::useLargePageHeap() {}
 
 #endif

@@ -1,0 +1,111 @@
+#include "os/file.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "support/working_folder.h"
+
+TEST(File, ReadsWhatWasWrittenAndSaysWhatItIs) {
+    ScopedWorkingFolder folder;
+    std::error_code error;
+    {
+        os::File output = os::File::createNew("data", error);
+        ASSERT_TRUE(output.isOpen()) << error.message();
+        EXPECT_TRUE(output.write("first ", error));
+        EXPECT_TRUE(output.write("second", error));
+        output.close(error);
+        EXPECT_FALSE(error);
+        EXPECT_FALSE(output.isOpen());
+    }
+    os::File input = os::File::openForReading("data");
+    ASSERT_TRUE(input.isOpen());
+    const std::optional<os::OpenFileStatus> status = input.status(error);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->regular);
+    EXPECT_EQ(status->size, 12u);
+    std::array<char, 8> buffer{};
+    std::string read;
+    for (std::size_t count = 1; count > 0; read.append(buffer.data(), count))
+        count = input.read(buffer, error);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(read, "first second");
+}
+
+TEST(File, AppendsAfterWhatIsThere) {
+    ScopedWorkingFolder folder;
+    writeFileBytes("log", "line one\n");
+    {
+        os::File log = os::File::openForAppending("log");
+        ASSERT_TRUE(log.isOpen());
+        std::error_code error;
+        EXPECT_TRUE(log.write("line two\n", error));
+    }
+    EXPECT_EQ(readFileBytes("log"), "line one\nline two\n");
+    EXPECT_FALSE(os::File::openForAppending("missing").isOpen());
+    EXPECT_FALSE(std::filesystem::exists("missing"));
+}
+
+TEST(File, ANewFileNeverTakesANameThatStands) {
+    ScopedWorkingFolder folder;
+    writeFileBytes("taken", "theirs");
+    std::filesystem::create_symlink("elsewhere", "link");
+    for (const char* name : {"taken", "link"}) {
+        SCOPED_TRACE(name);
+        std::error_code error;
+        EXPECT_FALSE(os::File::createNew(name, error).isOpen());
+        EXPECT_EQ(error, std::errc::file_exists);
+    }
+    EXPECT_EQ(readFileBytes("taken"), "theirs");
+    EXPECT_FALSE(std::filesystem::exists("elsewhere"));
+}
+
+TEST(File, TheOwnerMovesWithTheFileAndClosesItOnce) {
+    ScopedWorkingFolder folder;
+    writeFileBytes("data", "x");
+    os::File first = os::File::openForReading("data");
+    os::File second = std::move(first);
+    EXPECT_FALSE(first.isOpen());  // NOLINT(bugprone-use-after-move): a moved-from owner is empty
+    ASSERT_TRUE(second.isOpen());
+    std::array<char, 4> buffer{};
+    std::error_code error;
+    EXPECT_EQ(second.read(buffer, error), 1u);
+}
+
+TEST(File, ReplacingPutsTheNewFileInPlaceInOneStep) {
+    ScopedWorkingFolder folder;
+    writeFileBytes("target", "old");
+    writeFileBytes("new", "new");
+    std::error_code error;
+    os::replaceFile("new", "target", error);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(readFileBytes("target"), "new");
+    EXPECT_FALSE(std::filesystem::exists("new"));
+    os::replaceFile("missing", "target", error);
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_EQ(readFileBytes("target"), "new");
+}
+
+TEST(File, AFullDiskIsToldApartFromOtherFailures) {
+    struct Case {
+        const char* name;
+        std::error_code error;
+        bool outOfSpace;
+    } cases[] = {
+        {"no space left", std::make_error_code(std::errc::no_space_on_device), true},
+        {"file too large", std::make_error_code(std::errc::file_too_large), true},
+        {"no space, as the system says it",
+         {static_cast<int>(std::errc::no_space_on_device), std::system_category()},
+         true},
+        {"permission denied", std::make_error_code(std::errc::permission_denied), false},
+        {"input/output error", std::make_error_code(std::errc::io_error), false},
+        {"no error", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(os::isOutOfSpace(c.error), c.outOfSpace);
+    }
+}
