@@ -28,6 +28,7 @@ void runSideBySide(std::size_t count, const std::function<void(std::size_t)>& pa
         try {
             part(i);
         } catch (...) {
+            // Whatever it is, it is thrown again once every thread has been joined.
             if (!failure) failure = std::current_exception();
         }
     };

@@ -4,8 +4,10 @@
 
 struct sqlite3;
 
-// The result of every data-access step: success is code 0 in the system category, every
-// failure a POSIX errno value in the generic category (5 when nothing more specific fits).
+// The status of a data-access step: success is code 0 in the system category, every failure a
+// POSIX errno value in the generic category (5 when nothing more specific fits). A step that
+// gives a value returns it as an Expected whose failure carries this status; a step that only
+// fills in what it is handed returns the status alone.
 using FetchStatus = std::error_code;
 
 FetchStatus fetchSuccess();

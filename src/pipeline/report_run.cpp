@@ -61,9 +61,10 @@ void runReport(Settings& current, const PlayerBackend& backend) {
 
     // The full history asks the installation's configuration for the song database anew, as it
     // always has: its log shows where the history's charts were looked up.
-    writeReportPage(current, entries, levels.names(), totals, timeline, [&] {
+    const Expected<void> written = writeReportPage(current, entries, levels.names(), totals, timeline, [&] {
         return readFullHistory(backend, files.folder, backend.songDatabasePath(files.folder), period, levels, known);
     });
+    if (!written) throw UserError(written.failure().detail);
     if (current.openOutput) openPage(current.resolvedOutputName + ".html");
 }
 

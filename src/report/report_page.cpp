@@ -1,12 +1,13 @@
 #include "report/report_page.h"
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/atomic_file.h"
 #include "base/log.h"
-#include "base/user_error.h"
+#include "model/fetch_status.h"
 #include "os/file.h"
 #include "os/utf8_path.h"
 #include "report/bp_score_sections.h"
@@ -105,19 +106,21 @@ bool appendTimelineViews(PageStream& page, const ReportMap& entries, const Level
 
 // A full disk (or a quota or file size limit reached) is said as such: the folder's permissions
 // have nothing to do with it. `writeError` is the system's error of the failed write.
-[[noreturn]] void failToWrite(const std::string& fileName, const std::error_code& writeError) {
+Failure writeFailure(const std::string& fileName, const std::error_code& writeError) {
     const bool noSpace = os::isOutOfSpace(writeError);
-    throw UserError(std::string(noSpace ? "HTMLファイルを書き込めませんでした。ディスクの空き容量が足りません。\n"
-                                        : "HTMLファイルを書き込めませんでした。出力ファイル名・フォルダの書き込み権限を"
-                                          "確認してください。\n") +
-                    fileName);
+    return {writeError ? writeError : fetchFailure(EIO),
+            std::string(noSpace ? "HTMLファイルを書き込めませんでした。ディスクの空き容量が足りません。\n"
+                                : "HTMLファイルを書き込めませんでした。出力ファイル名・フォルダの書き込み権限を"
+                                  "確認してください。\n") +
+                fileName};
 }
 
 // A page whose file could not be created is still assembled to its end, so that its log lines
 // and warnings are the same as those of a page that was written.
-void commitPageFile(AtomicFile& file, const std::string& fileName) {
-    if (!pageCommitted(file.commit(), {"[ERROR] Failed to write html.", "[ERROR] Failed to open html for writing."}))
-        failToWrite(fileName, file.writeError());
+Expected<void> commitPageFile(AtomicFile& file, const std::string& fileName) {
+    if (pageCommitted(file.commit(), {"[ERROR] Failed to write html.", "[ERROR] Failed to open html for writing."}))
+        return {};
+    return writeFailure(fileName, file.writeError());
 }
 
 void logSummary(const SectionCounts& counts) {
@@ -129,8 +132,8 @@ void logSummary(const SectionCounts& counts) {
 
 }  // namespace
 
-void writeReportPage(const Settings& current, const ReportMap& entries, const LevelNames& levels,
-                     const PlayerTotals& totals, UpdateView& timeline, const HistorySource& readHistory) {
+Expected<void> writeReportPage(const Settings& current, const ReportMap& entries, const LevelNames& levels,
+                               const PlayerTotals& totals, UpdateView& timeline, const HistorySource& readHistory) {
     const ReportOptions& options = current.report;
     logLine(LogTag::Info, "Start assembling html");
 
@@ -148,8 +151,9 @@ void writeReportPage(const Settings& current, const ReportMap& entries, const Le
     page.append(pageEnd());
     page.flush();
 
-    commitPageFile(file, fileName);
+    if (Expected<void> committed = commitPageFile(file, fileName); !committed) return committed;
     logSummary(counts);
+    return {};
 }
 
 std::string reportedPeriodText(const Settings& current) {

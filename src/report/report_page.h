@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/expected.h"
 #include "config/settings.h"
 #include "model/records.h"
 #include "report/history_timeline.h"
@@ -22,7 +23,8 @@ using HistorySource = std::function<std::optional<HistoryView>()>;
 // names the period of `current`; the lines' level ids stand for the labels of `levels`; the
 // full-history view, when the options ask for it, comes from `readHistory`. Uses up `timeline`:
 // it is released once the update timeline is written.
-// Throws UserError when the page cannot be written; a previous page of the same name is then
-// left as it was, and no temporary file stays behind.
-void writeReportPage(const Settings& current, const ReportMap& entries, const LevelNames& levels,
-                     const PlayerTotals& totals, UpdateView& timeline, const HistorySource& readHistory);
+// Fails when the page cannot be written, with the system's error number of the failed write (EIO
+// when there is none) and, as the detail, the user's message naming the file; a previous page of
+// the same name is then left as it was, and no temporary file stays behind.
+Expected<void> writeReportPage(const Settings& current, const ReportMap& entries, const LevelNames& levels,
+                               const PlayerTotals& totals, UpdateView& timeline, const HistorySource& readHistory);

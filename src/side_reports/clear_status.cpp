@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/log.h"
@@ -36,12 +37,10 @@ std::vector<TableListing> readListings(const std::vector<DifficultyTable>& chose
         return std::move(*kept);
     }
     const std::size_t warnings = warningCount();
-    std::vector<TableListing> listings;
-    if (const FetchStatus status = backend.readTableListings(chosen, songDb, listings)) {
-        throw UserError(kFailed + status.message());
-    }
-    if (key.settled && warningCount() == warnings) writeListingCache(cache, key.text, listings);
-    return listings;
+    Expected<std::vector<TableListing>> listings = backend.readTableListings(chosen, songDb);
+    if (!listings) throw UserError(kFailed + listings.failure().status.message());
+    if (key.settled && warningCount() == warnings) writeListingCache(cache, key.text, *listings);
+    return std::move(listings).value();
 }
 
 }  // namespace

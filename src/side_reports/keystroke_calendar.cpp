@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <new>
+#include <string>
 #include <string_view>
 
 #include "base/log.h"
@@ -148,6 +150,10 @@ bool writePage(const std::string& fileName, std::string_view page) {
                                                                 "[ERROR] Cannot open output file: " + fileName});
 }
 
+void logCalendarFailure(const std::string& reason) {
+    logLine(LogTag::Detail, "[ERROR]: Error while generating calendar:", reason);
+}
+
 }  // namespace
 
 std::string calendarFileName(const PlayerBackend& backend) {
@@ -182,7 +188,12 @@ bool writeCalendar(const PlayerBackend& backend, const std::filesystem::path& sc
     const std::string fileName = calendarFileName(backend);
     try {
         logLine(LogTag::Info, "Loading play history from Database: ", scoreDb.string());
-        const CalendarDays days = backend.readCalendarDays(scoreDb);
+        const Expected<CalendarDays> read = backend.readCalendarDays(scoreDb);
+        if (!read) {
+            logCalendarFailure(read.failure().detail);
+            return false;
+        }
+        const CalendarDays& days = *read;
         if (days.empty()) {
             logLine(LogTag::Warn, "No available data");
             return true;
@@ -191,8 +202,9 @@ bool writeCalendar(const PlayerBackend& backend, const std::filesystem::path& sc
         if (!writePage(fileName, renderCalendar(groupCalendarYears(days)))) return false;
         logLine(LogTag::Info, "Successfully generated calendar. Output path: ", fileName);
         return true;
-    } catch (const std::exception& failure) {
-        logLine(LogTag::Detail, "[ERROR]: Error while generating calendar:", failure.what());
+    } catch (const std::bad_alloc& failure) {
+        // Running out of memory fails the calendar alone, as a database that cannot be read does.
+        logCalendarFailure(failure.what());
         return false;
     }
 }

@@ -127,8 +127,9 @@ FetchStatus writePlaycountRanking(const PlayerBackend& backend, const std::files
         logLine(LogTag::Error, "score.db or songdata.db not found.");
         return fetchFailure(ENOENT);
     }
-    std::vector<RankingEntry> ranking;
-    if (const FetchStatus status = backend.readPlaycounts(scoreDb, ranking)) return status;
+    const Expected<std::vector<RankingEntry>> read = backend.readPlaycounts(scoreDb);
+    if (!read) return read.failure().status;
+    const std::vector<RankingEntry>& ranking = *read;
     if (ranking.empty()) return fetchSuccess();
 
     std::vector<SongInfo> songs;

@@ -30,8 +30,6 @@ constexpr const char* kCalendarScoreDbMissing =
     "score.db が見つかりません。プレイヤーフォルダの設定を確認してください。";
 constexpr const char* kCalendarFailed =
     "カレンダーの生成に失敗しました。\n詳細は ravelmark.log を確認してください。";
-constexpr const char* kCalendarCrashed =
-    "カレンダーの生成中に予期せぬエラーが発生しました。\n詳細は ravelmark.log を確認してください。";
 constexpr const char* kRankingFolderInvalid = "プレイヤーフォルダへのパスが設定されていないか、無効です。";
 constexpr const char* kRankingWritten = "プレイ回数ランキングの生成に成功しました。";
 constexpr const char* kClearStatusWritten = "クリア状況の生成に成功しました。";
@@ -60,12 +58,7 @@ void openSidePage(const std::string& fileName) {
 std::optional<std::string> produceCalendar(const PlayerBackend& backend, const std::string& folder) {
     const std::filesystem::path scoreDb = std::filesystem::path(folder) / "score.db";
     if (folder.empty() || !pathExists(scoreDb)) return kCalendarScoreDbMissing;
-    try {
-        if (!writeCalendar(backend, scoreDb)) return kCalendarFailed;
-    } catch (...) {
-        logLine(LogTag::Error, "Error while generating calendar");
-        return kCalendarCrashed;
-    }
+    if (!writeCalendar(backend, scoreDb)) return kCalendarFailed;
     return std::nullopt;
 }
 

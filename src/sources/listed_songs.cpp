@@ -106,6 +106,10 @@ void takeIntoBest(Standing& best, const Standing& other) {
     best.score = std::max(best.score, other.score);
 }
 
+Failure songDataFailure(FetchStatus status, const std::filesystem::path& songDb) {
+    return {status, "the song data could not be read: " + songDb.string()};
+}
+
 FetchStatus fillInListedCharts(const std::filesystem::path& songDb, SongTable table,
                                std::vector<TableListing>& listings) {
     const std::vector<RowRange> ranges = splitRowids(songDb, table.name);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/expected.h"
 #include "model/clear_status.h"
 #include "model/fetch_status.h"
 
@@ -34,6 +35,9 @@ struct SongTable {
     const char* name;
     const char* columns;
 };
+
+// The song data `songDb` could not be read for the listings, with `status` as the reader gave it.
+Failure songDataFailure(FetchStatus status, const std::filesystem::path& songDb);
 
 // Fills in what the player's song data `songDb` knows of every chart `listings` name: the SHA-256
 // of a chart named by MD5 alone, the MD5 of one named by SHA-256 alone, the title (title and

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/expected.h"
 #include "model/clear_status.h"
 #include "model/fetch_status.h"
 #include "model/period.h"
@@ -77,12 +78,12 @@ public:
     // The date of the newest statistics row the player itself keeps, if it keeps any.
     virtual std::optional<std::int32_t> newestStatisticsDate(const std::filesystem::path& playerFolder) const = 0;
 
-    // The most played charts from the player's score.db, most played first.
-    virtual FetchStatus readPlaycounts(const std::filesystem::path& scoreDb,
-                                       std::vector<RankingEntry>& ranking) const = 0;
-    // Notes hit per local day from the player's score.db. Throws std::runtime_error with a
-    // message when the database cannot be read.
-    virtual CalendarDays readCalendarDays(const std::filesystem::path& scoreDb) const = 0;
+    // The most played charts from the player's score.db, most played first; the failure (logged)
+    // when the database cannot be read.
+    virtual Expected<std::vector<RankingEntry>> readPlaycounts(const std::filesystem::path& scoreDb) const = 0;
+    // Notes hit per local day from the player's score.db; the failure, with a text saying what
+    // could not be read, when the database cannot be read.
+    virtual Expected<CalendarDays> readCalendarDays(const std::filesystem::path& scoreDb) const = 0;
 
     // Lists the tables found for the player folder on the page and in `found`, with the page's
     // status line telling the outcome.
@@ -96,9 +97,9 @@ public:
     // with what the player's song data `songDb` knows of each chart: the hash the table left
     // out, the title and the note count. A table that cannot be read is listed unreadable, with a
     // warning as the level maps give one. Song data that cannot be read is logged and returned
-    // (2: missing, 5: unreadable), and `listings` is then incomplete.
-    virtual FetchStatus readTableListings(const std::vector<DifficultyTable>& tables, const std::filesystem::path& songDb,
-                                          std::vector<TableListing>& listings) const = 0;
+    // as the failure (2: missing, 5: unreadable).
+    virtual Expected<std::vector<TableListing>> readTableListings(const std::vector<DifficultyTable>& tables,
+                                                                  const std::filesystem::path& songDb) const = 0;
     // The files readTableListings reads for `tables`: listings read before are still what it
     // would read while none of them has changed.
     virtual std::vector<std::filesystem::path> listingSources(const std::vector<DifficultyTable>& tables,

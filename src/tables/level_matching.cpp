@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kEmptyLabelsNote = "\n  (この表の難易度は空欄として処理します)";
 
 // The levels of one ".bmt" file; an unreadable file gives an empty map (with a warning where
-// readDecodedTable gives one). A gzip stream that cannot be decoded is thrown to the caller.
+// readDecodedTable gives one).
 LevelMap readBeatorajaLevelMap(const DifficultyTable& table) {
     std::optional<LevelMap> levels = readDecodedTable<LevelMap>(table, readLevelMap, kEmptyLabelsNote);
     return levels ? std::move(*levels) : LevelMap();
@@ -39,6 +39,8 @@ void matchGuarded(WorkRange range, const std::vector<LevelWorkItem>& work,
     try {
         matchLevelRange(range, work, tables);
     } catch (...) {
+        // A worker hands whatever stopped it back to the calling thread, which alone logs; one
+        // let out of the thread would end the program.
         failure = std::current_exception();
     }
 }
@@ -95,14 +97,7 @@ void fetchTableLevels(TableLevels& levels, ReportMap& entries) {
 std::vector<LevelMap> readTableFileLevelMaps(const std::vector<DifficultyTable>& tables) {
     std::vector<LevelMap> maps;
     maps.reserve(tables.size());
-    for (const DifficultyTable& table : tables) {
-        try {
-            maps.push_back(readBeatorajaLevelMap(table));
-        } catch (const std::exception& failure) {
-            warnTableFailure(table, failure.what(), kEmptyLabelsNote);
-            maps.emplace_back();
-        }
-    }
+    for (const DifficultyTable& table : tables) maps.push_back(readBeatorajaLevelMap(table));
     return maps;
 }
 
@@ -124,6 +119,7 @@ void reportWorkerFailure(const std::exception_ptr& failure) {
         logLine(LogTag::Error, "Exception in table matching thread: ", error.what());
         addWarning(std::string("難易度表の照合中にエラーが発生しました: ") + error.what());
     } catch (...) {
+        // matchGuarded hands back anything thrown; one without a text gets the general warning.
         logLine(LogTag::Error, "Unknown exception in table matching thread");
         addWarning("難易度表の照合中に未知のエラーが発生しました。");
     }

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <stdexcept>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
-
 
 #include <simdjson.h>
 #include <zlib.h>
@@ -17,6 +16,7 @@
 #include "base/log.h"
 #include "base/text_encoding.h"
 #include "base/warnings.h"
+#include "model/fetch_status.h"
 
 
 namespace {
@@ -57,11 +57,14 @@ void replaceControlBytes(std::string& text) {
     }
 }
 
-std::string decodeTableText(std::string_view fileBytes) {
-    std::string text = inflateGzip(fileBytes);
-    replaceControlBytes(text);
+Expected<std::string> decodeTableText(std::string_view fileBytes) {
+    Expected<std::string> text = inflateGzip(fileBytes);
+    if (text) replaceControlBytes(*text);
     return text;
 }
+
+// A decoded text that is not a JSON document.
+Failure unparsableText() { return {fetchFailure(EBADMSG), "JSON parse error"}; }
 
 // Parses without copying when the text's buffer has the padding the parser reads past the end.
 // The parser owns the document `root` points into.
@@ -181,6 +184,12 @@ void addListedCourses(simdjson::dom::element root, TableListing& listing) {
     }
 }
 
+// Logs and warns about a table file whose JSON does not parse.
+void warnTableUnparsable(const DifficultyTable& table, std::string_view note) {
+    logLine(LogTag::Error, "JSON parse error in ", table.path);
+    addWarning("難易度表の解析に失敗しました: " + table.name + "\n  " + table.path + std::string(note));
+}
+
 }  // namespace
 
 bool pathExists(const std::filesystem::path& path) {
@@ -188,11 +197,11 @@ bool pathExists(const std::filesystem::path& path) {
     return std::filesystem::exists(path, error);
 }
 
-std::string inflateGzip(std::string_view compressed, std::size_t limit) {
+Expected<std::string> inflateGzip(std::string_view compressed, std::size_t limit) {
     GzipInflater inflater;
     if (inflater.initResult() != Z_OK) {
         logLine(LogTag::ErrorTitleCase, "inflateInit failed: ", inflater.initResult());
-        throw std::runtime_error("inflateInit failed");
+        return Failure{fetchFailure(EIO), "inflateInit failed"};
     }
     z_stream& stream = inflater.stream();
     // Input beyond what zlib can take in one go is left out, which ends in the truncation error.
@@ -208,12 +217,12 @@ std::string inflateGzip(std::string_view compressed, std::size_t limit) {
         const int result = inflate(&stream, Z_NO_FLUSH);
         if (result < 0) {
             logLine(LogTag::ErrorTitleCase, "Inflate failed: ", result);
-            throw std::runtime_error("inflate failed");
+            return Failure{fetchFailure(EIO), "inflate failed"};
         }
         const std::size_t produced = window.size() - stream.avail_out;
         if (output.size() + produced > limit) {
             logLine(LogTag::ErrorTitleCase, "Inflated table exceeds ", limit, " bytes");
-            throw std::runtime_error(kTooLarge);
+            return Failure{fetchFailure(EFBIG), kTooLarge};
         }
         output.append(window.data(), produced);
         if (result == Z_STREAM_END) return output;
@@ -222,24 +231,26 @@ std::string inflateGzip(std::string_view compressed, std::size_t limit) {
 
 WholeFile readTableFile(const std::filesystem::path& path) { return readWholeFile(path, kMaxTableBytes); }
 
-std::string readTableNameAndCourses(std::string_view fileBytes, std::vector<CourseEntry>& courses) {
-    const std::string text = decodeTableText(fileBytes);
+Expected<std::string> readTableNameAndCourses(std::string_view fileBytes, std::vector<CourseEntry>& courses) {
+    const Expected<std::string> text = decodeTableText(fileBytes);
+    if (!text) return text.failure();
     simdjson::dom::parser parser;
     simdjson::dom::element root;
-    if (parseTableText(parser, text, root) != simdjson::SUCCESS) throw std::runtime_error("JSON parse error");
+    if (parseTableText(parser, *text, root) != simdjson::SUCCESS) return unparsableText();
     collectCourses(root, courses);
     std::string_view name;
     if (const auto error = root["name"].get(name); error != simdjson::SUCCESS) {
-        throw std::runtime_error(parserErrorText(error));
+        return Failure{fetchFailure(EBADMSG), parserErrorText(error)};
     }
     return cutLongText(name);
 }
 
-std::optional<LevelMap> readLevelMap(std::string_view fileBytes) {
-    const std::string text = decodeTableText(fileBytes);
+Expected<LevelMap> readLevelMap(std::string_view fileBytes) {
+    const Expected<std::string> text = decodeTableText(fileBytes);
+    if (!text) return text.failure();
     simdjson::dom::parser parser;
     simdjson::dom::element root;
-    if (parseTableText(parser, text, root) != simdjson::SUCCESS) return std::nullopt;
+    if (parseTableText(parser, *text, root) != simdjson::SUCCESS) return unparsableText();
     LevelMap levels;
     simdjson::dom::array folders;
     if (root["folder"].get(folders) != simdjson::SUCCESS) return levels;
@@ -247,11 +258,12 @@ std::optional<LevelMap> readLevelMap(std::string_view fileBytes) {
     return levels;
 }
 
-std::optional<TableListing> readTableListing(std::string_view fileBytes) {
-    const std::string text = decodeTableText(fileBytes);
+Expected<TableListing> readTableListing(std::string_view fileBytes) {
+    const Expected<std::string> text = decodeTableText(fileBytes);
+    if (!text) return text.failure();
     simdjson::dom::parser parser;
     simdjson::dom::element root;
-    if (parseTableText(parser, text, root) != simdjson::SUCCESS) return std::nullopt;
+    if (parseTableText(parser, *text, root) != simdjson::SUCCESS) return unparsableText();
     TableListing listing;
     addListedLevels(root, listing);
     addListedCourses(root, listing);
@@ -271,7 +283,10 @@ void warnTableNotOpened(const DifficultyTable& table, std::string_view note) {
     }
 }
 
-void warnTableUnparsable(const DifficultyTable& table, std::string_view note) {
-    logLine(LogTag::Error, "JSON parse error in ", table.path);
-    addWarning("難易度表の解析に失敗しました: " + table.name + "\n  " + table.path + std::string(note));
+void warnTableNotDecoded(const DifficultyTable& table, const Failure& failure, std::string_view note) {
+    if (failure.status == std::errc::bad_message) {
+        warnTableUnparsable(table, note);
+    } else {
+        warnTableFailure(table, failure.detail, note);
+    }
 }

@@ -1,7 +1,7 @@
 #include "tables/table_search.h"
 
 #include <filesystem>
-#include <stdexcept>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
@@ -40,13 +40,15 @@ void addTableFile(TableSearchPage& page, const std::filesystem::path& file, std:
             reportUnreadableTable(file, table.reason.c_str(), button);
             return;
         }
-        const std::string name = readTableNameAndCourses(table.bytes, courses);
-        addFoundTable(page, found, name, file.string());
-    } catch (const std::exception& failure) {
+        const Expected<std::string> name = readTableNameAndCourses(table.bytes, courses);
+        if (!name) {
+            reportUnreadableTable(file, name.failure().detail.c_str(), button);
+            return;
+        }
+        addFoundTable(page, found, *name, file.string());
+    } catch (const std::bad_alloc& failure) {
+        // A table too large for the memory left is left out like one that does not decode.
         reportUnreadableTable(file, failure.what(), button);
-    } catch (...) {
-        logLine(LogTag::Error, "An unknown exception occurred while loading the difficulty table.");
-        addWarning(kTableNotListed + file.filename().string());
     }
 }
 
@@ -81,6 +83,8 @@ std::vector<CourseEntry> listTableFiles(TableSearchPage& page, const std::filesy
         logLine(LogTag::ErrorTitleCase, "A filesystem error occurred: ", failure.what());
         page.setStatusText("無効なパスが入力されました");
     } catch (...) {
+        // Whatever else stops the search (memory running out), the list is drawn again, the user
+        // is told, and the courses read so far are still saved.
         page.setTableListRedraw(true);
         logLine(LogTag::ErrorTitleCase, "An unexpected error occurred");
         addWarning("難易度表の検索中に予期せぬエラーが発生しました。");

@@ -191,8 +191,13 @@ int main(int argc, char** argv) {
         .periodNotes = 48213, .totalNotes = 12873402, .periodPlaytime = 9240, .totalPlaytime = 1843260};
     try {
         // The sample player has no play history of its own.
-        writeReportPage(current, variant == "rows" ? manyEntries(120) : sampleEntries(), sampleLabels(),
-                        totals, timeline, [] { return std::nullopt; });
+        const Expected<void> written =
+            writeReportPage(current, variant == "rows" ? manyEntries(120) : sampleEntries(), sampleLabels(), totals,
+                            timeline, [] { return std::nullopt; });
+        if (!written) {
+            std::cerr << written.failure().detail << "\n";
+            return 1;
+        }
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;

@@ -72,8 +72,9 @@ protected:
 
     void writePage() {
         UpdateView noTimeline;
-        writeReportPage(live, {}, LevelNames(), PlayerTotals{}, noTimeline,
-                        [&] { return historyView(install.songData); });
+        EXPECT_TRUE(writeReportPage(live, {}, LevelNames(), PlayerTotals{}, noTimeline,
+                                    [&] { return historyView(install.songData); })
+                        .hasValue());
     }
 
     Settings live = defaultSettings();

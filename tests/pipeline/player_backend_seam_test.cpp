@@ -72,11 +72,12 @@ public:
     std::optional<std::int32_t> newestStatisticsDate(const std::filesystem::path&) const override {
         return std::nullopt;
     }
-    FetchStatus readPlaycounts(const std::filesystem::path&, std::vector<RankingEntry>& ranking) const override {
-        ranking = {{kChart, 42}};
-        return fetchSuccess();
+    Expected<std::vector<RankingEntry>> readPlaycounts(const std::filesystem::path&) const override {
+        return std::vector<RankingEntry>{{kChart, 42}};
     }
-    CalendarDays readCalendarDays(const std::filesystem::path&) const override { return {{"2026-12-01", 777}}; }
+    Expected<CalendarDays> readCalendarDays(const std::filesystem::path&) const override {
+        return CalendarDays{{"2026-12-01", 777}};
+    }
     void searchTables(TableSearchPage& page, const std::string&, SearchButton,
                       std::vector<DifficultyTable>& found) const override {
         addFoundTable(page, found, "記憶表", "memory://table");
@@ -91,13 +92,13 @@ public:
         }
         return maps;
     }
-    FetchStatus readTableListings(const std::vector<DifficultyTable>& tables, const std::filesystem::path&,
-                                  std::vector<TableListing>& listings) const override {
-        listings.clear();
+    Expected<std::vector<TableListing>> readTableListings(const std::vector<DifficultyTable>& tables,
+                                                          const std::filesystem::path&) const override {
+        std::vector<TableListing> listings;
         for (const DifficultyTable& table : tables) {
             listings.push_back({table.name, true, {{"m7", {{"md5c", "", "表の曲", {}}}}}, {}});
         }
-        return fetchSuccess();
+        return listings;
     }
     std::vector<std::filesystem::path> listingSources(const std::vector<DifficultyTable>&,
                                                       const std::filesystem::path&) const override {

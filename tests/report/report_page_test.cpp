@@ -4,9 +4,9 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include "base/user_error.h"
 #include "config/settings.h"
 #include "report/fragments.h"
 #include "report/page_stream.h"
@@ -54,24 +54,22 @@ protected:
                       const PlayerTotals& totals = {}) {
         CapturedLog log;
         UpdateView timeline = timelineOf(plays);
-        writeReportPage(live, entries, oneTable(), totals, timeline, noHistory);
+        EXPECT_TRUE(writeReportPage(live, entries, oneTable(), totals, timeline, noHistory).hasValue());
         logText = log.text();
         return withoutCarriageReturns(readFileBytes(live.resolvedOutputName + ".html"));
     }
 
-    // The UserError text of a write that must fail; the log lines land in `logText`.
+    // The message of a write that must fail; the log lines land in `logText`.
     std::string failedWrite() {
         CapturedLog log;
         UpdateView timeline;
-        try {
-            writeReportPage(live, {}, LevelNames(), {}, timeline, noHistory);
-        } catch (const UserError& error) {
-            logText = log.text();
-            return error.what();
-        }
+        const Expected<void> written = writeReportPage(live, {}, LevelNames(), {}, timeline, noHistory);
         logText = log.text();
-        ADD_FAILURE() << "the page was written";
-        return "";
+        if (written) {
+            ADD_FAILURE() << "the page was written";
+            return "";
+        }
+        return written.failure().detail;
     }
 
     ReportOptions& options() { return live.report; }
@@ -348,7 +346,7 @@ TEST_F(ReportPage, FileIsNamedAfterTheOutputNameWithWindowsLineEnds) {
     {
         CapturedLog log;
         UpdateView timeline;
-        writeReportPage(live, {}, LevelNames(), {}, timeline, noHistory);
+        EXPECT_TRUE(writeReportPage(live, {}, LevelNames(), {}, timeline, noHistory).hasValue());
     }
     const std::string bytes = readFileBytes("更新記録_2026-12-13.html");
     ASSERT_FALSE(bytes.empty());
@@ -410,13 +408,13 @@ TEST_F(ReportPage, WriteFailingInTheMiddleOfALongPageKeepsThePreviousOneAndNoTem
 
     writeFileBytes("latest.html", "previous page");
     CapturedLog log;
-    try {
+    {
         const FileSizeLimit limit(PageStream::kDefaultCapacity / 4);
         UpdateView timeline = timelineOf(plays);
-        writeReportPage(live, {}, oneTable(), {}, timeline, noHistory);
-        ADD_FAILURE() << "the page was written";
-    } catch (const UserError& error) {
-        EXPECT_EQ(std::string(error.what()), std::string(kNoSpaceError) + "latest.html");
+        const Expected<void> written = writeReportPage(live, {}, oneTable(), {}, timeline, noHistory);
+        ASSERT_FALSE(written.hasValue());
+        EXPECT_EQ(written.failure().detail, std::string(kNoSpaceError) + "latest.html");
+        EXPECT_EQ(written.failure().status, std::errc::file_too_large);
     }
     EXPECT_EQ(log.text(),
               "[INFO] Start assembling html\n[INFO] Assembling timeline string...\n[ERROR] Failed to write "

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <numeric>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/user_error.h"
@@ -159,6 +160,12 @@ TEST_F(BeatorajaClearStandingsTest, UnreadableTablesAreListedWithTheirWarningAnd
     EXPECT_EQ(readBeatorajaStandings(install.scoreDb, empty).value(), ENOENT);
     std::filesystem::remove(install.songData);
     EXPECT_EQ(readBeatorajaListedSongs(install.songData, empty).value(), ENOENT);
+
+    const Expected<std::vector<TableListing>> read =
+        playerBackend(Backend::beatoraja).readTableListings({{"Good", good}}, install.songData);
+    ASSERT_FALSE(read.hasValue());
+    EXPECT_EQ(read.failure().status, std::errc::no_such_file_or_directory);
+    EXPECT_EQ(read.failure().detail, "the song data could not be read: " + install.songData.string());
 }
 
 ListedChart chartAt(const std::string& md5, std::int32_t clear) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "config/settings.h"
@@ -201,7 +202,7 @@ TEST(GroupCalendarYears, KeepsEachYearsBusiestDay) {
 
 class CalendarReadTest : public ::testing::Test {
 protected:
-    CalendarDays readCalendarDays(const std::filesystem::path& scoreDb) const {
+    Expected<CalendarDays> readCalendarDays(const std::filesystem::path& scoreDb) const {
         return playerBackend(backend).readCalendarDays(scoreDb);
     }
     bool writeCalendar(const std::filesystem::path& scoreDb) const {
@@ -232,7 +233,7 @@ TEST_F(CalendarReadTest, BeatorajaTurnsTheCumulativeCountersIntoDailyIncreases) 
                                 playerRow(localTime(2024, 3, 6, 12), {80, 70, 5, 0, 0, 0, 0, 0, 10}));
     const CalendarDays expected{
         {"2024-03-01", 200}, {"2024-03-02", 75}, {"2024-03-05", 10}, {"2024-03-06", 30}};
-    EXPECT_EQ(readCalendarDays(install.scoreDb), expected);
+    EXPECT_EQ(readCalendarDays(install.scoreDb).value(), expected);
 }
 
 TEST_F(CalendarReadTest, BeatorajaSkipsUndatedRowsWithoutTakingTheirCounters) {
@@ -241,21 +242,28 @@ TEST_F(CalendarReadTest, BeatorajaSkipsUndatedRowsWithoutTakingTheirCounters) {
                                 playerRow(-5, {900, 0, 0, 0, 0, 0, 0, 0, 0}) +
                                 playerRow(localTime(2024, 3, 2, 12), {150, 0, 0, 0, 0, 0, 0, 0, 0}));
     const CalendarDays expected{{"2024-03-01", 100}, {"2024-03-02", 50}};
-    EXPECT_EQ(readCalendarDays(install.scoreDb), expected);
+    EXPECT_EQ(readCalendarDays(install.scoreDb).value(), expected);
 }
 
-TEST_F(CalendarReadTest, BeatorajaWithoutPlayerTableFailsWithSqliteText) {
-    runSql("score.db", "CREATE TABLE other (x INTEGER);");
-    EXPECT_THROW(
-        {
-            try {
-                readCalendarDays("score.db");
-            } catch (const std::runtime_error& failure) {
-                EXPECT_EQ(std::string(failure.what()), "SQL preparation failed: no such table: player");
-                throw;
-            }
-        },
-        std::runtime_error);
+TEST_F(CalendarReadTest, BeatorajaUnreadableDatabasesFailWithTheStepAndSqliteText) {
+    writeFileBytes("not-a-database.db", std::string(4096, 'x'));
+    runSql("other.db", "CREATE TABLE other (x INTEGER);");
+    struct Case {
+        const char* name;
+        const char* scoreDb;
+        const char* detail;
+    } cases[] = {
+        {"missing", "missing/score.db", "unable to open: unable to open database file"},
+        {"not a database", "not-a-database.db", "SQL preparation failed: file is not a database"},
+        {"no player table", "other.db", "SQL preparation failed: no such table: player"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Expected<CalendarDays> days = readCalendarDays(c.scoreDb);
+        ASSERT_FALSE(days.hasValue());
+        EXPECT_EQ(days.failure().detail, c.detail);
+        EXPECT_EQ(days.failure().status, std::errc::io_error);
+    }
 }
 
 TEST_F(CalendarReadTest, BmzSumsTheJudgementsOfLocalPlaysPerDay) {
@@ -274,19 +282,17 @@ TEST_F(CalendarReadTest, BmzSumsTheJudgementsOfLocalPlaysPerDay) {
                "UPDATE score_history SET fast_pgreat = 9000000000 WHERE played_at = " +
                std::to_string(localTime(2024, 3, 4, 1)) + ";");
     const CalendarDays expected{{"2024-03-01", 500}, {"2024-03-02", 40}, {"2024-03-04", 2147483647}};
-    EXPECT_EQ(readCalendarDays("score.db"), expected);
+    EXPECT_EQ(readCalendarDays("score.db").value(), expected);
 }
 
 TEST_F(CalendarReadTest, BmzWithAnOlderSchemaFails) {
     backend = Backend::BMZ;
     runSql("score.db", "CREATE TABLE score_history (played_at INTEGER);");
     CapturedLog log;
-    try {
-        readCalendarDays("score.db");
-        FAIL() << "no failure";
-    } catch (const std::runtime_error& failure) {
-        EXPECT_EQ(std::string(failure.what()), "unable to read BMZ score.db: Input/output error");
-    }
+    const Expected<CalendarDays> days = readCalendarDays("score.db");
+    ASSERT_FALSE(days.hasValue());
+    EXPECT_EQ(days.failure().detail, "unable to read BMZ score.db: Input/output error");
+    EXPECT_EQ(days.failure().status, std::errc::io_error);
     EXPECT_TRUE(
         log.contains("[ERROR] SQL prepare error: no such column: chart_sha256\n  SQL: SELECT chart_sha256"));
 }

@@ -167,6 +167,11 @@ TEST_F(RankingTest, BeatorajaScoreDatabaseThatCannotBeOpenedFails) {
     CapturedLog log;
     EXPECT_EQ(writeRanking(install.scoreDb, install.songData, {}), std::errc::io_error);
     EXPECT_TRUE(log.contains("[ERROR] Failed to open score.db: "));
+
+    const Expected<std::vector<RankingEntry>> read = playerBackend(backend).readPlaycounts(install.scoreDb);
+    ASSERT_FALSE(read.hasValue());
+    EXPECT_EQ(read.failure().status, std::errc::io_error);
+    EXPECT_TRUE(read.failure().detail.starts_with("Failed to open score.db: ")) << read.failure().detail;
 }
 
 class BmzRankingTest : public RankingTest {
@@ -200,8 +205,9 @@ TEST_F(BmzRankingTest, SumsTheRowsOfEachChartAndClampsTheSum) {
     runSql(kScoreDb, bestSql(a, "Ln", 4) + bestSql(a, "Cn", 5) + bestSql(a, "Hcn", 3) +
                          bestSql(b, "Ln", 2147483000) + bestSql(b, "Cn", 2000) + bestSql(c, "Ln", 1) +
                          bestSql(huge, "Ln", INT64_MAX) + bestSql(huge, "Cn", INT64_MAX) + bestSql(c, "Cn", -5));
-    std::vector<RankingEntry> ranking;
-    EXPECT_FALSE(readBmzPlaycounts(kScoreDb, ranking));
+    Expected<std::vector<RankingEntry>> read = readBmzPlaycounts(kScoreDb);
+    ASSERT_TRUE(read.hasValue());
+    std::vector<RankingEntry>& ranking = *read;
     ASSERT_EQ(ranking.size(), 4u);
     EXPECT_EQ(ranking[0].chartHash, huge);
     EXPECT_EQ(ranking[0].playCount, 2147483647);

@@ -285,7 +285,7 @@ TEST_F(RealTablesTest, SearchListsEveryTableAndCachesEachDistinctCourseOnce) {
 
 TEST_F(RealTablesTest, LevelMapHoldsEveryDistinctMd5OfTheTable) {
     const auto levels = readLevelMap(readFileBytes(kTableFolder + kNgInsane.fileName));
-    ASSERT_TRUE(levels.has_value());
+    ASSERT_TRUE(levels.hasValue());
     EXPECT_EQ(levels->charts.size(), 2186u);
     EXPECT_EQ(labelsByChart(*levels).at("fb05cc2e1da34361d75d001590360667"), "▼6");
 }
@@ -293,7 +293,7 @@ TEST_F(RealTablesTest, LevelMapHoldsEveryDistinctMd5OfTheTable) {
 // The clear status shows a table's levels in the file's order, each with every chart listed there.
 TEST_F(RealTablesTest, ListingKeepsTheLevelOrderAndEveryChartOfTheTable) {
     const auto listing = readTableListing(readFileBytes(kTableFolder + kNgInsane.fileName));
-    ASSERT_TRUE(listing.has_value());
+    ASSERT_TRUE(listing.hasValue());
     ASSERT_GE(listing->levels.size(), 3u);
     EXPECT_EQ(listing->levels[0].label, "▼0-");
     EXPECT_EQ(listing->levels[1].label, "▼0");

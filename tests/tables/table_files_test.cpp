@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include <sys/stat.h>
 
@@ -17,17 +16,14 @@
 
 namespace {
 
-std::string failureText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& failure) {
-        return failure.what();
-    }
-    return "";
+// The detail of the failure `result` holds; "" when it holds a value.
+template <typename T>
+std::string failureText(const Expected<T>& result) {
+    return result ? "" : result.failure().detail;
 }
 
 std::string tableNameOf(const std::string& json, std::vector<CourseEntry>& courses) {
-    return readTableNameAndCourses(gzipBytes(json), courses);
+    return readTableNameAndCourses(gzipBytes(json), courses).value();
 }
 
 }  // namespace
@@ -35,8 +31,8 @@ std::string tableNameOf(const std::string& json, std::vector<CourseEntry>& cours
 TEST(InflateGzip, DecodesTheFirstMemberAcrossManyWindows) {
     std::string text;
     for (int i = 0; text.size() < 200000; ++i) text += "{\"md5\":\"" + std::to_string(i * 7919) + "\"},\n";
-    EXPECT_EQ(inflateGzip(gzipBytes(text)), text);
-    EXPECT_EQ(inflateGzip(gzipBytes("first") + gzipBytes("second") + "trailing bytes"), "first");
+    EXPECT_EQ(inflateGzip(gzipBytes(text)).value(), text);
+    EXPECT_EQ(inflateGzip(gzipBytes("first") + gzipBytes("second") + "trailing bytes").value(), "first");
 }
 
 TEST(InflateGzip, BadStreamsFailWithZlibCodeLogged) {
@@ -55,17 +51,20 @@ TEST(InflateGzip, BadStreamsFailWithZlibCodeLogged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CapturedLog log;
-        EXPECT_EQ(failureText([&] { inflateGzip(c.bytes); }), "inflate failed");
+        const Expected<std::string> inflated = inflateGzip(c.bytes);
+        EXPECT_EQ(failureText(inflated), "inflate failed");
+        EXPECT_EQ(inflated ? std::error_code() : inflated.failure().status, std::errc::io_error);
         EXPECT_EQ(log.text(), c.log);
     }
 }
 
 TEST(InflateGzip, StopsAtTheSizeLimit) {
     const std::string text(100000, 'x');
-    EXPECT_EQ(inflateGzip(gzipBytes(text), text.size()), text);
+    EXPECT_EQ(inflateGzip(gzipBytes(text), text.size()).value(), text);
     CapturedLog log;
-    EXPECT_EQ(failureText([&] { inflateGzip(gzipBytes(text), text.size() - 1); }),
-              "大きすぎるため読み込みません(上限 64 MB)");
+    const Expected<std::string> inflated = inflateGzip(gzipBytes(text), text.size() - 1);
+    EXPECT_EQ(failureText(inflated), "大きすぎるため読み込みません(上限 64 MB)");
+    EXPECT_EQ(inflated ? std::error_code() : inflated.failure().status, std::errc::file_too_large);
     EXPECT_EQ(log.text(), "[Error] Inflated table exceeds 99999 bytes\n");
 }
 
@@ -159,7 +158,7 @@ TEST(ReadTableName, UnusableDocumentsFailWithTheirText) {
         SCOPED_TRACE(c.name);
         CapturedLog log;
         std::vector<CourseEntry> courses;
-        EXPECT_EQ(failureText([&] { readTableNameAndCourses(c.bytes, courses); }), c.failure);
+        EXPECT_EQ(failureText(readTableNameAndCourses(c.bytes, courses)), c.failure);
     }
 }
 
@@ -177,7 +176,7 @@ TEST(ReadTableName, CollectsWellFormedCoursesEvenWithoutTableName) {
 ]
 })";
     std::vector<CourseEntry> courses{{"earlier", "kept"}};
-    EXPECT_EQ(failureText([&] { tableNameOf(json, courses); }),
+    EXPECT_EQ(failureText(readTableNameAndCourses(gzipBytes(json), courses)),
               "NO_SUCH_FIELD: The JSON field referenced does not exist in this object.");
     ASSERT_EQ(courses.size(), 3u);
     EXPECT_EQ(courses[0].name, "kept");
@@ -203,19 +202,21 @@ TEST(ReadLevelMap, LaterFoldersWinAndMalformedFoldersAreSkipped) {
 	{ "name": "sl12", "songs": [ { "md5": "aaa" } ] }
 ]
 })";
-    const std::optional<LevelMap> levels = readLevelMap(gzipBytes(json));
-    ASSERT_TRUE(levels.has_value());
+    const Expected<LevelMap> levels = readLevelMap(gzipBytes(json));
+    ASSERT_TRUE(levels.hasValue());
     EXPECT_EQ(labelsByChart(*levels),
               (std::map<std::string, std::string>{{"aaa", "sl12"}, {"bbb", "sl0"}, {"AAA", "sl1"}}));
 }
 
 TEST(ReadLevelMap, DocumentsWithoutLevelsGiveEmptyMapsAndBadJsonNone) {
     for (const std::string json : {R"({"name":"no folders"})", R"({"name":"x","folder":"sl0"})", "[1,2]"}) {
-        const std::optional<LevelMap> levels = readLevelMap(gzipBytes(json));
-        ASSERT_TRUE(levels.has_value()) << json;
+        const Expected<LevelMap> levels = readLevelMap(gzipBytes(json));
+        ASSERT_TRUE(levels.hasValue()) << json;
         EXPECT_TRUE(levels->empty()) << json;
     }
-    EXPECT_FALSE(readLevelMap(gzipBytes("{\"folder\":[")).has_value());
+    const Expected<LevelMap> badJson = readLevelMap(gzipBytes("{\"folder\":["));
+    EXPECT_EQ(failureText(badJson), "JSON parse error");
+    EXPECT_EQ(badJson ? std::error_code() : badJson.failure().status, std::errc::bad_message);
     CapturedLog log;
-    EXPECT_EQ(failureText([] { readLevelMap("{\"folder\":[]}"); }), "inflate failed");
+    EXPECT_EQ(failureText(readLevelMap("{\"folder\":[]}")), "inflate failed");
 }

@@ -9,6 +9,7 @@
 #include "sources/beatoraja/results_history.h"
 #include "sources/beatoraja/score_log.h"
 #include "sources/beatoraja/song_lookup.h"
+#include "sources/listed_songs.h"
 #include "tables/table_files.h"
 #include "tables/table_search.h"
 
@@ -79,12 +80,11 @@ std::optional<std::int32_t> BeatorajaBackend::newestStatisticsDate(const std::fi
     return newestPlayerDate(playerFolder);
 }
 
-FetchStatus BeatorajaBackend::readPlaycounts(const std::filesystem::path& scoreDb,
-                                             std::vector<RankingEntry>& ranking) const {
-    return readBeatorajaPlaycounts(scoreDb, ranking);
+Expected<std::vector<RankingEntry>> BeatorajaBackend::readPlaycounts(const std::filesystem::path& scoreDb) const {
+    return readBeatorajaPlaycounts(scoreDb);
 }
 
-CalendarDays BeatorajaBackend::readCalendarDays(const std::filesystem::path& scoreDb) const {
+Expected<CalendarDays> BeatorajaBackend::readCalendarDays(const std::filesystem::path& scoreDb) const {
     return readBeatorajaCalendarDays(scoreDb);
 }
 
@@ -98,11 +98,11 @@ std::vector<LevelMap> BeatorajaBackend::readLevelMaps(const std::vector<Difficul
     return readTableFileLevelMaps(tables);
 }
 
-FetchStatus BeatorajaBackend::readTableListings(const std::vector<DifficultyTable>& tables,
-                                                const std::filesystem::path& songDb,
-                                                std::vector<TableListing>& listings) const {
-    listings = readBeatorajaTableListings(tables);
-    return readBeatorajaListedSongs(songDb, listings);
+Expected<std::vector<TableListing>> BeatorajaBackend::readTableListings(const std::vector<DifficultyTable>& tables,
+                                                                        const std::filesystem::path& songDb) const {
+    std::vector<TableListing> listings = readBeatorajaTableListings(tables);
+    if (const FetchStatus status = readBeatorajaListedSongs(songDb, listings)) return songDataFailure(status, songDb);
+    return listings;
 }
 
 std::vector<std::filesystem::path> BeatorajaBackend::listingSources(const std::vector<DifficultyTable>& tables,

@@ -25,15 +25,15 @@ public:
     void saveSnapshot(const std::filesystem::path& playerFolder) const override;
     std::optional<std::int32_t> newestStatisticsDate(const std::filesystem::path& playerFolder) const override;
 
-    FetchStatus readPlaycounts(const std::filesystem::path& scoreDb, std::vector<RankingEntry>& ranking) const override;
-    CalendarDays readCalendarDays(const std::filesystem::path& scoreDb) const override;
+    Expected<std::vector<RankingEntry>> readPlaycounts(const std::filesystem::path& scoreDb) const override;
+    Expected<CalendarDays> readCalendarDays(const std::filesystem::path& scoreDb) const override;
 
     void searchTables(TableSearchPage& page, const std::string& playerFolder, SearchButton button,
                       std::vector<DifficultyTable>& found) const override;
     std::vector<LevelMap> readLevelMaps(const std::vector<DifficultyTable>& tables,
                                         const std::filesystem::path& songDb) const override;
-    FetchStatus readTableListings(const std::vector<DifficultyTable>& tables, const std::filesystem::path& songDb,
-                                  std::vector<TableListing>& listings) const override;
+    Expected<std::vector<TableListing>> readTableListings(const std::vector<DifficultyTable>& tables,
+                                                          const std::filesystem::path& songDb) const override;
     std::vector<std::filesystem::path> listingSources(const std::vector<DifficultyTable>& tables,
                                                       const std::filesystem::path& songDb) const override;
     FetchStatus readStandings(const std::filesystem::path& playerFolder,

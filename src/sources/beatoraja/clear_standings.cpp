@@ -103,12 +103,7 @@ std::vector<TableListing> readBeatorajaTableListings(const std::vector<Difficult
     std::vector<TableListing> listings;
     listings.reserve(tables.size());
     for (const DifficultyTable& table : tables) {
-        std::optional<TableListing> listing;
-        try {
-            listing = readDecodedTable<TableListing>(table, readTableListing, kNotShownNote);
-        } catch (const std::exception& failure) {
-            warnTableFailure(table, failure.what(), kNotShownNote);
-        }
+        std::optional<TableListing> listing = readDecodedTable<TableListing>(table, readTableListing, kNotShownNote);
         if (!listing) listing = TableListing{{}, false, {}, {}};
         listing->name = table.name;
         listings.push_back(std::move(*listing));

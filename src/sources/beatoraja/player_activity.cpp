@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include <sqlite3.h>
@@ -50,16 +49,26 @@ private:
     bool m_seenRow = false;
 };
 
+// The calendar's rows could not be read: `step` says where, SQLite's message why.
+Failure calendarFailure(const char* step, sqlite3* db) {
+    return {fetchFailure(EIO), step + sqliteErrorMessage(db)};
+}
+
+// The ranking could not be read: logged, `step` saying where and SQLite's message why.
+Failure loggedRankingFailure(const char* step, sqlite3* db) {
+    Failure failure{fetchFailure(EIO), step + sqliteErrorMessage(db)};
+    logLine(LogTag::Error, failure.detail);
+    return failure;
+}
+
 }  // namespace
 
-CalendarDays readBeatorajaCalendarDays(const std::filesystem::path& scoreDb) {
+Expected<CalendarDays> readBeatorajaCalendarDays(const std::filesystem::path& scoreDb) {
     SqliteConnection db;
-    if (openBeatorajaDatabase(scoreDb, db) != SQLITE_OK) {
-        throw std::runtime_error("unable to open: " + sqliteErrorMessage(db.get()));
-    }
+    if (openBeatorajaDatabase(scoreDb, db) != SQLITE_OK) return calendarFailure("unable to open: ", db.get());
     SqliteStatement statement;
     if (prepareSqlite(db.get(), kPlayerRowsSql, statement) != SQLITE_OK || !statement) {
-        throw std::runtime_error("SQL preparation failed: " + sqliteErrorMessage(db.get()));
+        return calendarFailure("SQL preparation failed: ", db.get());
     }
     CalendarDays days;
     CounterIncreases increases;
@@ -70,16 +79,16 @@ CalendarDays readBeatorajaCalendarDays(const std::filesystem::path& scoreDb) {
         const std::int64_t notes = increases.addRow(statement.get());
         if (key) addToDay(days, *key, notes);
     });
-    if (result != SQLITE_DONE) throw std::runtime_error("reading failed: " + sqliteErrorMessage(db.get()));
+    if (result != SQLITE_DONE) return calendarFailure("reading failed: ", db.get());
     return days;
 }
 
-FetchStatus readBeatorajaPlaycounts(const std::filesystem::path& scoreDb, std::vector<RankingEntry>& ranking) {
+Expected<std::vector<RankingEntry>> readBeatorajaPlaycounts(const std::filesystem::path& scoreDb) {
     SqliteConnection db;
     if (openBeatorajaDatabase(scoreDb, db) != SQLITE_OK) {
-        logLine(LogTag::Error, "Failed to open score.db: ", sqliteErrorMessage(db.get()));
-        return fetchFailure(EIO);
+        return loggedRankingFailure("Failed to open score.db: ", db.get());
     }
+    std::vector<RankingEntry> ranking;
     SqliteStatement statement;
     int result = prepareSqlite(db.get(), kRankingSql, statement);
     if (result == SQLITE_OK && statement) {
@@ -87,7 +96,6 @@ FetchStatus readBeatorajaPlaycounts(const std::filesystem::path& scoreDb, std::v
             ranking.push_back({columnText(statement.get(), 0), columnInt(statement.get(), 1)});
         });
     }
-    if (result == SQLITE_DONE) return fetchSuccess();
-    logLine(LogTag::Error, "Failed to read score.db: ", sqliteErrorMessage(db.get()));
-    return fetchFailure(EIO);
+    if (result == SQLITE_DONE) return ranking;
+    return loggedRankingFailure("Failed to read score.db: ", db.get());
 }

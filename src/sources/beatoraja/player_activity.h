@@ -3,15 +3,16 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/expected.h"
 #include "model/fetch_status.h"
 #include "model/player_activity.h"
 
 // The notes hit per local day from beatoraja's score.db: the daily increases of the cumulative
 // judgement counters of the player table (rows dated 0 or earlier skipped; a counter that went
-// down adds nothing). Throws std::runtime_error with a message when the database cannot be read.
-CalendarDays readBeatorajaCalendarDays(const std::filesystem::path& scoreDb);
+// down adds nothing). Fails (EIO) when the database cannot be read, the detail saying which step
+// failed ("unable to open: ", "SQL preparation failed: ", "reading failed: ") and SQLite's message.
+Expected<CalendarDays> readBeatorajaCalendarDays(const std::filesystem::path& scoreDb);
 
-// Appends beatoraja's most played charts from score.db, most played first. Fails (EIO) only when
-// the database cannot be opened; reading stops quietly at a statement that does not prepare or
-// step, and the rows so far are the ranking.
-FetchStatus readBeatorajaPlaycounts(const std::filesystem::path& scoreDb, std::vector<RankingEntry>& ranking);
+// beatoraja's most played charts from score.db, most played first. Fails (EIO), after logging the
+// failure's detail, when the database cannot be opened or its ranking cannot be read.
+Expected<std::vector<RankingEntry>> readBeatorajaPlaycounts(const std::filesystem::path& scoreDb);

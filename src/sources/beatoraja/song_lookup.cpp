@@ -143,6 +143,8 @@ bool readSongPart(const std::filesystem::path& songDbPath, std::span<const std::
         }
         return stepRows(join.get(), [&] { found.add(join.get()); }) == SQLITE_DONE;
     } catch (...) {
+        // Nothing may leave a worker thread (the program would end); a part that failed in any
+        // way, memory running out included, is read again on the calling thread's connection.
         return false;
     }
 }

@@ -9,6 +9,7 @@
 #include "sources/bmz/play_records.h"
 #include "sources/bmz/player_activity.h"
 #include "sources/bmz/statistics.h"
+#include "sources/listed_songs.h"
 #include "tables/table_files.h"
 
 namespace {
@@ -92,12 +93,11 @@ std::optional<std::int32_t> BmzBackend::newestStatisticsDate(const std::filesyst
     return std::nullopt;
 }
 
-FetchStatus BmzBackend::readPlaycounts(const std::filesystem::path& scoreDb,
-                                       std::vector<RankingEntry>& ranking) const {
-    return readBmzPlaycounts(scoreDb, ranking);
+Expected<std::vector<RankingEntry>> BmzBackend::readPlaycounts(const std::filesystem::path& scoreDb) const {
+    return readBmzPlaycounts(scoreDb);
 }
 
-CalendarDays BmzBackend::readCalendarDays(const std::filesystem::path& scoreDb) const {
+Expected<CalendarDays> BmzBackend::readCalendarDays(const std::filesystem::path& scoreDb) const {
     return readBmzCalendarDays(scoreDb);
 }
 
@@ -117,11 +117,11 @@ std::vector<LevelMap> BmzBackend::readLevelMaps(const std::vector<DifficultyTabl
     return readBmzLevelMaps(tables, songDb);
 }
 
-FetchStatus BmzBackend::readTableListings(const std::vector<DifficultyTable>& tables,
-                                          const std::filesystem::path& songDb,
-                                          std::vector<TableListing>& listings) const {
-    listings = readBmzTableListings(tables, songDb);
-    return readBmzListedSongs(songDb, listings);
+Expected<std::vector<TableListing>> BmzBackend::readTableListings(const std::vector<DifficultyTable>& tables,
+                                                                  const std::filesystem::path& songDb) const {
+    std::vector<TableListing> listings = readBmzTableListings(tables, songDb);
+    if (const FetchStatus status = readBmzListedSongs(songDb, listings)) return songDataFailure(status, songDb);
+    return listings;
 }
 
 std::vector<std::filesystem::path> BmzBackend::listingSources(const std::vector<DifficultyTable>&,

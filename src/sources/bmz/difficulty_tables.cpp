@@ -1,5 +1,6 @@
 #include "sources/bmz/difficulty_tables.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -20,6 +21,11 @@ constexpr const char* kFeedingTablesQuery = "SELECT id, symbol, source_url FROM 
 const std::string kEntryLevelsQuery = std::string("SELECT dte.table_id, dte.level, ") + kBmzEntryMd5Expression +
                                       " FROM difficulty_table_entries dte ORDER BY dte.id;";
 
+// library.db could not be opened or queried; what went wrong is in the log.
+Failure unreadableLibrary(const std::filesystem::path& libraryDb) {
+    return {fetchFailure(EIO), "unable to read BMZ library.db: " + libraryDb.string()};
+}
+
 }  // namespace
 
 std::string unreadableBmzTablesWarning(const std::filesystem::path& libraryDb) {
@@ -34,12 +40,12 @@ std::string emptyBmzTableWarning(const std::string& url) {
 
 std::vector<LevelMap> readBmzLevelMaps(const std::vector<DifficultyTable>& tables,
                                        const std::filesystem::path& libraryDb) {
-    std::vector<LevelMap> maps;
-    if (loadBmzLevelMaps(libraryDb, tables, maps)) {
+    Expected<std::vector<LevelMap>> loaded = loadBmzLevelMaps(libraryDb, tables);
+    if (!loaded) {
         addWarning(unreadableBmzTablesWarning(libraryDb));
+        return std::vector<LevelMap>(tables.size());
     }
-    maps.resize(tables.size());
-    return maps;
+    return std::move(loaded).value();
 }
 
 bool readFeedingTables(sqlite3* db, const std::vector<DifficultyTable>& tables, FeedingTables& feeding) {
@@ -57,15 +63,15 @@ bool readFeedingTables(sqlite3* db, const std::vector<DifficultyTable>& tables, 
     }) == SQLITE_DONE;
 }
 
-FetchStatus loadBmzLevelMaps(const std::filesystem::path& libraryDb,
-                             const std::vector<DifficultyTable>& tables, std::vector<LevelMap>& maps) {
-    if (tables.empty()) return fetchSuccess();
+Expected<std::vector<LevelMap>> loadBmzLevelMaps(const std::filesystem::path& libraryDb,
+                                                 const std::vector<DifficultyTable>& tables) {
+    if (tables.empty()) return std::vector<LevelMap>();
     SqliteConnection db;
-    if (!openDatabase(db, libraryDb)) return fetchFailure();
+    if (!openDatabase(db, libraryDb)) return unreadableLibrary(libraryDb);
     FeedingTables feeding;
     SqliteStatement entries;
     if (!readFeedingTables(db.get(), tables, feeding) || !prepareStatement(db.get(), kEntryLevelsQuery, entries)) {
-        return fetchFailure();
+        return unreadableLibrary(libraryDb);
     }
     // A chart listed again, in the same table or another with the same URL, takes the label of
     // the entry added last.
@@ -84,15 +90,14 @@ FetchStatus loadBmzLevelMaps(const std::filesystem::path& libraryDb,
     }
     for (std::size_t i = 0; i < tables.size(); ++i) {
         if (levels[i].empty()) addWarning(emptyBmzTableWarning(tables[i].path));
-        maps.push_back(std::move(levels[i]));
     }
-    return fetchSuccess();
+    return levels;
 }
 
 void listBmzTables(TableSearchPage& page, const std::filesystem::path& libraryDb,
                    std::vector<DifficultyTable>& found) {
-    std::vector<BmzTableName> tables;
-    if (readBmzTableList(libraryDb, tables)) {
+    const Expected<std::vector<BmzTableName>> tables = readBmzTableList(libraryDb);
+    if (!tables) {
         page.setStatusText("難易度表を読み込めませんでした");
         addWarning(
             "BMZの難易度表一覧(library.db)を読み込めませんでした。BMZを終了してから再読込してください。\n  " +
@@ -101,16 +106,17 @@ void listBmzTables(TableSearchPage& page, const std::filesystem::path& libraryDb
         return;
     }
     page.setTableListRedraw(false);
-    for (const BmzTableName& table : tables) addFoundTable(page, found, table.name, table.url);
+    for (const BmzTableName& table : *tables) addFoundTable(page, found, table.name, table.url);
     page.setTableListRedraw(true);
     page.setStatusText(found.empty() ? kNoTablesFound : kSearchDone);
 }
 
-FetchStatus readBmzTableList(const std::filesystem::path& libraryDb, std::vector<BmzTableName>& tables) {
+Expected<std::vector<BmzTableName>> readBmzTableList(const std::filesystem::path& libraryDb) {
     SqliteConnection db;
-    if (!openDatabase(db, libraryDb)) return fetchFailure();
+    if (!openDatabase(db, libraryDb)) return unreadableLibrary(libraryDb);
     SqliteStatement query;
-    if (!prepareStatement(db.get(), kTableListQuery, query)) return fetchFailure();
+    if (!prepareStatement(db.get(), kTableListQuery, query)) return unreadableLibrary(libraryDb);
+    std::vector<BmzTableName> tables;
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(query.get())) == SQLITE_ROW) {
         std::string url = columnText(query.get(), 1);
@@ -118,7 +124,7 @@ FetchStatus readBmzTableList(const std::filesystem::path& libraryDb, std::vector
         std::string name = columnText(query.get(), 0);
         tables.push_back({name.empty() ? url : std::move(name), std::move(url)});
     }
-    if (result != SQLITE_DONE) return fetchFailure();
+    if (result != SQLITE_DONE) return unreadableLibrary(libraryDb);
     logLine(LogTag::Info, "BMZ difficulty tables: ", tables.size());
-    return fetchSuccess();
+    return tables;
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/expected.h"
 #include "model/fetch_status.h"
 #include "sources/sqlite_handle.h"
 #include "tables/difficulty_table.h"
@@ -43,10 +44,11 @@ std::string emptyBmzTableWarning(const std::string& url);
 std::vector<LevelMap> readBmzLevelMaps(const std::vector<DifficultyTable>& tables,
                                        const std::filesystem::path& libraryDb);
 
-// Appends one map per table of `tables` read from `libraryDb`. A failure to open or query the
-// database leaves `maps` empty; a table without entries gets an empty map and a warning.
-FetchStatus loadBmzLevelMaps(const std::filesystem::path& libraryDb,
-                             const std::vector<DifficultyTable>& tables, std::vector<LevelMap>& maps);
+// One map per table of `tables` read from `libraryDb` (none when there are no tables); a table
+// without entries gets an empty map and a warning. Fails (EIO, the database named) when the
+// database cannot be opened or queried.
+Expected<std::vector<LevelMap>> loadBmzLevelMaps(const std::filesystem::path& libraryDb,
+                                                 const std::vector<DifficultyTable>& tables);
 
 // The table search: lists the tables of `libraryDb` on the page and in `found`.
 void listBmzTables(TableSearchPage& page, const std::filesystem::path& libraryDb,
@@ -57,6 +59,5 @@ struct BmzTableName {
     std::string url;
 };
 
-// Appends BMZ's difficulty tables with a source URL, in id order. On a failure the names read
-// so far stay in `tables`.
-FetchStatus readBmzTableList(const std::filesystem::path& libraryDb, std::vector<BmzTableName>& tables);
+// BMZ's difficulty tables with a source URL, in id order. Fails as loadBmzLevelMaps does.
+Expected<std::vector<BmzTableName>> readBmzTableList(const std::filesystem::path& libraryDb);

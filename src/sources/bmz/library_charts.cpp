@@ -156,6 +156,8 @@ bool readPart(const std::filesystem::path& libraryDb, const ChartQuery& query,
         sqlite3_bind_text(statement.get(), 1, array.data(), static_cast<int>(array.size()), SQLITE_STATIC);
         return stepRows(statement.get(), [&] { found.add(statement.get(), query); }) == SQLITE_DONE;
     } catch (...) {
+        // Nothing may leave a worker thread (the program would end); a part that failed in any
+        // way, memory running out included, is probed again on the calling thread's connection.
         return false;
     }
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include <sqlite3.h>
@@ -31,16 +30,19 @@ std::int32_t clampedPlayCount(std::int64_t count) {
         std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
+// score.db could not be read; what went wrong is in the log.
+Failure unreadable() {
+    const FetchStatus status = fetchFailure(EIO);
+    return {status, "unable to read BMZ score.db: " + status.message()};
+}
+
 }  // namespace
 
-CalendarDays readBmzCalendarDays(const std::filesystem::path& scoreDb) {
-    const auto unreadable = [] {
-        return std::runtime_error("unable to read BMZ score.db: " + fetchFailure().message());
-    };
+Expected<CalendarDays> readBmzCalendarDays(const std::filesystem::path& scoreDb) {
     SqliteConnection db;
-    if (!openDatabase(db, scoreDb) || !checkBmzSchema(db.get())) throw unreadable();
+    if (!openDatabase(db, scoreDb) || !checkBmzSchema(db.get())) return unreadable();
     SqliteStatement statement;
-    if (!prepareStatement(db.get(), daysSql(), statement)) throw unreadable();
+    if (!prepareStatement(db.get(), daysSql(), statement)) return unreadable();
     CalendarDays days;
     const int result = stepRows(statement.get(), [&] {
         const std::int64_t playedAt = columnInt64(statement.get(), 0);
@@ -48,19 +50,21 @@ CalendarDays readBmzCalendarDays(const std::filesystem::path& scoreDb) {
         const std::optional<std::string> key = localDayKey(playedAt);
         if (key) addToDay(days, *key, std::min(columnInt64(statement.get(), 1), kMaxDayValue));
     });
-    if (result != SQLITE_DONE) throw unreadable();
+    if (result != SQLITE_DONE) return unreadable();
     return days;
 }
 
-FetchStatus readBmzPlaycounts(const std::filesystem::path& scoreDb, std::vector<RankingEntry>& ranking) {
+Expected<std::vector<RankingEntry>> readBmzPlaycounts(const std::filesystem::path& scoreDb) {
     SqliteConnection db;
-    if (!openDatabase(db, scoreDb)) return fetchFailure(EIO);
+    if (!openDatabase(db, scoreDb)) return unreadable();
     SqliteStatement statement;
-    if (!prepareStatement(db.get(), kRankingSql, statement)) return fetchFailure(EIO);
+    if (!prepareStatement(db.get(), kRankingSql, statement)) return unreadable();
     sqlite3_bind_int(statement.get(), 1, kRankingLength);
+    std::vector<RankingEntry> ranking;
     const int result = stepRows(statement.get(), [&] {
         ranking.push_back(
             {columnText(statement.get(), 0), clampedPlayCount(columnInt64(statement.get(), 1))});
     });
-    return result == SQLITE_DONE ? fetchSuccess() : fetchFailure(EIO);
+    if (result != SQLITE_DONE) return unreadable();
+    return ranking;
 }
