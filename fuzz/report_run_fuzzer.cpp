@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "backends/registry.h"
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "fuzz_support.h"
 #include "pipeline/report_run.h"
-#include "sources/player_backends.h"
 
 namespace {
 

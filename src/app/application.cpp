@@ -5,10 +5,12 @@
 #include <iostream>
 #include <optional>
 
+#include "app/backend_choice.h"
 #include "app/command_line.h"
 #include "app/crash_handlers.h"
 #include "app/large_page_heap.h"
 #include "app/usage.h"
+#include "backends/registry.h"
 #include "base/atomic_file.h"
 #include "base/console_platform.h"
 #include "base/log.h"
@@ -18,29 +20,28 @@
 #include "config/settings.h"
 #include "pipeline/report_run.h"
 #include "side_reports/side_report_runs.h"
-#include "sources/player_backends.h"
 
 namespace {
 
 constexpr const char* kSettingsReadWarning =
     "設定ファイル(settings.cfg)の読み込み中にエラーが発生しました。設定は初期値で起動します。";
 
-void applyBackendOverride(int backendOverride) {
-    if (backendOverride != 0 && backendOverride != 1) return;
-    processSettings().backend = backendOverride == 1 ? Backend::BMZ : Backend::beatoraja;
-    logLine(LogTag::Info, "Backend: ", backendName(currentBackend()));
+void applyBackendOverride(std::optional<Backend> backendOverride) {
+    if (!backendOverride) return;
+    processSettings().backend = *backendOverride;
+    logLine(LogTag::Info, "Backend: ", backendEntry(*backendOverride).displayName);
 }
 
 void startWithDefaultSettings() {
     ProcessSettings& process = processSettings();
     process.current = defaultSettings();
-    process.current.outputName = defaultOutputName();
+    process.current.outputName = currentSettingsPlayer().defaultOutputName;
     process.selectedTables.clear();
 }
 
 void loadSettingsForDialog() {
     try {
-        loadSettings();
+        loadSettings(currentSettingsPlayer());
     } catch (const std::exception& error) {
         logLine(LogTag::Error, "Failed to read settings: ", error.what());
         showWarning(std::string(kSettingsReadWarning) + "\n\n" + toDisplayText(error.what()));
@@ -69,7 +70,7 @@ void runDialogMode(const std::function<void()>& runDialog) {
 // the player folder or a range that runs backwards (the box has been shown).
 std::optional<std::vector<std::filesystem::path>> runInstantReport(const CommandLine& commandLine) {
     const PlayerBackend& backend = playerBackend(currentBackend());
-    if (loadSettings() != 0) {
+    if (loadSettings(currentSettingsPlayer()) != 0) {
         showError(std::string(backend.texts().name) +
                   " の設定ファイル(settings.cfg)を読み込めませんでした。\n先にlampwrightを起動して設定を保存してください。");
         return std::nullopt;
@@ -90,7 +91,7 @@ std::optional<std::vector<std::filesystem::path>> runInstantReport(const Command
     if (commandLine.calendar || commandLine.ranking || commandLine.clearStatus) {
         return runInstantSidePages(live, backend, {commandLine.calendar, commandLine.ranking, commandLine.clearStatus});
     }
-    live.resolvedOutputName = resolveOutputName(live.outputName, live, backend);
+    live.resolvedOutputName = resolvedOutputName(live, backend);
     logLine(LogTag::Info, "Output file name: ", live.resolvedOutputName, ".html");
     runReport(live, backend);
     savePlayerSnapshot(live, backend);
@@ -138,7 +139,9 @@ namespace {
 
 // A run killed while it wrote a page or a settings file left its temporary file beside it.
 void removeTemporaryFilesOfKilledRuns() {
-    for (const char* folder : {".", kBmzDataFolder}) {
+    for (const Backend backend : registeredBackends()) {
+        const std::string& dataFolder = backendEntry(backend).dataFolder;
+        const std::string folder = dataFolder.empty() ? "." : dataFolder;
         if (const int removed = removeStaleTemporaryFiles(folder); removed > 0) {
             logLine(LogTag::Info, "Removed ", removed, " temporary files of interrupted runs from ", folder);
         }

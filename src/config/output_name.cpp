@@ -8,7 +8,6 @@
 #include "base/log.h"
 #include "base/text_encoding.h"
 #include "config/settings.h"
-#include "sources/player_backends.h"
 
 namespace {
 
@@ -57,9 +56,9 @@ LocalTimeParts localTimeParts(std::int64_t time) {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-std::string defaultOutputName() { return std::string("latest") + playerBackend(currentBackend()).texts().fileSuffix; }
+std::string defaultOutputName(const std::string& fileSuffix) { return "latest" + fileSuffix; }
 
-bool sanitizeOutputName(std::string& name, std::optional<MessageOwner> owner) {
+bool sanitizeOutputName(std::string& name, const std::string& fallback, std::optional<MessageOwner> owner) {
     logLine(LogTag::Info, "Sanitizing output file name...");
     const std::string original = name;
     name = trimUnicodeSpace(name);
@@ -68,7 +67,7 @@ bool sanitizeOutputName(std::string& name, std::optional<MessageOwner> owner) {
         if (owner) {
             showWarning("ファイル名が空欄または空白のみであったためデフォルトの名前を設定します。", "警告", *owner);
         }
-        name = defaultOutputName();
+        name = fallback;
         return name != original;
     }
     const int replaced = replaceForbiddenCharacters(name);
@@ -84,7 +83,8 @@ bool sanitizeOutputName(std::string& name, std::optional<MessageOwner> owner) {
     return name != original;
 }
 
-std::string resolveOutputName(const std::string& nameTemplate, const Settings& live, const PlayerBackend& backend) {
+std::string resolveOutputName(const std::string& nameTemplate, const Settings& live, const std::string& fallback,
+                              const std::function<std::optional<std::int32_t>()>& newestStatisticsDate) {
     const auto now = static_cast<std::int64_t>(std::time(nullptr));
     std::int64_t start = 0;
     std::int64_t end = 0;
@@ -94,7 +94,7 @@ std::string resolveOutputName(const std::string& nameTemplate, const Settings& l
             end = start + 86399;
             break;
         case ReferenceMode::LastLaunch:
-            start = backend.newestStatisticsDate(live.playerFolder).value_or(live.referenceTime);
+            start = newestStatisticsDate().value_or(live.referenceTime);
             end = now;
             break;
         case ReferenceMode::Range:
@@ -105,7 +105,7 @@ std::string resolveOutputName(const std::string& nameTemplate, const Settings& l
     // settings.cfg may have been edited by hand: cleaned here as well, every page lies in the
     // working folder under a name that is not empty.
     std::string resolved = nameTemplate;
-    sanitizeOutputName(resolved);
+    sanitizeOutputName(resolved, fallback);
     replaceTimeParts(resolved, "", localTimeParts(now));
     replaceTimeParts(resolved, "s_", localTimeParts(start));
     replaceTimeParts(resolved, "e_", localTimeParts(end));

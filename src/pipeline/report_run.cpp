@@ -10,6 +10,7 @@
 #include "base/platform.h"
 #include "base/user_error.h"
 #include "base/warnings.h"
+#include "config/output_name.h"
 #include "pipeline/delta_assembly.h"
 #include "pipeline/full_history.h"
 #include "report/report_page.h"
@@ -29,7 +30,7 @@ void openPage(const std::string& fileName) {
 PlayerFiles checkedPlayerFiles(Settings& current, const PlayerBackend& backend) {
     const PlayerTexts& texts = backend.texts();
     PlayerFiles files{current.playerFolder, backend.scoreLogPath(current.playerFolder), {}};
-    const std::filesystem::path statisticsPath = files.folder / "score.db";
+    const std::filesystem::path statisticsPath = backend.scoreDatabasePath(files.folder);
 
     if (current.playerFolder.empty() || !existsOrThrow(files.folder))
         throw UserError(texts.playerFolderMissing + current.playerFolder);
@@ -80,6 +81,11 @@ ReportMap readPeriodImprovements(Settings& current, const PlayerBackend& backend
     fetchDelta(backend, files, false, period, noLevels, known, entries, noTimeline);
     current.referenceTime = period.start;
     return entries;
+}
+
+std::string resolvedOutputName(const Settings& current, const PlayerBackend& backend) {
+    return resolveOutputName(current.outputName, current, defaultOutputName(backend.texts().fileSuffix),
+                             [&] { return backend.newestStatisticsDate(current.playerFolder); });
 }
 
 void savePlayerSnapshot(const Settings& current, const PlayerBackend& backend) {

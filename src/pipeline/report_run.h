@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "config/settings.h"
 #include "model/records.h"
 #include "pipeline/delta_assembly.h"
@@ -23,6 +25,9 @@ PlayerFiles checkedPlayerFiles(Settings& current, const PlayerBackend& backend);
 // into `current.referenceTime`. Raises the update record's messages as UserError; reads nothing it
 // would not read.
 ReportMap readPeriodImprovements(Settings& current, const PlayerBackend& backend, const PlayerFiles& files);
+
+// The page name `current`'s output-name template gives for `backend`'s player (without ".html").
+std::string resolvedOutputName(const Settings& current, const PlayerBackend& backend);
 
 // Takes the snapshot of the player's statistics the next "since last time" period starts from.
 // Problems become warnings.

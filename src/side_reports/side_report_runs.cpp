@@ -11,8 +11,8 @@
 #include "base/platform.h"
 #include "base/user_error.h"
 #include "base/warnings.h"
-#include "config/output_name.h"
 #include "config/settings.h"
+#include "pipeline/report_run.h"
 #include "side_reports/clear_status.h"
 #include "side_reports/keystroke_calendar.h"
 #include "side_reports/playcount_ranking.h"
@@ -58,7 +58,7 @@ void openSidePage(const std::string& fileName) {
 // page was written or there was nothing to write. An empty folder would name the program's own
 // snapshot score.db in the working folder, so it counts as one without score.db.
 std::optional<std::string> produceCalendar(const PlayerBackend& backend, const std::string& folder) {
-    const std::filesystem::path scoreDb = std::filesystem::path(folder) / "score.db";
+    const std::filesystem::path scoreDb = backend.scoreDatabasePath(folder);
     if (folder.empty() || !pathExists(scoreDb)) return kCalendarScoreDbMissing;
     try {
         if (!writeCalendar(backend, scoreDb)) return kCalendarFailed;
@@ -98,7 +98,7 @@ std::optional<std::string> produceClearStatus(const PlayerBackend& backend, cons
 
 void runCalendarButton(SideReportPage& page, Settings& current, const PlayerBackend& backend) {
     logLine(LogTag::Info, "Resolving file name...");
-    current.resolvedOutputName = resolveOutputName(current.outputName, current, backend);
+    current.resolvedOutputName = resolvedOutputName(current, backend);
     logLine(LogTag::Info, "File name resolved");
 
     if (const std::optional<std::string> failure = produceCalendar(backend, page.folderEditText())) {

@@ -47,6 +47,9 @@ public:
 
     // The database the period's improvements are read from.
     virtual std::filesystem::path scoreLogPath(const std::filesystem::path& playerFolder) const = 0;
+    // The player's own database of statistics and play counts (its score.db), which the report's
+    // check, the calendar and the ranking read.
+    virtual std::filesystem::path scoreDatabasePath(const std::filesystem::path& playerFolder) const = 0;
     // The song database of the installation the player folder belongs to.
     virtual std::filesystem::path songDatabasePath(const std::filesystem::path& playerFolder) const = 0;
     // The chosen tables a run can still read: table files that vanished are left out.

@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/backend_choice.h"
+#include "backends/registry.h"
 #include "base/file_checks.h"
 #include "base/log.h"
 #include "base/platform.h"
@@ -22,12 +24,12 @@
 #include "config/output_name.h"
 #include "pipeline/report_run.h"
 #include "side_reports/side_report_runs.h"
-#include "sources/player_backends.h"
 #include "ui/controls.h"
 #include "ui/dialog_messages.h"
 #include "ui/escaped_failure.h"
 #include "ui/options_page.h"
 #include "ui/player_page.h"
+#include "ui/qt_text.h"
 #include "ui/wait_cursor.h"
 
 namespace {
@@ -86,7 +88,7 @@ void CLampwrightDlg::buildControls() {
     m_htmlOutputButton = createButton("html出力", "htmlOutputButton", this);
     m_backendCombo = new QComboBox(this);
     m_backendCombo->setObjectName("backendComboBox");
-    m_backendCombo->addItems({"beatoraja", "BMZ"});
+    for (const Backend backend : registeredBackends()) m_backendCombo->addItem(toQString(backendEntry(backend).displayName));
     m_openOutputCheck = createCheckBox("出力したファイルを自動で開く", "openOutputCheckBox", this);
     m_autoCloseCheck = createCheckBox("更新履歴のhtmlを出力後に自動で終了する", "autoCloseCheckBox", this);
 
@@ -154,7 +156,7 @@ std::string CLampwrightDlg::settingsTextFromControls() const {
     record.playerFolder = *form.playerFolder;
     record.outputName = form.outputName;
     // Without an owner: comparing shows no box and leaves the edit as typed.
-    sanitizeOutputName(record.outputName);
+    sanitizeOutputName(record.outputName, currentSettingsPlayer().defaultOutputName);
     record.tables = processSettings().selectedTables;
     return serializeSettings(record);
 }
@@ -162,7 +164,7 @@ std::string CLampwrightDlg::settingsTextFromControls() const {
 bool CLampwrightDlg::saveFromControls() {
     try {
         std::optional<std::string> sanitizedName;
-        const bool saved = saveSettings(formFromControls(), &sanitizedName);
+        const bool saved = saveSettings(formFromControls(), currentSettingsPlayer(), &sanitizedName);
         if (sanitizedName) m_optionsPage->setOutputNameText(*sanitizedName);
         if (!saved) return false;
         processSettings().savedSettingsText = settingsTextFromControls();
@@ -236,12 +238,12 @@ bool CLampwrightDlg::hasUnsavedChanges() const {
 void CLampwrightDlg::switchBackend() {
     const int index = m_backendCombo->currentIndex();
     if (index < 0) return;
-    const Backend chosen = index == 1 ? Backend::BMZ : Backend::beatoraja;
+    const Backend chosen = registeredBackends().at(static_cast<std::size_t>(index));
     const Backend current = currentBackend();
     if (chosen == current) return;
     startOperation();
-    const std::string question = std::string("現在(") + backendName(current) +
-                                 ")の設定に、保存されていない変更があります。\n本体を " + backendName(chosen) +
+    const std::string question = "現在(" + backendEntry(current).displayName +
+                                 ")の設定に、保存されていない変更があります。\n本体を " + backendEntry(chosen).displayName +
                                  " に切り替える前に保存しますか？";
     if (!unsavedChangesSettled(question, "本体の切り替え", MessageResult::Yes)) {
         showBackend(current);
@@ -249,7 +251,7 @@ void CLampwrightDlg::switchBackend() {
     }
     takeWarnings();
     processSettings().backend = chosen;
-    logLine(LogTag::Info, "Backend: ", backendName(chosen));
+    logLine(LogTag::Info, "Backend: ", backendEntry(chosen).displayName);
     if (!saveCommonConfig()) {
         addWarning("共通設定(common.cfg)を書き込めませんでした。次回起動時は前の本体で起動します。");
     }
@@ -262,7 +264,7 @@ void CLampwrightDlg::switchBackend() {
 
 void CLampwrightDlg::reloadBackendSettings() {
     try {
-        reloadSettings();
+        reloadSettings(currentSettingsPlayer());
     } catch (const SettingsDateError& error) {
         // A settings.cfg whose dates cannot be taken is no reason to end the dialog: the box
         // names the problem and the dialog goes on with what was read.

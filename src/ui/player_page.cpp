@@ -17,7 +17,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "sources/player_backends.h"
+#include "backends/registry.h"
 #include "tables/table_files.h"
 #include "ui/controls.h"
 #include "ui/date_picker.h"

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/registry.h"
 #include "config/settings.h"
-#include "sources/player_backends.h"
+#include "pipeline/report_run.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/recording_platform.h"
@@ -14,7 +15,8 @@ namespace {
 class OutputNameTest : public ::testing::Test {
 protected:
     std::string resolve(const std::string& nameTemplate) {
-        return resolveOutputName(nameTemplate, live, playerBackend(Backend::beatoraja));
+        live.outputName = nameTemplate;
+        return resolvedOutputName(live, playerBackend(Backend::beatoraja));
     }
 
     Settings live = defaultSettings();
@@ -43,7 +45,7 @@ TEST_F(OutputNameTest, SanitizingTrimsFallsBackAndReplacesForbiddenCharacters) {
         SCOPED_TRACE(c.name);
         platform.boxes.clear();
         std::string name = c.input;
-        EXPECT_EQ(sanitizeOutputName(name, MessageOwner::Dialog), c.changed);
+        EXPECT_EQ(sanitizeOutputName(name, "latest", MessageOwner::Dialog), c.changed);
         EXPECT_EQ(name, c.output);
         if (c.boxText == nullptr) {
             EXPECT_TRUE(platform.boxes.empty());
@@ -58,14 +60,13 @@ TEST_F(OutputNameTest, SanitizingTrimsFallsBackAndReplacesForbiddenCharacters) {
 
 TEST_F(OutputNameTest, EmptyNamesFallBackToTheBackendsDefault) {
     std::string name = " ";
-    sanitizeOutputName(name);
+    sanitizeOutputName(name, settingsPlayer(Backend::beatoraja).defaultOutputName);
     EXPECT_EQ(name, "latest");
-    processSettings().backend = Backend::BMZ;
     name = "\u3000";
-    sanitizeOutputName(name);
+    sanitizeOutputName(name, settingsPlayer(Backend::BMZ).defaultOutputName);
     EXPECT_EQ(name, "latest_bmz");
-    EXPECT_EQ(resolveOutputName("", live, playerBackend(Backend::BMZ)), "latest_bmz");
-    processSettings() = ProcessSettings{};
+    live.outputName = "";
+    EXPECT_EQ(resolvedOutputName(live, playerBackend(Backend::BMZ)), "latest_bmz");
 }
 
 TEST_F(OutputNameTest, AHandEditedNameIsCleanedForTheRunSoThePageStaysInTheWorkingFolder) {
@@ -81,7 +82,7 @@ TEST_F(OutputNameTest, AHandEditedNameIsCleanedForTheRunSoThePageStaysInTheWorki
 
 TEST_F(OutputNameTest, WithoutAnOwnerNothingIsShown) {
     std::string name = "a?b";
-    EXPECT_TRUE(sanitizeOutputName(name));
+    EXPECT_TRUE(sanitizeOutputName(name, "latest"));
     EXPECT_EQ(name, "a_b");
     EXPECT_TRUE(platform.boxes.empty());
 }

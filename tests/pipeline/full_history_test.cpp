@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/registry.h"
 #include "base/warnings.h"
 #include "report/fragments.h"
 #include "report/report_page.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
 #include "sources/beatoraja/results_history.h"
-#include "sources/player_backends.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/working_folder.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/registry.h"
 #include "base/warnings.h"
 #include "pipeline/report_run.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
-#include "sources/player_backends.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/recording_platform.h"

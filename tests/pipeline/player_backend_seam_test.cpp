@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/usage.h"
+#include "backends/registry.h"
 #include "base/warnings.h"
 #include "pipeline/report_run.h"
 #include "side_reports/side_report_runs.h"
@@ -33,6 +36,9 @@ public:
     }
     std::filesystem::path scoreLogPath(const std::filesystem::path& folder) const override {
         return folder / "log.db";
+    }
+    std::filesystem::path scoreDatabasePath(const std::filesystem::path& folder) const override {
+        return folder / "score.db";
     }
     std::filesystem::path songDatabasePath(const std::filesystem::path& folder) const override {
         return folder / "songs.db";
@@ -177,4 +183,33 @@ TEST_F(PlayerBackendSeamTest, TheTableSearchListsWhatTheBackendFinds) {
     EXPECT_EQ(found, (std::vector<DifficultyTable>{{"記憶表", "memory://table"}}));
     EXPECT_EQ(page.lines, (std::vector<std::string>{"記憶表"}));
     EXPECT_EQ(page.status(), kSearchDone);
+}
+
+TEST_F(PlayerBackendSeamTest, APlayerRegisteredBesideTheBuiltInOnesIsChosenByItsNamesAndReported) {
+    std::vector<DataFile> snapshotFiles;
+    const BackendRegistration memory({"memory", {"memory", "mem"}, "memory", "Memory", "memory.db",
+                                      [&](const DataFile& snapshot) {
+                                          snapshotFiles.push_back(snapshot);
+                                          return std::make_unique<MemoryBackend>();
+                                      }});
+    const Backend chosen = memory.backend();
+    ASSERT_EQ(registeredBackends().size(), 3u);
+    EXPECT_EQ(registeredBackends().back(), chosen);
+    EXPECT_EQ(backendOfConfigName("MEMORY"), chosen);
+    EXPECT_EQ(parseCommandLine({"-instant", "/Mem"}).backendOverride, chosen);
+    EXPECT_NE(usageText().find("  -memory, -mem        今回の起動だけ Memory の記録を読みます。\n"), std::string::npos);
+    ASSERT_EQ(snapshotFiles.size(), 1u);
+    EXPECT_EQ(dataFilePath(snapshotFiles[0]), std::filesystem::path("memory") / "memory.db");
+    EXPECT_EQ(dataFilePath({settingsPlayer(chosen).dataFolder, "settings.cfg"}),
+              std::filesystem::path("memory") / "settings.cfg");
+
+    const PlayerBackend& reader = playerBackend(chosen);
+    live.outputName = " ";
+    live.resolvedOutputName = resolvedOutputName(live, reader);
+    runReport(live, reader);
+    savePlayerSnapshot(live, reader);
+
+    EXPECT_EQ(live.resolvedOutputName, "latest_memory");
+    EXPECT_NE(readFileBytes("latest_memory.html").find("記憶の曲 [MEM]"), std::string::npos);
+    EXPECT_EQ(dynamic_cast<const MemoryBackend&>(reader).snapshots, (std::vector<std::filesystem::path>{"player"}));
 }

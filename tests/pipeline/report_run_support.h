@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/registry.h"
 #include "base/user_error.h"
 #include "pipeline/report_run.h"
-#include "sources/player_backends.h"
 #include "support/working_folder.h"
 
 // Every file and folder under `root` with its bytes, to prove a run left an installation as it was.

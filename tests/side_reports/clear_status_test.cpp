@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "backends/registry.h"
 #include "base/user_error.h"
 #include "base/warnings.h"
 #include "side_reports/clear_status_page.h"
 #include "side_reports/side_report_fixture.h"
 #include "sources/beatoraja/clear_standings.h"
-#include "sources/player_backends.h"
 #include "support/captured_log.h"
 
 namespace {

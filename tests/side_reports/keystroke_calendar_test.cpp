@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/registry.h"
 #include "config/settings.h"
 #include "report/fragments.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
-#include "sources/player_backends.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"

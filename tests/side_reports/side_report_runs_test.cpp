@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "backends/registry.h"
 #include "base/user_error.h"
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "side_reports/side_report_fixture.h"
-#include "sources/player_backends.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/recording_platform.h"

@@ -13,9 +13,9 @@
 
 #include <simdjson.h>
 
+#include "backends/registry.h"
 #include "base/warnings.h"
 #include "config/settings.h"
-#include "sources/player_backends.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/level_labels.h"

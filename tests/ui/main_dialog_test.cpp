@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "app/backend_choice.h"
 #include "sources/beatoraja/beatoraja_schema.h"
 #include "support/fixtures.h"
 #include "ui/dialog_fixture.h"
@@ -233,7 +234,7 @@ TEST_F(MainDialogTest, UncheckingEveryItemBoxIsSavedAsSuch) {
     }
     EXPECT_TRUE(saved.showTotalNotes);
     processSettings().current = defaultSettings();
-    ASSERT_EQ(loadSettings(), 0);
+    ASSERT_EQ(loadSettings(currentSettingsPlayer()), 0);
     EXPECT_EQ(settings().report, saved);
 }
 
@@ -529,7 +530,7 @@ TEST_F(MainDialogTest, ClosingWithUnsavedChangesAsksFirst) {
         EXPECT_EQ(dialog->isVisible(), !c.closed);
         EXPECT_EQ(std::filesystem::exists("settings.cfg"), c.saved);
         if (c.saved) {
-            EXPECT_EQ(loadSettings(), 0);
+            EXPECT_EQ(loadSettings(currentSettingsPlayer()), 0);
             EXPECT_TRUE(settings().autoClose);
         }
         settings().autoClose = false;

@@ -37,6 +37,10 @@ std::filesystem::path BeatorajaBackend::scoreLogPath(const std::filesystem::path
     return playerFolder / "scorelog.db";
 }
 
+std::filesystem::path BeatorajaBackend::scoreDatabasePath(const std::filesystem::path& playerFolder) const {
+    return playerFolder / "score.db";
+}
+
 std::filesystem::path BeatorajaBackend::songDatabasePath(const std::filesystem::path& playerFolder) const {
     std::filesystem::path songData = readInstallationPaths(playerFolder).songDatabase;
     logLine(LogTag::Info, "songdata_path: ", songData.string());
@@ -51,7 +55,7 @@ std::vector<DifficultyTable> BeatorajaBackend::usableTables(std::vector<Difficul
 
 PlayerTotals BeatorajaBackend::readTotals(const std::filesystem::path& playerFolder, const std::filesystem::path&,
                                           const Period& period, KnownCharts&, PeriodStart& found) const {
-    return readPlayerTotals(playerFolder / "score.db", period, found);
+    return readPlayerTotals(scoreDatabasePath(playerFolder), m_snapshot, period, found);
 }
 
 FetchStatus BeatorajaBackend::readUpdates(const std::filesystem::path& scoreLog, const Period& period, UpdateLog& log,
@@ -72,7 +76,7 @@ std::optional<PlayHistory> BeatorajaBackend::readHistory(const std::filesystem::
 }
 
 void BeatorajaBackend::saveSnapshot(const std::filesystem::path& playerFolder) const {
-    saveBeatorajaSnapshot(playerFolder);
+    saveBeatorajaSnapshot(playerFolder, m_snapshot);
 }
 
 std::optional<std::int32_t> BeatorajaBackend::newestStatisticsDate(const std::filesystem::path& playerFolder) const {
@@ -115,5 +119,5 @@ std::vector<std::filesystem::path> BeatorajaBackend::listingSources(const std::v
 
 FetchStatus BeatorajaBackend::readStandings(const std::filesystem::path& playerFolder,
                                             std::vector<TableListing>& listings) const {
-    return readBeatorajaStandings(playerFolder / "score.db", listings);
+    return readBeatorajaStandings(scoreDatabasePath(playerFolder), listings);
 }

@@ -1,13 +1,20 @@
 #pragma once
 
+#include <utility>
+
+#include "config/settings.h"
 #include "sources/player_backend.h"
 
 // beatoraja: a player folder <installation>/player/<id> with score.db and scorelog.db, the song
 // database and table folder its installation's configuration names, and tables as ".bmt" files.
 class BeatorajaBackend final : public PlayerBackend {
 public:
+    // `snapshot`: the program's own snapshot of the player's statistics.
+    explicit BeatorajaBackend(DataFile snapshot) : m_snapshot(std::move(snapshot)) {}
+
     const PlayerTexts& texts() const override;
     std::filesystem::path scoreLogPath(const std::filesystem::path& playerFolder) const override;
+    std::filesystem::path scoreDatabasePath(const std::filesystem::path& playerFolder) const override;
     std::filesystem::path songDatabasePath(const std::filesystem::path& playerFolder) const override;
     std::vector<DifficultyTable> usableTables(std::vector<DifficultyTable> chosen) const override;
 
@@ -38,4 +45,7 @@ public:
                                                       const std::filesystem::path& songDb) const override;
     FetchStatus readStandings(const std::filesystem::path& playerFolder,
                               std::vector<TableListing>& listings) const override;
+
+private:
+    DataFile m_snapshot;
 };

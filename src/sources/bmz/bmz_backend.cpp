@@ -37,6 +37,10 @@ constexpr PlayerTexts kTexts{
 const PlayerTexts& BmzBackend::texts() const { return kTexts; }
 
 std::filesystem::path BmzBackend::scoreLogPath(const std::filesystem::path& playerFolder) const {
+    return scoreDatabasePath(playerFolder);
+}
+
+std::filesystem::path BmzBackend::scoreDatabasePath(const std::filesystem::path& playerFolder) const {
     return playerFolder / "score.db";
 }
 
@@ -49,7 +53,7 @@ std::vector<DifficultyTable> BmzBackend::usableTables(std::vector<DifficultyTabl
 
 PlayerTotals BmzBackend::readTotals(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
                                     const Period& period, KnownCharts& known, PeriodStart& found) const {
-    return readBmzTotals(playerFolder / "score.db", songDb, period, known, found);
+    return readBmzTotals(scoreDatabasePath(playerFolder), songDb, m_snapshot, period, known, found);
 }
 
 FetchStatus BmzBackend::readUpdates(const std::filesystem::path& scoreLog, const Period& period, UpdateLog& log,
@@ -60,13 +64,13 @@ FetchStatus BmzBackend::readUpdates(const std::filesystem::path& scoreLog, const
 FetchStatus BmzBackend::lookUpCharts(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
                                      const std::vector<UpdateRecord>& records, KnownCharts& known,
                                      std::vector<SongInfo>& songs) const {
-    return lookUpBmzSongs(playerFolder / "score.db", songDb, records, known, songs);
+    return lookUpBmzSongs(scoreDatabasePath(playerFolder), songDb, records, known, songs);
 }
 
 std::optional<PlayHistory> BmzBackend::readHistory(const std::filesystem::path& playerFolder,
                                                    const std::filesystem::path& songDb, const Period& period,
                                                    KnownCharts& known) const {
-    const std::filesystem::path scoreDb = playerFolder / "score.db";
+    const std::filesystem::path scoreDb = scoreDatabasePath(playerFolder);
     HistoryCollector collector;
     if (readBmzHistory(scoreDb, period, collector)) {
         addWarning("score.db の読み込みに失敗したため、全件タイムラインは生成されません。");
@@ -85,7 +89,9 @@ std::optional<PlayHistory> BmzBackend::readHistory(const std::filesystem::path& 
     return history;
 }
 
-void BmzBackend::saveSnapshot(const std::filesystem::path& playerFolder) const { saveBmzSnapshot(playerFolder); }
+void BmzBackend::saveSnapshot(const std::filesystem::path& playerFolder) const {
+    saveBmzSnapshot(playerFolder, m_snapshot);
+}
 
 // A profile keeps running totals only, with no dated rows.
 std::optional<std::int32_t> BmzBackend::newestStatisticsDate(const std::filesystem::path&) const {
@@ -132,5 +138,5 @@ std::vector<std::filesystem::path> BmzBackend::listingSources(const std::vector<
 
 FetchStatus BmzBackend::readStandings(const std::filesystem::path& playerFolder,
                                       std::vector<TableListing>& listings) const {
-    return readBmzStandings(playerFolder / "score.db", listings);
+    return readBmzStandings(scoreDatabasePath(playerFolder), listings);
 }

@@ -1,13 +1,20 @@
 #pragma once
 
+#include <utility>
+
+#include "config/settings.h"
 #include "sources/player_backend.h"
 
 // BMZ: a profile folder <data>/profiles/<name> with score.db, and library.db two folders above
 // it holding the charts and the difficulty tables.
 class BmzBackend final : public PlayerBackend {
 public:
+    // `snapshot`: the program's own snapshot of the player's statistics.
+    explicit BmzBackend(DataFile snapshot) : m_snapshot(std::move(snapshot)) {}
+
     const PlayerTexts& texts() const override;
     std::filesystem::path scoreLogPath(const std::filesystem::path& playerFolder) const override;
+    std::filesystem::path scoreDatabasePath(const std::filesystem::path& playerFolder) const override;
     std::filesystem::path songDatabasePath(const std::filesystem::path& playerFolder) const override;
     std::vector<DifficultyTable> usableTables(std::vector<DifficultyTable> chosen) const override;
 
@@ -38,4 +45,7 @@ public:
                                                       const std::filesystem::path& songDb) const override;
     FetchStatus readStandings(const std::filesystem::path& playerFolder,
                               std::vector<TableListing>& listings) const override;
+
+private:
+    DataFile m_snapshot;
 };

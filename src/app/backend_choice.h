@@ -1,0 +1,11 @@
+#pragma once
+
+#include "config/settings.h"
+
+// Reads common.cfg into the process's player and "autoclose" override, and logs the choice; the
+// first registered player when the file is missing or names none.
+void loadCommonConfig();
+// Writes the process's player and "autoclose" override to common.cfg; false when it could not.
+bool saveCommonConfig();
+// What the settings files take from the process's player.
+SettingsPlayer currentSettingsPlayer();
