@@ -87,10 +87,8 @@ public:
     // message when the database cannot be read.
     virtual CalendarDays readCalendarDays(const std::filesystem::path& scoreDb) const = 0;
 
-    // Lists the tables found for the player folder on the page and in `found`, with the page's
-    // status line telling the outcome.
-    virtual void searchTables(TableSearchPage& page, const std::string& playerFolder, SearchButton button,
-                              std::vector<DifficultyTable>& found) const = 0;
+    // The tables found for the player folder and the status line the search ends with.
+    virtual TableSearchResult searchTables(const std::string& playerFolder, SearchButton button) const = 0;
     // One level map per table of `tables`, in order; unreadable tables give empty maps and warnings.
     virtual std::vector<LevelMap> readLevelMaps(const std::vector<DifficultyTable>& tables,
                                                 const std::filesystem::path& songDb) const = 0;

@@ -7,8 +7,8 @@
 #include <QWidget>
 
 #include "config/settings.h"
+#include "pipeline/table_search_run.h"
 #include "side_reports/side_report_runs.h"
-#include "tables/table_search.h"
 
 class QButtonGroup;
 class QDateEdit;

@@ -11,6 +11,7 @@
 #include "backends/registry.h"
 #include "base/warnings.h"
 #include "pipeline/report_run.h"
+#include "pipeline/table_search_run.h"
 #include "side_reports/side_report_runs.h"
 #include "sources/player_backend.h"
 #include "support/captured_log.h"
@@ -18,7 +19,6 @@
 #include "support/recording_platform.h"
 #include "support/working_folder.h"
 #include "tables/fake_search_page.h"
-#include "tables/table_search.h"
 
 namespace {
 
@@ -83,10 +83,8 @@ public:
         return fetchSuccess();
     }
     CalendarDays readCalendarDays(const std::filesystem::path&) const override { return {{"2026-12-01", 777}}; }
-    void searchTables(TableSearchPage& page, const std::string&, SearchButton,
-                      std::vector<DifficultyTable>& found) const override {
-        addFoundTable(page, found, "記憶表", "memory://table");
-        page.setStatusText(kSearchDone);
+    TableSearchResult searchTables(const std::string&, SearchButton) const override {
+        return {{foundTable("記憶表", "memory://table")}, kSearchDone, false, {}};
     }
     std::vector<LevelMap> readLevelMaps(const std::vector<DifficultyTable>& tables,
                                         const std::filesystem::path&) const override {

@@ -16,6 +16,7 @@
 #include "backends/registry.h"
 #include "base/warnings.h"
 #include "config/settings.h"
+#include "pipeline/table_search_run.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/level_labels.h"

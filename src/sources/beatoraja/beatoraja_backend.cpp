@@ -92,9 +92,8 @@ CalendarDays BeatorajaBackend::readCalendarDays(const std::filesystem::path& sco
     return readBeatorajaCalendarDays(scoreDb);
 }
 
-void BeatorajaBackend::searchTables(TableSearchPage& page, const std::string& playerFolder, SearchButton button,
-                                    std::vector<DifficultyTable>& found) const {
-    searchTableFolder(page, readInstallationPaths(playerFolder).tableFolder, button, found);
+TableSearchResult BeatorajaBackend::searchTables(const std::string& playerFolder, SearchButton button) const {
+    return searchTableFolder(readInstallationPaths(playerFolder).tableFolder, button);
 }
 
 std::vector<LevelMap> BeatorajaBackend::readLevelMaps(const std::vector<DifficultyTable>& tables,

@@ -35,8 +35,7 @@ public:
     FetchStatus readPlaycounts(const std::filesystem::path& scoreDb, std::vector<RankingEntry>& ranking) const override;
     CalendarDays readCalendarDays(const std::filesystem::path& scoreDb) const override;
 
-    void searchTables(TableSearchPage& page, const std::string& playerFolder, SearchButton button,
-                      std::vector<DifficultyTable>& found) const override;
+    TableSearchResult searchTables(const std::string& playerFolder, SearchButton button) const override;
     std::vector<LevelMap> readLevelMaps(const std::vector<DifficultyTable>& tables,
                                         const std::filesystem::path& songDb) const override;
     FetchStatus readTableListings(const std::vector<DifficultyTable>& tables, const std::filesystem::path& songDb,

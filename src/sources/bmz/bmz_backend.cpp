@@ -107,15 +107,13 @@ CalendarDays BmzBackend::readCalendarDays(const std::filesystem::path& scoreDb) 
     return readBmzCalendarDays(scoreDb);
 }
 
-void BmzBackend::searchTables(TableSearchPage& page, const std::string& playerFolder, SearchButton,
-                              std::vector<DifficultyTable>& found) const {
+TableSearchResult BmzBackend::searchTables(const std::string& playerFolder, SearchButton) const {
     const std::filesystem::path database = songDatabasePath(playerFolder);
     if (playerFolder.empty() || !pathExists(database)) {
         logLine(LogTag::Error, "library.db not found: ", database.string());
-        page.setStatusText("library.db が見つかりません");
-        return;
+        return {{}, "library.db が見つかりません", false, {}};
     }
-    listBmzTables(page, database, found);
+    return listBmzTables(database);
 }
 
 std::vector<LevelMap> BmzBackend::readLevelMaps(const std::vector<DifficultyTable>& tables,

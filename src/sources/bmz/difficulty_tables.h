@@ -48,9 +48,9 @@ std::vector<LevelMap> readBmzLevelMaps(const std::vector<DifficultyTable>& table
 FetchStatus loadBmzLevelMaps(const std::filesystem::path& libraryDb,
                              const std::vector<DifficultyTable>& tables, std::vector<LevelMap>& maps);
 
-// The table search: lists the tables of `libraryDb` on the page and in `found`.
-void listBmzTables(TableSearchPage& page, const std::filesystem::path& libraryDb,
-                   std::vector<DifficultyTable>& found);
+// The table search: the tables of `libraryDb`; a library that cannot be read is a warning, to be
+// shown when the search ends.
+TableSearchResult listBmzTables(const std::filesystem::path& libraryDb);
 
 struct BmzTableName {
     std::string name;  // the table's name, or its URL when it has none

@@ -1,4 +1,4 @@
-#include "tables/table_search.h"
+#include "pipeline/table_search_run.h"
 
 #include <gtest/gtest.h>
 
