@@ -88,15 +88,17 @@ std::optional<std::vector<std::filesystem::path>> runInstantReport(const Command
     }
     // The process ends with these pages, so the heap's tuning need not be undone.
     useLargePageHeap();
+    RunContext& run = currentRun();
     if (commandLine.calendar || commandLine.ranking || commandLine.clearStatus) {
-        return runInstantSidePages(live, backend, {commandLine.calendar, commandLine.ranking, commandLine.clearStatus});
+        return runInstantSidePages(live, run, backend,
+                                   {commandLine.calendar, commandLine.ranking, commandLine.clearStatus});
     }
-    live.resolvedOutputName = resolvedOutputName(live, backend);
-    logLine(LogTag::Info, "Output file name: ", live.resolvedOutputName, ".html");
-    runReport(live, backend);
+    run.outputName = resolvedOutputName(live, run, backend);
+    logLine(LogTag::Info, "Output file name: ", run.outputName, ".html");
+    runReport(live, run, backend);
     savePlayerSnapshot(live, backend);
     showWarnings(kReportWarningsHeading);
-    return std::vector<std::filesystem::path>{std::filesystem::absolute(live.resolvedOutputName + ".html")};
+    return std::vector<std::filesystem::path>{std::filesystem::absolute(run.outputName + ".html")};
 }
 
 // std::cout may be redirected into the log; stdio's stdout never is, so the paths reach the

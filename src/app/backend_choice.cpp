@@ -22,3 +22,8 @@ bool saveCommonConfig() {
 }
 
 SettingsPlayer currentSettingsPlayer() { return settingsPlayer(currentBackend()); }
+
+RunContext& currentRun() {
+    static RunContext run;
+    return run;
+}

@@ -79,8 +79,7 @@ SettingsPlayer settingsPlayer(Backend backend) {
             entry.configName,
             defaultOutputName(reader.texts().fileSuffix),
             reader.texts().playerFolderInvalid,
-            [&reader](std::vector<DifficultyTable> chosen) { return reader.usableTables(std::move(chosen)); },
-            [&reader](const std::string& playerFolder) { return reader.newestStatisticsDate(playerFolder); }};
+            [&reader](std::vector<DifficultyTable> chosen) { return reader.usableTables(std::move(chosen)); }};
 }
 
 BackendRegistration::BackendRegistration(BackendEntry entry) : m_backend(static_cast<Backend>(registry().size())) {

@@ -7,7 +7,6 @@
 
 #include "base/log.h"
 #include "base/text_encoding.h"
-#include "config/settings.h"
 
 namespace {
 
@@ -83,23 +82,23 @@ bool sanitizeOutputName(std::string& name, const std::string& fallback, std::opt
     return name != original;
 }
 
-std::string resolveOutputName(const std::string& nameTemplate, const Settings& live, const std::string& fallback,
+std::string resolveOutputName(const std::string& nameTemplate, const Period& period, const std::string& fallback,
                               const std::function<std::optional<std::int32_t>()>& newestStatisticsDate) {
     const auto now = static_cast<std::int64_t>(std::time(nullptr));
     std::int64_t start = 0;
     std::int64_t end = 0;
-    switch (live.referenceMode) {
+    switch (period.mode) {
         case ReferenceMode::Midnight:
-            start = live.referenceTime;
+            start = period.start;
             end = start + 86399;
             break;
         case ReferenceMode::LastLaunch:
-            start = newestStatisticsDate().value_or(live.referenceTime);
+            start = newestStatisticsDate().value_or(period.start);
             end = now;
             break;
         case ReferenceMode::Range:
-            start = live.rangeStart;
-            end = live.rangeEnd;
+            start = period.rangeStart;
+            end = period.rangeEnd;
             break;
     }
     // settings.cfg may have been edited by hand: cleaned here as well, every page lies in the

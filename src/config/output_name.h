@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/platform.h"
-#include "config/settings.h"
+#include "model/period.h"
 
 // The local-time breakdown of one time value; year, month and day 0 and the rest -1 when the
 // system cannot convert it.
@@ -33,8 +33,8 @@ bool sanitizeOutputName(std::string& name, const std::string& fallback,
 
 // The template, cleaned as sanitizeOutputName does (without boxes), with its time placeholders
 // ({y} {m} {d} {h} {min} {s}, the same with s_ for the period's start and e_ for its end)
-// replaced, from the period of `current` and the current time. A "since last time" period
-// starts at `newestStatisticsDate` (the newest statistics row the player keeps, asked only for
-// such a period), else at the reference time.
-std::string resolveOutputName(const std::string& nameTemplate, const Settings& current, const std::string& fallback,
+// replaced, from `period` and the current time. A "since last time" period starts at
+// `newestStatisticsDate` (the newest statistics row the player keeps, asked only for such a
+// period), else at the period's start.
+std::string resolveOutputName(const std::string& nameTemplate, const Period& period, const std::string& fallback,
                               const std::function<std::optional<std::int32_t>()>& newestStatisticsDate);

@@ -117,7 +117,6 @@ std::int64_t sameDayAt(std::int64_t time, int hour, int minute, int second) {
 void computeRange(Settings& record) {
     record.rangeStart = sameDayAt(record.startDate, 0, 0, 0);
     record.rangeEnd = sameDayAt(record.endDate, 23, 59, 59);
-    record.rangeEndPicked = record.endDate;
 }
 
 bool readFlag(std::istream& values, bool& flag) {
@@ -419,10 +418,5 @@ bool saveSettings(const SettingsForm& form, const SettingsPlayer& player, std::o
             "警告", MessageOwner::Dialog);
     }
     logLine(LogTag::Info, "Settings saved");
-    logLine(LogTag::Info, "Resolving file name...");
-    live.resolvedOutputName = resolveOutputName(live.outputName, live, player.defaultOutputName, [&] {
-        return player.newestStatisticsDate(live.playerFolder);
-    });
-    logLine(LogTag::Info, "File name resolved");
     return true;
 }

@@ -50,23 +50,14 @@ struct Settings {
     std::vector<DifficultyTable> tables;
     ReferenceMode referenceMode = ReferenceMode::Midnight;
     bool openOutput = true;
-    // Start of the reported period in seconds since the epoch; set during a run, never stored.
-    std::int32_t referenceTime = 0;
     ReportOptions report;
-    std::int64_t rangeStart = 0;      // startDate's day at 00:00:00 local time
-    std::int64_t rangeEnd = 0;        // endDate's day at 23:59:59 local time
-    std::int64_t rangeEndPicked = 0;  // endDate as picked
-    std::int64_t startDate = 0;       // seconds since the epoch
+    std::int64_t rangeStart = 0;  // startDate's day at 00:00:00 local time
+    std::int64_t rangeEnd = 0;    // endDate's day at 23:59:59 local time
+    std::int64_t startDate = 0;   // seconds since the epoch
     std::int64_t endDate = 0;
     std::string outputName = "latest";  // template; placeholders allowed, ".html" appended by writers
-    std::string resolvedOutputName;
     bool autoClose = false;
 };
-
-// The period the settings describe, with the start the previous run found.
-inline Period reportedPeriod(const Settings& record) {
-    return {record.referenceMode, record.referenceTime, record.rangeStart, record.rangeEnd};
-}
 
 // Everything that exists once per process beside the settings record.
 struct ProcessSettings {
@@ -120,8 +111,6 @@ struct SettingsPlayer {
     std::string folderInvalidMessage;
     // The chosen tables it can still read.
     std::function<std::vector<DifficultyTable>(std::vector<DifficultyTable>)> usableTables;
-    // The date of the newest statistics row it keeps for a player folder, if any.
-    std::function<std::optional<std::int32_t>(const std::string& playerFolder)> newestStatisticsDate;
 };
 
 // common.cfg: the player to read and the "autoclose" override, each as the file has it.

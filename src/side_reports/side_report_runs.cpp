@@ -85,9 +85,10 @@ std::optional<std::string> produceRanking(const PlayerBackend& backend, const st
 }
 
 // The clear status of `current`; the user message of a failure, nullopt when it was written.
-std::optional<std::string> produceClearStatus(const PlayerBackend& backend, const Settings& current) {
+std::optional<std::string> produceClearStatus(const PlayerBackend& backend, const Settings& current,
+                                              const RunContext& run) {
     try {
-        writeClearStatus(current, backend);
+        writeClearStatus(current, run, backend);
     } catch (const UserError& failure) {
         return failure.what();
     }
@@ -96,10 +97,8 @@ std::optional<std::string> produceClearStatus(const PlayerBackend& backend, cons
 
 }  // namespace
 
-void runCalendarButton(SideReportPage& page, Settings& current, const PlayerBackend& backend) {
-    logLine(LogTag::Info, "Resolving file name...");
-    current.resolvedOutputName = resolvedOutputName(current, backend);
-    logLine(LogTag::Info, "File name resolved");
+void runCalendarButton(SideReportPage& page, const Settings& current, RunContext& run, const PlayerBackend& backend) {
+    resolveRunOutputName(current, run, backend);
 
     if (const std::optional<std::string> failure = produceCalendar(backend, page.folderEditText())) {
         page.setSideReportStatus(kStatusFailed);
@@ -140,10 +139,11 @@ void runRankingButton(SideReportPage& page, const Settings& current, const std::
     }
 }
 
-void runClearStatusButton(SideReportPage& page, const Settings& current, const PlayerBackend& backend) {
+void runClearStatusButton(SideReportPage& page, const Settings& current, const RunContext& run,
+                          const PlayerBackend& backend) {
     try {
         takeWarnings();
-        if (const std::optional<std::string> failure = produceClearStatus(backend, current)) {
+        if (const std::optional<std::string> failure = produceClearStatus(backend, current, run)) {
             page.setSideReportStatus(kStatusFailed);
             showBox(*failure, MessageIcon::Error);
             return;
@@ -162,8 +162,8 @@ void runClearStatusButton(SideReportPage& page, const Settings& current, const P
     }
 }
 
-std::vector<std::filesystem::path> runInstantSidePages(const Settings& current, const PlayerBackend& backend,
-                                                       SidePages requested) {
+std::vector<std::filesystem::path> runInstantSidePages(const Settings& current, const RunContext& run,
+                                                       const PlayerBackend& backend, SidePages requested) {
     std::vector<std::string> failures;
     std::vector<std::filesystem::path> pages;
     const auto keepPage = [&](const std::string& fileName) {
@@ -189,7 +189,7 @@ std::vector<std::filesystem::path> runInstantSidePages(const Settings& current, 
         }
     }
     if (requested.clearStatus) {
-        if (const std::optional<std::string> failure = produceClearStatus(backend, current)) {
+        if (const std::optional<std::string> failure = produceClearStatus(backend, current, run)) {
             failures.push_back(*failure);
         } else {
             keepPage(clearStatusFileName(backend));

@@ -167,6 +167,7 @@ bool CLampwrightDlg::saveFromControls() {
         const bool saved = saveSettings(formFromControls(), currentSettingsPlayer(), &sanitizedName);
         if (sanitizedName) m_optionsPage->setOutputNameText(*sanitizedName);
         if (!saved) return false;
+        resolveRunOutputName(settings(), currentRun(), playerBackend(currentBackend()));
         processSettings().savedSettingsText = settingsTextFromControls();
         return true;
     } catch (...) {
@@ -188,7 +189,7 @@ void CLampwrightDlg::outputHtml() {
         {
             const WaitCursor wait;
             const PlayerBackend& backend = playerBackend(currentBackend());
-            runReport(settings(), backend);
+            runReport(settings(), currentRun(), backend);
             savePlayerSnapshot(settings(), backend);
         }
         logLine(LogTag::Info, "Process completed successfully");
@@ -203,7 +204,7 @@ void CLampwrightDlg::outputHtml() {
         QMetaObject::invokeMethod(
             this, [this] { close(); }, Qt::QueuedConnection);
     } else {
-        showDialogInformation("HTMLの生成に成功しました。\n" + absolutePathOf(settings().resolvedOutputName + ".html").string());
+        showDialogInformation("HTMLの生成に成功しました。\n" + absolutePathOf(currentRun().outputName + ".html").string());
     }
 }
 
@@ -211,7 +212,7 @@ void CLampwrightDlg::outputClearStatus() {
     startOperation();
     if (!saveFromControls()) return;
     const WaitCursor wait;
-    runClearStatusButton(*m_playerPage, settings(), playerBackend(currentBackend()));
+    runClearStatusButton(*m_playerPage, settings(), currentRun(), playerBackend(currentBackend()));
 }
 
 void CLampwrightDlg::saveSettingsAndSnapshot() {

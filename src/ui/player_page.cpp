@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/backend_choice.h"
 #include "backends/registry.h"
 #include "tables/table_files.h"
 #include "ui/controls.h"
@@ -366,7 +367,7 @@ void CTab1Page1Dlg::searchSavedFolder() {
 void CTab1Page1Dlg::outputCalendar() {
     m_sideReportStatus->clear();
     const WaitCursor wait;
-    runCalendarButton(*this, settings(), playerBackend(currentBackend()));
+    runCalendarButton(*this, settings(), currentRun(), playerBackend(currentBackend()));
 }
 
 void CTab1Page1Dlg::outputRanking() {

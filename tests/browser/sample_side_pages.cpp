@@ -122,7 +122,7 @@ void writeClearPage(const BeatorajaInstall& install, std::vector<DifficultyTable
     current.tables = std::move(tables);
     current.referenceMode = ReferenceMode::Midnight;
     current.openOutput = false;
-    writeClearStatus(current, playerBackend(Backend::beatoraja));
+    writeClearStatus(current, RunContext{}, playerBackend(Backend::beatoraja));
 }
 
 }  // namespace

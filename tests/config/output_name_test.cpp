@@ -16,10 +16,11 @@ class OutputNameTest : public ::testing::Test {
 protected:
     std::string resolve(const std::string& nameTemplate) {
         live.outputName = nameTemplate;
-        return resolvedOutputName(live, playerBackend(Backend::beatoraja));
+        return resolvedOutputName(live, run, playerBackend(Backend::beatoraja));
     }
 
     Settings live = defaultSettings();
+    RunContext run;
     RecordingPlatform platform;
     CapturedLog log;
 };
@@ -66,7 +67,7 @@ TEST_F(OutputNameTest, EmptyNamesFallBackToTheBackendsDefault) {
     sanitizeOutputName(name, settingsPlayer(Backend::BMZ).defaultOutputName);
     EXPECT_EQ(name, "latest_bmz");
     live.outputName = "";
-    EXPECT_EQ(resolvedOutputName(live, playerBackend(Backend::BMZ)), "latest_bmz");
+    EXPECT_EQ(resolvedOutputName(live, run, playerBackend(Backend::BMZ)), "latest_bmz");
 }
 
 TEST_F(OutputNameTest, AHandEditedNameIsCleanedForTheRunSoThePageStaysInTheWorkingFolder) {
@@ -115,7 +116,7 @@ TEST_F(OutputNameTest, NowPlaceholdersDoNotConfuseMinuteAndMonth) {
 TEST_F(OutputNameTest, LastLaunchStartsAtThePlayersNewestStatisticsRow) {
     ScopedWorkingFolder folder;
     live.referenceMode = ReferenceMode::LastLaunch;
-    live.referenceTime = static_cast<std::int32_t>(localTime(2020, 1, 1));
+    run.periodStart = static_cast<std::int32_t>(localTime(2020, 1, 1));
     live.playerFolder = folder.path().string();
     EXPECT_EQ(resolve("{s_y}"), "2020");  // no score.db: the reference time
     runSql("score.db",

@@ -221,7 +221,7 @@ TEST_F(SettingsTest, DamagedFilesNeverCrashAndLoadWhatTheyCan) {
     }
 }
 
-TEST_F(SettingsTest, SaveWritesBothFilesAndResolvesTheName) {
+TEST_F(SettingsTest, SaveWritesBothFilesAndTheRange) {
     std::filesystem::create_directories("player");
     processSettings().selectedTables = {{"T", "/t.bmt"}};
     SettingsForm form = formFor((folder.path() / "player").string());
@@ -234,8 +234,7 @@ TEST_F(SettingsTest, SaveWritesBothFilesAndResolvesTheName) {
     EXPECT_EQ(settings().tables, processSettings().selectedTables);
     EXPECT_EQ(settings().rangeStart, localTime(2024, 3, 1));
     EXPECT_EQ(settings().rangeEnd, localTime(2024, 3, 3, 23, 59, 59));
-    EXPECT_EQ(settings().rangeEndPicked, localTime(2024, 3, 3, 9, 0));
-    EXPECT_EQ(settings().resolvedOutputName, "a_b_c");
+    EXPECT_EQ(settings().endDate, localTime(2024, 3, 3, 9, 0));
     EXPECT_EQ(readFileBytes("settings.cfg"), serializeSettings(settings()));
     EXPECT_EQ(readFileBytes("common.cfg"), "backend=beatoraja\r\nautoclose=1\r\n");
     EXPECT_EQ(filesIn("."), (std::vector<std::string>{"common.cfg", "player", "settings.cfg"}));

@@ -129,7 +129,7 @@ protected:
         for (const char* file : {"player/score.db", "player/log.db", "player/songs.db"}) writeFileBytes(file, "");
         live.playerFolder = "player";
         live.tables = {{"記憶表", "memory://table"}};
-        live.resolvedOutputName = "page";
+        run.outputName = "page";
         live.openOutput = false;
     }
 
@@ -138,12 +138,13 @@ protected:
     RecordingPlatform platform;
     MemoryBackend backend;
     Settings live = defaultSettings();
+    RunContext run;
 };
 
 }  // namespace
 
 TEST_F(PlayerBackendSeamTest, AReportRunReadsEverythingThroughTheBackend) {
-    runReport(live, backend);
+    runReport(live, run, backend);
     savePlayerSnapshot(live, backend);
 
     const std::string page = readFileBytes("page.html");
@@ -154,14 +155,14 @@ TEST_F(PlayerBackendSeamTest, AReportRunReadsEverythingThroughTheBackend) {
     EXPECT_NE(page.find("historyTimelineView"), std::string::npos);
     EXPECT_NE(page.find("Other"), std::string::npos);
     // The start the delta found is the run's: written back, and the full history's.
-    EXPECT_EQ(live.referenceTime, backend.periodStart);
+    EXPECT_EQ(run.periodStart, backend.periodStart);
     EXPECT_EQ(backend.historyStart, backend.periodStart);
     EXPECT_EQ(backend.snapshots, (std::vector<std::filesystem::path>{"player"}));
     EXPECT_TRUE(takeWarnings().empty());
 }
 
 TEST_F(PlayerBackendSeamTest, TheSidePagesAreNamedAfterTheBackendAndFilledFromIt) {
-    const std::vector<std::filesystem::path> pages = runInstantSidePages(live, backend, {true, true, false});
+    const std::vector<std::filesystem::path> pages = runInstantSidePages(live, run, backend, {true, true, false});
 
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].filename(), "calendar_memory.html");
@@ -203,11 +204,11 @@ TEST_F(PlayerBackendSeamTest, APlayerRegisteredBesideTheBuiltInOnesIsChosenByIts
 
     const PlayerBackend& reader = playerBackend(chosen);
     live.outputName = " ";
-    live.resolvedOutputName = resolvedOutputName(live, reader);
-    runReport(live, reader);
+    run.outputName = resolvedOutputName(live, run, reader);
+    runReport(live, run, reader);
     savePlayerSnapshot(live, reader);
 
-    EXPECT_EQ(live.resolvedOutputName, "latest_memory");
+    EXPECT_EQ(run.outputName, "latest_memory");
     EXPECT_NE(readFileBytes("latest_memory.html").find("記憶の曲 [MEM]"), std::string::npos);
     EXPECT_EQ(dynamic_cast<const MemoryBackend&>(reader).snapshots, (std::vector<std::filesystem::path>{"player"}));
 }

@@ -209,7 +209,7 @@ TEST_F(MainDialogTest, SaveWritesExactlyWhatTheControlsShow) {
     EXPECT_EQ(readFileBytes("settings.cfg"), serializeSettings(expected));
     EXPECT_EQ(readFileBytes("common.cfg"), "backend=beatoraja\r\nautoclose=1\r\n");
     EXPECT_EQ(outputNameEdit(*dialog)->text(), "a_b_{s_d}");
-    EXPECT_EQ(settings().resolvedOutputName, "a_b_01");
+    EXPECT_EQ(currentRun().outputName, "a_b_01");
     ASSERT_FALSE(platform.boxes.empty());
     EXPECT_EQ(platform.boxes[0].caption, "ファイル名の自動修正");
     EXPECT_EQ(processSettings().savedSettingsText, dialog->settingsTextFromControls());
