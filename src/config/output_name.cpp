@@ -57,25 +57,23 @@ LocalTimeParts localTimeParts(std::int64_t time) {
 
 std::string defaultOutputName(const std::string& fileSuffix) { return "latest" + fileSuffix; }
 
-bool sanitizeOutputName(std::string& name, const std::string& fallback, std::optional<MessageOwner> owner) {
+bool sanitizeOutputName(std::string& name, const std::string& fallback, const TellUser& tell) {
     logLine(LogTag::Info, "Sanitizing output file name...");
     const std::string original = name;
     name = trimUnicodeSpace(name);
     if (name.empty()) {
         logLine(LogTag::Warning, "Output filename was empty. Fallback to default.");
-        if (owner) {
-            showWarning("ファイル名が空欄または空白のみであったためデフォルトの名前を設定します。", "警告", *owner);
-        }
+        if (tell) tell(warningBox("ファイル名が空欄または空白のみであったためデフォルトの名前を設定します。"));
         name = fallback;
         return name != original;
     }
     const int replaced = replaceForbiddenCharacters(name);
     if (replaced > 0) {
         logLine(LogTag::Warning, "Invalid characters found in filename. Replaced ", replaced, " character(s).");
-        if (owner) {
-            showWarning("ファイル名に使用できない不正な文字（計 " + std::to_string(replaced) +
-                            " 文字）が含まれていたため '_' に置換されました。",
-                        "ファイル名の自動修正", *owner);
+        if (tell) {
+            tell(warningBox("ファイル名に使用できない不正な文字（計 " + std::to_string(replaced) +
+                                " 文字）が含まれていたため '_' に置換されました。",
+                            "ファイル名の自動修正"));
         }
     }
     logLine(LogTag::Info, "Sanitizing finished");

@@ -21,15 +21,17 @@ struct LocalTimeParts {
 
 LocalTimeParts localTimeParts(std::int64_t time);
 
+// How a step tells the user something: the caller shows the box, in the order the step asks.
+using TellUser = std::function<void(MessageBoxRequest)>;
+
 // A player's own default template: "latest" and the player's file suffix ("latest_bmz" for BMZ).
 std::string defaultOutputName(const std::string& fileSuffix);
 
 // Cleans a typed output-name template in place: trims Unicode white space, falls back to
 // `fallback` (the player's default) when nothing is left, and replaces the characters no file
-// name may hold (path separators included) by "_". With an owner the user is told in a box. True
+// name may hold (path separators included) by "_". With `tell` the user is told in a box. True
 // when the text changed.
-bool sanitizeOutputName(std::string& name, const std::string& fallback,
-                        std::optional<MessageOwner> owner = std::nullopt);
+bool sanitizeOutputName(std::string& name, const std::string& fallback, const TellUser& tell = {});
 
 // The template, cleaned as sanitizeOutputName does (without boxes), with its time placeholders
 // ({y} {m} {d} {h} {min} {s}, the same with s_ for the period's start and e_ for its end)

@@ -208,18 +208,15 @@ std::string localDateText(std::int64_t time) {
     return buffer.data();
 }
 
-void reportSettingsWriteFailure(AtomicFile::Result result) {
+void reportSettingsWriteFailure(AtomicFile::Result result, const TellUser& tell) {
     if (result == AtomicFile::Result::OpenFailed) {
         logLine(LogTag::Error, "Failed to open settings.cfg for writing.");
-        showWarning(
-            "設定ファイル(settings.cfg)"
-            "を書き込めませんでした。\nアプリケーションのあるフォルダの書き込み権限を確認"
-            "してください。\n(今回の処理は続行します)",
-            "警告", MessageOwner::Dialog);
+        tell(warningBox("設定ファイル(settings.cfg)"
+                        "を書き込めませんでした。\nアプリケーションのあるフォルダの書き込み権限を確認"
+                        "してください。\n(今回の処理は続行します)"));
     } else if (result != AtomicFile::Result::Committed) {
         logLine(LogTag::Error, "Failed to write settings.cfg.");
-        showWarning("設定ファイル(settings.cfg)の書き込み中にエラーが発生しました。", "警告",
-                    MessageOwner::Dialog);
+        tell(warningBox("設定ファイル(settings.cfg)の書き込み中にエラーが発生しました。"));
     }
 }
 
@@ -355,7 +352,8 @@ bool rangeRunsBackwards(std::int64_t start, std::int64_t end) {
     return sameDayAt(end, 0, 0, 0) < sameDayAt(start, 0, 0, 0);
 }
 
-bool saveSettings(const SettingsForm& form, const SettingsPlayer& player, std::optional<std::string>* sanitizedName) {
+bool saveSettings(const SettingsForm& form, const SettingsPlayer& player, const TellUser& tell,
+                  std::optional<std::string>* sanitizedName) {
     ProcessSettings& process = processSettings();
     Settings& live = process.current;
     logLine(LogTag::Info, "Start saving settings");
@@ -363,7 +361,7 @@ bool saveSettings(const SettingsForm& form, const SettingsPlayer& player, std::o
     if (form.checkedReference.value_or(live.referenceMode) == ReferenceMode::Range && form.startDate &&
         form.endDate && rangeRunsBackwards(*form.startDate, *form.endDate)) {
         logLine(LogTag::Error, "The range ends before it starts");
-        showError(kReversedRangeMessage, MessageOwner::Dialog);
+        tell(errorBox(kReversedRangeMessage));
         return false;
     }
     live.tables.clear();
@@ -380,17 +378,17 @@ bool saveSettings(const SettingsForm& form, const SettingsPlayer& player, std::o
     }
     live.playerFolder = *form.playerFolder;
     live.outputName = form.outputName;
-    if (sanitizeOutputName(live.outputName, player.defaultOutputName, MessageOwner::Dialog) &&
+    if (sanitizeOutputName(live.outputName, player.defaultOutputName, tell) &&
         sanitizedName != nullptr) {
         *sanitizedName = live.outputName;
     }
     if (live.playerFolder.empty() || !existsOrThrow(live.playerFolder)) {
-        showError(player.folderInvalidMessage, MessageOwner::Dialog);
+        tell(errorBox(player.folderInvalidMessage));
         return false;
     }
     if (workingFolderIsPlayerFolder(live.playerFolder)) {
         logLine(LogTag::Error, "The working folder is the player folder");
-        showError(kWorkingFolderIsPlayerFolderMessage, MessageOwner::Dialog);
+        tell(errorBox(kWorkingFolderIsPlayerFolderMessage));
         return false;
     }
     if (form.checkedReference) live.referenceMode = *form.checkedReference;
@@ -398,8 +396,7 @@ bool saveSettings(const SettingsForm& form, const SettingsPlayer& player, std::o
         if (!form.startDate || !form.endDate) {
             MessageBoxRequest box;
             box.text = "日付選択コントロールの取得に失敗しました。";
-            box.owner = MessageOwner::Dialog;
-            platform().showMessage(box);
+            tell(box);
             return false;
         }
         computeRange(live);
@@ -407,15 +404,13 @@ bool saveSettings(const SettingsForm& form, const SettingsPlayer& player, std::o
     live.tables = process.selectedTables;
 
     reportSettingsWriteFailure(
-        writeFileAtomically(dataFilePath({player.dataFolder, "settings.cfg"}), serializeSettings(live)));
+        writeFileAtomically(dataFilePath({player.dataFolder, "settings.cfg"}), serializeSettings(live)), tell);
 
     process.autoCloseOverride = live.autoClose ? 1 : 0;
     if (!writeCommonConfig(player.configName, process.autoCloseOverride)) {
-        showWarning(
-            "共通設定(common.cfg)"
-            "を書き込めませんでした。\n「出力後に自動で終了する」の設定は次回起動時に反映されません。"
-            "\n(今回の処理は続行します)",
-            "警告", MessageOwner::Dialog);
+        tell(warningBox("共通設定(common.cfg)"
+                        "を書き込めませんでした。\n「出力後に自動で終了する」の設定は次回起動時に反映されません。"
+                        "\n(今回の処理は続行します)"));
     }
     logLine(LogTag::Info, "Settings saved");
     return true;

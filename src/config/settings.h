@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
 #include "model/period.h"
 #include "tables/difficulty_table.h"
 
@@ -150,5 +151,7 @@ void reloadSettings(const SettingsPlayer& player);
 std::string serializeSettings(const Settings& record);
 // True when the form was taken over. `sanitizedName` receives the output name when sanitizing
 // changed it, for the dialog to show.
+// Every box the save has for the user goes to `tell`, in order.
 bool saveSettings(const SettingsForm& form, const SettingsPlayer& player,
+                  const std::function<void(MessageBoxRequest)>& tell,
                   std::optional<std::string>* sanitizedName = nullptr);

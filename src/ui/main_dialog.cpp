@@ -164,7 +164,7 @@ std::string CLampwrightDlg::settingsTextFromControls() const {
 bool CLampwrightDlg::saveFromControls() {
     try {
         std::optional<std::string> sanitizedName;
-        const bool saved = saveSettings(formFromControls(), currentSettingsPlayer(), &sanitizedName);
+        const bool saved = saveSettings(formFromControls(), currentSettingsPlayer(), showInDialog, &sanitizedName);
         if (sanitizedName) m_optionsPage->setOutputNameText(*sanitizedName);
         if (!saved) return false;
         resolveRunOutputName(settings(), currentRun(), playerBackend(currentBackend()));

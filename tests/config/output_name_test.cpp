@@ -46,7 +46,7 @@ TEST_F(OutputNameTest, SanitizingTrimsFallsBackAndReplacesForbiddenCharacters) {
         SCOPED_TRACE(c.name);
         platform.boxes.clear();
         std::string name = c.input;
-        EXPECT_EQ(sanitizeOutputName(name, "latest", MessageOwner::Dialog), c.changed);
+        EXPECT_EQ(sanitizeOutputName(name, "latest", showInDialog), c.changed);
         EXPECT_EQ(name, c.output);
         if (c.boxText == nullptr) {
             EXPECT_TRUE(platform.boxes.empty());

@@ -229,7 +229,7 @@ TEST_F(SettingsTest, SaveWritesBothFilesAndTheRange) {
     form.autoClose = true;
     form.checkedReference = ReferenceMode::Range;
     std::optional<std::string> shown;
-    ASSERT_TRUE(saveSettings(form, currentSettingsPlayer(), &shown));
+    ASSERT_TRUE(saveSettings(form, currentSettingsPlayer(), showInDialog, &shown));
     EXPECT_EQ(shown, "a_b_c");
     EXPECT_EQ(settings().tables, processSettings().selectedTables);
     EXPECT_EQ(settings().rangeStart, localTime(2024, 3, 1));
@@ -244,7 +244,7 @@ TEST_F(SettingsTest, SaveWritesBothFilesAndTheRange) {
 
 TEST_F(SettingsTest, SaveRefusesAMissingPlayerFolderWithTheBackendsMessage) {
     processSettings().backend = Backend::BMZ;
-    ASSERT_FALSE(saveSettings(formFor("/no/such/folder"), currentSettingsPlayer()));
+    ASSERT_FALSE(saveSettings(formFor("/no/such/folder"), currentSettingsPlayer(), showInDialog));
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].caption, "エラー");
     EXPECT_EQ(platform.boxes[0].text.rfind("BMZのプロファイルフォルダ(data/profiles/<プロファイル名>)へのパス", 0), 0u);
@@ -252,7 +252,7 @@ TEST_F(SettingsTest, SaveRefusesAMissingPlayerFolderWithTheBackendsMessage) {
 
     SettingsForm noEdit = formFor("");
     noEdit.playerFolder.reset();
-    EXPECT_FALSE(saveSettings(noEdit, currentSettingsPlayer()));
+    EXPECT_FALSE(saveSettings(noEdit, currentSettingsPlayer(), showInDialog));
     EXPECT_TRUE(log.contains("[ERROR] Editbox IDC_EDIT1 Not Found in Tab1.\n"));
 }
 
@@ -261,7 +261,8 @@ TEST_F(SettingsTest, UnwritableFolderWarnsAndKeepsTheSavedFile) {
     writeFileBytes("settings.cfg", "previous");
     {
         const RemovedWorkingFolder nowhere;
-        ASSERT_TRUE(saveSettings(formFor((folder.path() / "player").string()), currentSettingsPlayer()));
+        ASSERT_TRUE(
+            saveSettings(formFor((folder.path() / "player").string()), currentSettingsPlayer(), showInDialog));
     }
     EXPECT_EQ(readFileBytes("settings.cfg"), "previous");
     ASSERT_EQ(platform.boxes.size(), 2u);
@@ -274,7 +275,7 @@ TEST_F(SettingsTest, UnwritableFolderWarnsAndKeepsTheSavedFile) {
 TEST_F(SettingsTest, ReferenceModeWithoutCheckedRadioIsWrittenBackUnchanged) {
     std::filesystem::create_directories("player");
     settings().referenceMode = static_cast<ReferenceMode>(5);
-    ASSERT_TRUE(saveSettings(formFor((folder.path() / "player").string()), currentSettingsPlayer()));
+    ASSERT_TRUE(saveSettings(formFor((folder.path() / "player").string()), currentSettingsPlayer(), showInDialog));
     settings() = defaultSettings();
     ASSERT_EQ(loadSettings(currentSettingsPlayer()), 0);
     EXPECT_EQ(static_cast<int>(settings().referenceMode), 5);
