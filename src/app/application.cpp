@@ -47,6 +47,8 @@ void loadSettingsForDialog() {
         showWarning(std::string(kSettingsReadWarning) + "\n\n" + toDisplayText(error.what()));
         startWithDefaultSettings();
     } catch (...) {
+        // Whatever else reading throws, the dialog still opens, with the defaults, so the user can
+        // save settings that load.
         logLine(LogTag::Error, "Failed to read settings (unknown)");
         showWarning(kSettingsReadWarning);
         startWithDefaultSettings();
@@ -61,6 +63,8 @@ void runDialogMode(const std::function<void()>& runDialog) {
         logLine(LogTag::FatalError, "Exception in main dialog: ", error.what());
         showError("予期せぬエラーが発生しました。\n\n" + toDisplayText(error.what()));
     } catch (...) {
+        // The dialog's outermost boundary: anything that escapes it ends in a box and a log line,
+        // not in std::terminate.
         logLine(LogTag::FatalError, "Unknown exception in main dialog");
         showError("予期せぬエラーが発生しました。");
     }
@@ -124,6 +128,8 @@ int runInstantMode(const CommandLine& commandLine) {
         logLine(LogTag::FatalError, "An exception occurred in instant mode: ", error.what());
         showError("処理中にエラーが発生しました。\n\n" + toDisplayText(error.what()));
     } catch (...) {
+        // Instant mode's outermost boundary: a scheduled run ends with its box, its log line and
+        // exit status 1, not in std::terminate.
         logLine(LogTag::FatalError, "An unknown exception occurred in instant mode.");
         showError("未知のエラーが発生しました。");
     }
