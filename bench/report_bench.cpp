@@ -14,6 +14,7 @@
 
 #include "config/settings.h"
 #include "model/records.h"
+#include "pipeline/run_context.h"
 #include "report/report_page.h"
 
 namespace {
@@ -61,10 +62,8 @@ ReportEntry sampleEntry(std::size_t index, std::mt19937& random, LevelNames& tab
     return entry;
 }
 
-Settings configured(const std::filesystem::path& folder) {
+Settings configured() {
     Settings current = defaultSettings();
-    current.resolvedOutputName = (folder / "latest").string();
-    current.referenceTime = 1800000000;
     ReportOptions& options = current.report;
     options.lampAssistEasy = options.lampFailed = true;
     options.rankMaxMinus = options.rankAaa = options.rankAa = options.rankA = true;
@@ -76,7 +75,8 @@ void BM_WriteReportPage(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "lampwright-report-bench";
     std::filesystem::create_directories(folder);
-    const Settings current = configured(folder);
+    const Settings current = configured();
+    const RunContext run{1800000000, (folder / "latest").string()};
 
     std::mt19937 random(20261213);
     LevelNames tables(kTableCount);
@@ -105,7 +105,8 @@ void BM_WriteReportPage(benchmark::State& state) {
         state.PauseTiming();
         items = timeline;  // the writer uses the items up
         state.ResumeTiming();
-        writeReportPage(current, entries, tables, PlayerTotals{}, items, [] { return std::nullopt; });
+        writeReportPage({reportedPeriod(current, run), run.outputName, current.report}, entries, tables, PlayerTotals{},
+                        items, [] { return std::nullopt; });
     }
     state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size(folder / "latest.html"));
     state.SetComplexityN(state.range(0));

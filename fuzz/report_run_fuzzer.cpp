@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "backends/registry.h"
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "fuzz_support.h"
 #include "pipeline/report_run.h"
-#include "sources/player_backends.h"
 
 namespace {
 
@@ -215,16 +215,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Settings current = defaultSettings();
     current.playerFolder = bmz ? "bmz-data/profiles/p1" : "beatoraja/player/p1";
     current.referenceMode = static_cast<ReferenceMode>((choice >> 1) % 3);
-    current.referenceTime = static_cast<std::int32_t>(kReferenceTime);
     current.rangeStart = kReferenceTime - 86400;
     current.rangeEnd = kReferenceTime + 86400 * 7;
     current.openOutput = false;
     current.report.historyTimeline = (choice & 0x10) != 0;
     current.report.diffTimeline = (choice & 0x20) != 0;
     if (bmz && (choice & 0x40) != 0) current.tables.push_back({"table", "http://example.invalid/table"});
-    current.resolvedOutputName = "page";
+    RunContext run{static_cast<std::int32_t>(kReferenceTime), "page"};
     try {
-        runReport(current, backend);
+        runReport(current, run, backend);
     } catch (const std::exception&) {
         // A stopped run is an ordinary outcome: its message is the user's.
     }

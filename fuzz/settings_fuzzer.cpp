@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "app/backend_choice.h"
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "fuzz_support.h"
@@ -17,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view settingsText = input.rest();
     processSettings() = ProcessSettings{};
     loadCommonConfig();
-    writeFile(dataFilePath("settings.cfg"), settingsText);
+    const SettingsPlayer player = currentSettingsPlayer();
+    writeFile(dataFilePath({player.dataFolder, "settings.cfg"}), settingsText);
     try {
-        loadSettings();
+        loadSettings(player);
     } catch (const std::exception&) {
         // Dates settings.cfg cannot hold are thrown by design; start-up shows them in a box.
     }

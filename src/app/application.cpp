@@ -5,9 +5,11 @@
 #include <iostream>
 #include <optional>
 
+#include "app/backend_choice.h"
 #include "app/command_line.h"
 #include "app/crash_handlers.h"
 #include "app/usage.h"
+#include "backends/registry.h"
 #include "base/atomic_file.h"
 #include "base/console_platform.h"
 #include "base/log.h"
@@ -18,34 +20,35 @@
 #include "os/large_page_heap.h"
 #include "pipeline/report_run.h"
 #include "side_reports/side_report_runs.h"
-#include "sources/player_backends.h"
 
 namespace {
 
 constexpr const char* kSettingsReadWarning =
     "設定ファイル(settings.cfg)の読み込み中にエラーが発生しました。設定は初期値で起動します。";
 
-void applyBackendOverride(int backendOverride) {
-    if (backendOverride != 0 && backendOverride != 1) return;
-    processSettings().backend = backendOverride == 1 ? Backend::BMZ : Backend::beatoraja;
-    logLine(LogTag::Info, "Backend: ", backendName(currentBackend()));
+void applyBackendOverride(std::optional<Backend> backendOverride) {
+    if (!backendOverride) return;
+    processSettings().backend = *backendOverride;
+    logLine(LogTag::Info, "Backend: ", backendEntry(*backendOverride).displayName);
 }
 
 void startWithDefaultSettings() {
     ProcessSettings& process = processSettings();
     process.current = defaultSettings();
-    process.current.outputName = defaultOutputName();
+    process.current.outputName = currentSettingsPlayer().defaultOutputName;
     process.selectedTables.clear();
 }
 
 void loadSettingsForDialog() {
     try {
-        loadSettings();
+        loadSettings(currentSettingsPlayer());
     } catch (const std::exception& error) {
         logLine(LogTag::Error, "Failed to read settings: ", error.what());
         showWarning(std::string(kSettingsReadWarning) + "\n\n" + toDisplayText(error.what()));
         startWithDefaultSettings();
     } catch (...) {
+        // Whatever else reading throws, the dialog still opens, with the defaults, so the user can
+        // save settings that load.
         logLine(LogTag::Error, "Failed to read settings (unknown)");
         showWarning(kSettingsReadWarning);
         startWithDefaultSettings();
@@ -60,6 +63,8 @@ void runDialogMode(const std::function<void()>& runDialog) {
         logLine(LogTag::FatalError, "Exception in main dialog: ", error.what());
         showError("予期せぬエラーが発生しました。\n\n" + toDisplayText(error.what()));
     } catch (...) {
+        // The dialog's outermost boundary: anything that escapes it ends in a box and a log line,
+        // not in std::terminate.
         logLine(LogTag::FatalError, "Unknown exception in main dialog");
         showError("予期せぬエラーが発生しました。");
     }
@@ -69,7 +74,7 @@ void runDialogMode(const std::function<void()>& runDialog) {
 // the player folder or a range that runs backwards (the box has been shown).
 std::optional<std::vector<std::filesystem::path>> runInstantReport(const CommandLine& commandLine) {
     const PlayerBackend& backend = playerBackend(currentBackend());
-    if (loadSettings() != 0) {
+    if (loadSettings(currentSettingsPlayer()) != 0) {
         showError(std::string(backend.texts().name) +
                   " の設定ファイル(settings.cfg)を読み込めませんでした。\n先にlampwrightを起動して設定を保存してください。");
         return std::nullopt;
@@ -87,15 +92,17 @@ std::optional<std::vector<std::filesystem::path>> runInstantReport(const Command
     }
     // The process ends with these pages, so the heap's tuning need not be undone.
     os::useLargePageHeap();
+    RunContext& run = currentRun();
     if (commandLine.calendar || commandLine.ranking || commandLine.clearStatus) {
-        return runInstantSidePages(live, backend, {commandLine.calendar, commandLine.ranking, commandLine.clearStatus});
+        return runInstantSidePages(live, run, backend,
+                                   {commandLine.calendar, commandLine.ranking, commandLine.clearStatus});
     }
-    live.resolvedOutputName = resolveOutputName(live.outputName, live, backend);
-    logLine(LogTag::Info, "Output file name: ", live.resolvedOutputName, ".html");
-    runReport(live, backend);
+    run.outputName = resolvedOutputName(live, run, backend);
+    logLine(LogTag::Info, "Output file name: ", run.outputName, ".html");
+    runReport(live, run, backend);
     savePlayerSnapshot(live, backend);
     showWarnings(kReportWarningsHeading);
-    return std::vector<std::filesystem::path>{std::filesystem::absolute(live.resolvedOutputName + ".html")};
+    return std::vector<std::filesystem::path>{std::filesystem::absolute(run.outputName + ".html")};
 }
 
 // std::cout may be redirected into the log; stdio's stdout never is, so the paths reach the
@@ -121,6 +128,8 @@ int runInstantMode(const CommandLine& commandLine) {
         logLine(LogTag::FatalError, "An exception occurred in instant mode: ", error.what());
         showError("処理中にエラーが発生しました。\n\n" + toDisplayText(error.what()));
     } catch (...) {
+        // Instant mode's outermost boundary: a scheduled run ends with its box, its log line and
+        // exit status 1, not in std::terminate.
         logLine(LogTag::FatalError, "An unknown exception occurred in instant mode.");
         showError("未知のエラーが発生しました。");
     }
@@ -138,7 +147,9 @@ namespace {
 
 // A run killed while it wrote a page or a settings file left its temporary file beside it.
 void removeTemporaryFilesOfKilledRuns() {
-    for (const char* folder : {".", kBmzDataFolder}) {
+    for (const Backend backend : registeredBackends()) {
+        const std::string& dataFolder = backendEntry(backend).dataFolder;
+        const std::string folder = dataFolder.empty() ? "." : dataFolder;
         if (const int removed = removeStaleTemporaryFiles(folder); removed > 0) {
             logLine(LogTag::Info, "Removed ", removed, " temporary files of interrupted runs from ", folder);
         }

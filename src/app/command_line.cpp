@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "backends/registry.h"
 #include "base/text_encoding.h"
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -15,10 +16,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             result.ranking = true;
         } else if (option == "clear") {
             result.clearStatus = true;
-        } else if (option == "bmz") {
-            result.backendOverride = 1;
-        } else if (option == "beatoraja" || option == "oraja") {
-            result.backendOverride = 0;
+        } else if (const std::optional<Backend> backend = backendOfFlag(option)) {
+            result.backendOverride = backend;
         } else if (option == "h" || option == "help" || option == "-help") {
             result.help = true;
         } else if (option == "version" || option == "-version") {

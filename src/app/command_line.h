@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "config/settings.h"
 
 // What the command line asks for. Options begin with "-" or "/" and are compared without
 // regard to case; anything else is ignored. "--help" and "--version" are also accepted with
@@ -12,7 +15,7 @@ struct CommandLine {
     bool ranking = false;
     bool clearStatus = false;
     bool instant = false;
-    int backendOverride = -1;  // -1 none, 0 beatoraja, 1 BMZ; the last backend option wins
+    std::optional<Backend> backendOverride;  // a registered player's option; the last one wins
     bool help = false;
     bool version = false;
 };

@@ -1,5 +1,27 @@
 #include "app/usage.h"
 
+#include <algorithm>
+
+#include "backends/registry.h"
+
+namespace {
+
+// The options that choose a player for one run, one line per registered player.
+std::string backendOptionLines() {
+    constexpr std::size_t kOptionColumn = 23;
+    std::string lines;
+    for (const Backend backend : registeredBackends()) {
+        const BackendEntry& entry = backendEntry(backend);
+        std::string line = " ";
+        for (const std::string& flag : entry.flags) line += (line.size() == 1 ? " -" : ", -") + flag;
+        line.resize(std::max(kOptionColumn, line.size() + 1), ' ');
+        lines += line + "今回の起動だけ " + entry.displayName + " の記録を読みます。\n";
+    }
+    return lines;
+}
+
+}  // namespace
+
 std::string usageText() {
     return "使い方: lampwright [オプション]\n"
            "\n"
@@ -18,9 +40,8 @@ std::string usageText() {
            "  -clear               -instant と一緒に: 更新記録の代わりにクリア状況(clear.html)を書き出します。\n"
            "                       難易度表の段階ごとのランプの内訳と、基準時刻からの増減を示します。\n"
            "                       -calendar・-ranking・-clear は組み合わせると全部を書き出します。\n"
-           "                       BMZ では名前に _bmz が付きます。\n"
-           "  -beatoraja, -oraja   今回の起動だけ beatoraja の記録を読みます。\n"
-           "  -bmz                 今回の起動だけ BMZ の記録を読みます。\n"
+           "                       BMZ では名前に _bmz が付きます。\n" +
+           backendOptionLines() +
            "  -h, --help           この説明を表示します。\n"
            "  --version            バージョンを表示します。\n"
            "オプションは \"-\" でも \"/\" でも始められ、大文字と小文字を区別しません。\n"

@@ -16,20 +16,36 @@ Platform& platform() {
 
 void setPlatform(Platform* implementation) { g_installed = implementation; }
 
-MessageResult showError(const std::string& text, MessageOwner owner) {
-    MessageBoxRequest request;
-    request.text = shortenLongLines(text);
-    request.caption = "エラー";
-    request.icon = MessageIcon::Error;
-    request.owner = owner;
-    return platform().showMessage(request);
-}
+namespace {
 
-MessageResult showWarning(const std::string& text, const std::string& caption, MessageOwner owner) {
+MessageBoxRequest boxOf(const std::string& text, const std::string& caption, MessageIcon icon, MessageOwner owner) {
     MessageBoxRequest request;
     request.text = shortenLongLines(text);
     request.caption = caption;
-    request.icon = MessageIcon::Warning;
+    request.icon = icon;
     request.owner = owner;
-    return platform().showMessage(request);
+    return request;
+}
+
+}  // namespace
+
+MessageBoxRequest errorBox(const std::string& text, MessageOwner owner) {
+    return boxOf(text, "エラー", MessageIcon::Error, owner);
+}
+
+MessageBoxRequest warningBox(const std::string& text, const std::string& caption, MessageOwner owner) {
+    return boxOf(text, caption, MessageIcon::Warning, owner);
+}
+
+MessageResult showError(const std::string& text, MessageOwner owner) {
+    return platform().showMessage(errorBox(text, owner));
+}
+
+MessageResult showWarning(const std::string& text, const std::string& caption, MessageOwner owner) {
+    return platform().showMessage(warningBox(text, caption, owner));
+}
+
+void showInDialog(MessageBoxRequest box) {
+    box.owner = MessageOwner::Dialog;
+    platform().showMessage(box);
 }

@@ -47,7 +47,13 @@ Platform& platform();
 // Installs an implementation the caller keeps alive; nullptr goes back to the console one.
 void setPlatform(Platform* implementation);
 
-// Convenience for the common box shapes: caption "エラー"/"警告", topmost, foreground.
+// The common box shapes: caption "エラー"/"警告", topmost, foreground.
+MessageBoxRequest errorBox(const std::string& text, MessageOwner owner = MessageOwner::ActiveWindow);
+MessageBoxRequest warningBox(const std::string& text, const std::string& caption = "警告",
+                             MessageOwner owner = MessageOwner::ActiveWindow);
+// Shows them.
 MessageResult showError(const std::string& text, MessageOwner owner = MessageOwner::ActiveWindow);
 MessageResult showWarning(const std::string& text, const std::string& caption = "警告",
                           MessageOwner owner = MessageOwner::ActiveWindow);
+// Shows `box` owned by the main dialog.
+void showInDialog(MessageBoxRequest box);

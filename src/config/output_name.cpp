@@ -7,9 +7,7 @@
 
 #include "base/log.h"
 #include "base/text_encoding.h"
-#include "config/settings.h"
 #include "os/local_calendar.h"
-#include "sources/player_backends.h"
 
 namespace {
 
@@ -58,55 +56,54 @@ LocalTimeParts localTimeParts(std::int64_t time) {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-std::string defaultOutputName() { return std::string("latest") + playerBackend(currentBackend()).texts().fileSuffix; }
+std::string defaultOutputName(const std::string& fileSuffix) { return "latest" + fileSuffix; }
 
-bool sanitizeOutputName(std::string& name, std::optional<MessageOwner> owner) {
+bool sanitizeOutputName(std::string& name, const std::string& fallback, const TellUser& tell) {
     logLine(LogTag::Info, "Sanitizing output file name...");
     const std::string original = name;
     name = trimUnicodeSpace(name);
     if (name.empty()) {
         logLine(LogTag::Warning, "Output filename was empty. Fallback to default.");
-        if (owner) {
-            showWarning("ファイル名が空欄または空白のみであったためデフォルトの名前を設定します。", "警告", *owner);
-        }
-        name = defaultOutputName();
+        if (tell) tell(warningBox("ファイル名が空欄または空白のみであったためデフォルトの名前を設定します。"));
+        name = fallback;
         return name != original;
     }
     const int replaced = replaceForbiddenCharacters(name);
     if (replaced > 0) {
         logLine(LogTag::Warning, "Invalid characters found in filename. Replaced ", replaced, " character(s).");
-        if (owner) {
-            showWarning("ファイル名に使用できない不正な文字（計 " + std::to_string(replaced) +
-                            " 文字）が含まれていたため '_' に置換されました。",
-                        "ファイル名の自動修正", *owner);
+        if (tell) {
+            tell(warningBox("ファイル名に使用できない不正な文字（計 " + std::to_string(replaced) +
+                                " 文字）が含まれていたため '_' に置換されました。",
+                            "ファイル名の自動修正"));
         }
     }
     logLine(LogTag::Info, "Sanitizing finished");
     return name != original;
 }
 
-std::string resolveOutputName(const std::string& nameTemplate, const Settings& live, const PlayerBackend& backend) {
+std::string resolveOutputName(const std::string& nameTemplate, const Period& period, const std::string& fallback,
+                              const std::function<std::optional<std::int32_t>()>& newestStatisticsDate) {
     const auto now = static_cast<std::int64_t>(std::time(nullptr));
     std::int64_t start = 0;
     std::int64_t end = 0;
-    switch (live.referenceMode) {
+    switch (period.mode) {
         case ReferenceMode::Midnight:
-            start = live.referenceTime;
+            start = period.start;
             end = start + 86399;
             break;
         case ReferenceMode::LastLaunch:
-            start = backend.newestStatisticsDate(live.playerFolder).value_or(live.referenceTime);
+            start = newestStatisticsDate().value_or(period.start);
             end = now;
             break;
         case ReferenceMode::Range:
-            start = live.rangeStart;
-            end = live.rangeEnd;
+            start = period.rangeStart;
+            end = period.rangeEnd;
             break;
     }
     // settings.cfg may have been edited by hand: cleaned here as well, every page lies in the
     // working folder under a name that is not empty.
     std::string resolved = nameTemplate;
-    sanitizeOutputName(resolved);
+    sanitizeOutputName(resolved, fallback);
     replaceTimeParts(resolved, "", localTimeParts(now));
     replaceTimeParts(resolved, "s_", localTimeParts(start));
     replaceTimeParts(resolved, "e_", localTimeParts(end));

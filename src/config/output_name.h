@@ -1,13 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "base/platform.h"
-#include "config/settings.h"
-
-class PlayerBackend;
+#include "model/period.h"
 
 // The local-time breakdown of one time value; year, month and day 0 and the rest -1 when the
 // system cannot convert it.
@@ -22,18 +21,22 @@ struct LocalTimeParts {
 
 LocalTimeParts localTimeParts(std::int64_t time);
 
-// The backend's own default template: "latest", or "latest_bmz" for BMZ.
-std::string defaultOutputName();
+// How a step tells the user something: the caller shows the box, in the order the step asks.
+using TellUser = std::function<void(MessageBoxRequest)>;
 
-// Cleans a typed output-name template in place: trims Unicode white space, falls back to the
-// backend's default when nothing is left, and replaces the characters no file name may hold
-// (path separators included) by "_". With an owner the user is told in a box. True when the
-// text changed.
-bool sanitizeOutputName(std::string& name, std::optional<MessageOwner> owner = std::nullopt);
+// A player's own default template: "latest" and the player's file suffix ("latest_bmz" for BMZ).
+std::string defaultOutputName(const std::string& fileSuffix);
+
+// Cleans a typed output-name template in place: trims Unicode white space, falls back to
+// `fallback` (the player's default) when nothing is left, and replaces the characters no file
+// name may hold (path separators included) by "_". With `tell` the user is told in a box. True
+// when the text changed.
+bool sanitizeOutputName(std::string& name, const std::string& fallback, const TellUser& tell = {});
 
 // The template, cleaned as sanitizeOutputName does (without boxes), with its time placeholders
 // ({y} {m} {d} {h} {min} {s}, the same with s_ for the period's start and e_ for its end)
-// replaced, from the period of `current` and the current time. A "since last time" period
-// starts at the newest statistics row `backend` finds for the player, else at the reference time.
-std::string resolveOutputName(const std::string& nameTemplate, const Settings& current,
-                              const PlayerBackend& backend);
+// replaced, from `period` and the current time. A "since last time" period starts at
+// `newestStatisticsDate` (the newest statistics row the player keeps, asked only for such a
+// period), else at the period's start.
+std::string resolveOutputName(const std::string& nameTemplate, const Period& period, const std::string& fallback,
+                              const std::function<std::optional<std::int32_t>()>& newestStatisticsDate);

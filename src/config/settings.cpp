@@ -17,7 +17,6 @@
 #include "base/warnings.h"
 #include "config/output_name.h"
 #include "os/local_calendar.h"
-#include "sources/player_backends.h"
 
 namespace {
 
@@ -118,7 +117,6 @@ std::int64_t sameDayAt(std::int64_t time, int hour, int minute, int second) {
 void computeRange(Settings& record) {
     record.rangeStart = sameDayAt(record.startDate, 0, 0, 0);
     record.rangeEnd = sameDayAt(record.endDate, 23, 59, 59);
-    record.rangeEndPicked = record.endDate;
 }
 
 bool readFlag(std::istream& values, bool& flag) {
@@ -152,7 +150,7 @@ void applyAutoCloseOverride() {
 }
 
 // The table lines at the top of settings.cfg; returns the line that ended the list.
-std::string readTableLines(std::istream& in) {
+std::string readTableLines(std::istream& in, const SettingsPlayer& player) {
     ProcessSettings& process = processSettings();
     Settings& live = process.current;
     std::size_t counted = 0;
@@ -168,7 +166,7 @@ std::string readTableLines(std::istream& in) {
         ++counted;
         // Paths stay byte for byte: on this system a file name need not be valid UTF-8.
         DifficultyTable table{fromAnsi(line.substr(0, tab)), line.substr(tab + 1)};
-        if (playerBackend(process.backend).usableTables({table}).empty()) {
+        if (player.usableTables({table}).empty()) {
             logLine(LogTag::Info, "Table file not found, excluded: ", line.substr(tab + 1));
             continue;
         }
@@ -210,18 +208,15 @@ std::string localDateText(std::int64_t time) {
     return buffer.data();
 }
 
-void reportSettingsWriteFailure(AtomicFile::Result result) {
+void reportSettingsWriteFailure(AtomicFile::Result result, const TellUser& tell) {
     if (result == AtomicFile::Result::OpenFailed) {
         logLine(LogTag::Error, "Failed to open settings.cfg for writing.");
-        showWarning(
-            "設定ファイル(settings.cfg)"
-            "を書き込めませんでした。\nアプリケーションのあるフォルダの書き込み権限を確認"
-            "してください。\n(今回の処理は続行します)",
-            "警告", MessageOwner::Dialog);
+        tell(warningBox("設定ファイル(settings.cfg)"
+                        "を書き込めませんでした。\nアプリケーションのあるフォルダの書き込み権限を確認"
+                        "してください。\n(今回の処理は続行します)"));
     } else if (result != AtomicFile::Result::Committed) {
         logLine(LogTag::Error, "Failed to write settings.cfg.");
-        showWarning("設定ファイル(settings.cfg)の書き込み中にエラーが発生しました。", "警告",
-                    MessageOwner::Dialog);
+        tell(warningBox("設定ファイル(settings.cfg)の書き込み中にエラーが発生しました。"));
     }
 }
 
@@ -243,14 +238,10 @@ Settings defaultSettings() {
     return record;
 }
 
-void loadCommonConfig() {
-    ProcessSettings& process = processSettings();
+std::optional<CommonConfig> readCommonConfig() {
     std::ifstream in("common.cfg", std::ios::binary);
-    if (!in) {
-        logLine(LogTag::Info, "common.cfg not found. Using beatoraja.");
-        process.backend = Backend::beatoraja;
-        return;
-    }
+    if (!in) return std::nullopt;
+    CommonConfig common;
     std::string line;
     while (std::getline(in, line)) {
         removeTrailingCr(line);
@@ -259,20 +250,17 @@ void loadCommonConfig() {
         const std::string key = line.substr(0, equals);
         const std::string value = line.substr(equals + 1);
         if (key == "backend") {
-            process.backend = asciiLower(value) == "bmz" ? Backend::BMZ : Backend::beatoraja;
+            common.backend = value;
         } else if (key == "autoclose") {
-            process.autoCloseOverride = value == "1" ? 1 : 0;
+            common.autoCloseOverride = value == "1" ? 1 : 0;
         }
     }
-    logLine(LogTag::Info, "Backend (common.cfg): ", backendName(process.backend));
+    return common;
 }
 
-bool saveCommonConfig() {
-    const ProcessSettings& process = processSettings();
-    std::string text =
-        std::string("backend=") + (process.backend == Backend::BMZ ? "bmz" : "beatoraja") + kCrLf;
-    if (process.autoCloseOverride >= 0)
-        text += "autoclose=" + std::to_string(process.autoCloseOverride) + kCrLf;
+bool writeCommonConfig(const std::string& backend, int autoCloseOverride) {
+    std::string text = "backend=" + backend + kCrLf;
+    if (autoCloseOverride >= 0) text += "autoclose=" + std::to_string(autoCloseOverride) + kCrLf;
     const AtomicFile::Result result = writeFileAtomically("common.cfg", text);
     if (result == AtomicFile::Result::OpenFailed) {
         logLine(LogTag::Error, "Failed to open common.cfg for writing.");
@@ -281,22 +269,19 @@ bool saveCommonConfig() {
     return result == AtomicFile::Result::Committed;
 }
 
-std::filesystem::path dataFilePath(const std::string& fileName) { return dataFilePath(currentBackend(), fileName); }
-
-std::filesystem::path dataFilePath(Backend backend, const std::string& fileName) {
-    if (backend != Backend::BMZ) return fileName;
+std::filesystem::path dataFilePath(const DataFile& file) {
+    if (file.folder.empty()) return file.name;
     std::error_code error;
-    std::filesystem::create_directories(kBmzDataFolder, error);
-    if (error) logLine(LogTag::Error, "Failed to create data folder: bmz (", error.message(), ")");
-    return std::filesystem::path(kBmzDataFolder) / fileName;
+    std::filesystem::create_directories(file.folder, error);
+    if (error) logLine(LogTag::Error, "Failed to create data folder: ", file.folder, " (", error.message(), ")");
+    return std::filesystem::path(file.folder) / file.name;
 }
 
-int loadSettings() {
-    ProcessSettings& process = processSettings();
-    Settings& live = process.current;
-    const std::filesystem::path path = dataFilePath("settings.cfg");
+int loadSettings(const SettingsPlayer& player) {
+    Settings& live = processSettings().current;
+    const std::filesystem::path path = dataFilePath({player.dataFolder, "settings.cfg"});
     logLine(LogTag::Info, "Trying to open cfg file: ", path.string());
-    live.outputName = defaultOutputName();
+    live.outputName = player.defaultOutputName;
 
     errno = 0;
     std::ifstream in(path, std::ios::binary);
@@ -313,7 +298,7 @@ int loadSettings() {
         removeTrailingCr(line);
         live.playerFolder = line;
     }
-    const std::string listEnd = readTableLines(in);
+    const std::string listEnd = readTableLines(in, player);
     std::stringstream values;
     values << listEnd << '\n' << in.rdbuf();
     readValues(values, live);
@@ -324,13 +309,13 @@ int loadSettings() {
     return 0;
 }
 
-void reloadSettings() {
+void reloadSettings(const SettingsPlayer& player) {
     ProcessSettings& process = processSettings();
     process.current = defaultSettings();
     process.selectedTables.clear();
     process.foundTables.clear();
     try {
-        loadSettings();
+        loadSettings(player);
     } catch (const SettingsDateError&) {
         throw;
     } catch (const std::exception& error) {
@@ -367,7 +352,8 @@ bool rangeRunsBackwards(std::int64_t start, std::int64_t end) {
     return sameDayAt(end, 0, 0, 0) < sameDayAt(start, 0, 0, 0);
 }
 
-bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitizedName) {
+bool saveSettings(const SettingsForm& form, const SettingsPlayer& player, const TellUser& tell,
+                  std::optional<std::string>* sanitizedName) {
     ProcessSettings& process = processSettings();
     Settings& live = process.current;
     logLine(LogTag::Info, "Start saving settings");
@@ -375,7 +361,7 @@ bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitize
     if (form.checkedReference.value_or(live.referenceMode) == ReferenceMode::Range && form.startDate &&
         form.endDate && rangeRunsBackwards(*form.startDate, *form.endDate)) {
         logLine(LogTag::Error, "The range ends before it starts");
-        showError(kReversedRangeMessage, MessageOwner::Dialog);
+        tell(errorBox(kReversedRangeMessage));
         return false;
     }
     live.tables.clear();
@@ -392,16 +378,17 @@ bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitize
     }
     live.playerFolder = *form.playerFolder;
     live.outputName = form.outputName;
-    if (sanitizeOutputName(live.outputName, MessageOwner::Dialog) && sanitizedName != nullptr) {
+    if (sanitizeOutputName(live.outputName, player.defaultOutputName, tell) &&
+        sanitizedName != nullptr) {
         *sanitizedName = live.outputName;
     }
     if (live.playerFolder.empty() || !existsOrThrow(live.playerFolder)) {
-        showError(playerBackend(process.backend).texts().playerFolderInvalid, MessageOwner::Dialog);
+        tell(errorBox(player.folderInvalidMessage));
         return false;
     }
     if (workingFolderIsPlayerFolder(live.playerFolder)) {
         logLine(LogTag::Error, "The working folder is the player folder");
-        showError(kWorkingFolderIsPlayerFolderMessage, MessageOwner::Dialog);
+        tell(errorBox(kWorkingFolderIsPlayerFolderMessage));
         return false;
     }
     if (form.checkedReference) live.referenceMode = *form.checkedReference;
@@ -409,27 +396,22 @@ bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitize
         if (!form.startDate || !form.endDate) {
             MessageBoxRequest box;
             box.text = "日付選択コントロールの取得に失敗しました。";
-            box.owner = MessageOwner::Dialog;
-            platform().showMessage(box);
+            tell(box);
             return false;
         }
         computeRange(live);
     }
     live.tables = process.selectedTables;
 
-    reportSettingsWriteFailure(writeFileAtomically(dataFilePath("settings.cfg"), serializeSettings(live)));
+    reportSettingsWriteFailure(
+        writeFileAtomically(dataFilePath({player.dataFolder, "settings.cfg"}), serializeSettings(live)), tell);
 
     process.autoCloseOverride = live.autoClose ? 1 : 0;
-    if (!saveCommonConfig()) {
-        showWarning(
-            "共通設定(common.cfg)"
-            "を書き込めませんでした。\n「出力後に自動で終了する」の設定は次回起動時に反映されません。"
-            "\n(今回の処理は続行します)",
-            "警告", MessageOwner::Dialog);
+    if (!writeCommonConfig(player.configName, process.autoCloseOverride)) {
+        tell(warningBox("共通設定(common.cfg)"
+                        "を書き込めませんでした。\n「出力後に自動で終了する」の設定は次回起動時に反映されません。"
+                        "\n(今回の処理は続行します)"));
     }
     logLine(LogTag::Info, "Settings saved");
-    logLine(LogTag::Info, "Resolving file name...");
-    live.resolvedOutputName = resolveOutputName(live.outputName, live, playerBackend(process.backend));
-    logLine(LogTag::Info, "File name resolved");
     return true;
 }

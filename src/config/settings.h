@@ -2,14 +2,18 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
 #include "model/period.h"
 #include "tables/difficulty_table.h"
 
+// A player the program reads, by its place in the registry of players (backends/registry.h);
+// players registered after the built-in two are numbered on from them.
 enum class Backend : std::int32_t { beatoraja = 0, BMZ = 1 };
 
 
@@ -47,23 +51,14 @@ struct Settings {
     std::vector<DifficultyTable> tables;
     ReferenceMode referenceMode = ReferenceMode::Midnight;
     bool openOutput = true;
-    // Start of the reported period in seconds since the epoch; set during a run, never stored.
-    std::int32_t referenceTime = 0;
     ReportOptions report;
-    std::int64_t rangeStart = 0;      // startDate's day at 00:00:00 local time
-    std::int64_t rangeEnd = 0;        // endDate's day at 23:59:59 local time
-    std::int64_t rangeEndPicked = 0;  // endDate as picked
-    std::int64_t startDate = 0;       // seconds since the epoch
+    std::int64_t rangeStart = 0;  // startDate's day at 00:00:00 local time
+    std::int64_t rangeEnd = 0;    // endDate's day at 23:59:59 local time
+    std::int64_t startDate = 0;   // seconds since the epoch
     std::int64_t endDate = 0;
     std::string outputName = "latest";  // template; placeholders allowed, ".html" appended by writers
-    std::string resolvedOutputName;
     bool autoClose = false;
 };
-
-// The period the settings describe, with the start the previous run found.
-inline Period reportedPeriod(const Settings& record) {
-    return {record.referenceMode, record.referenceTime, record.rangeStart, record.rangeEnd};
-}
 
 // Everything that exists once per process beside the settings record.
 struct ProcessSettings {
@@ -78,7 +73,6 @@ struct ProcessSettings {
 ProcessSettings& processSettings();
 inline Settings& settings() { return processSettings().current; }
 inline Backend currentBackend() { return processSettings().backend; }
-inline const char* backendName(Backend backend) { return backend == Backend::BMZ ? "BMZ" : "beatoraja"; }
 
 // A settings.cfg whose dates cannot be taken: the year, month or day is out of range
 // (kInvalidDate), or the day cannot be represented as local time (kUnrepresentableDate).
@@ -104,6 +98,28 @@ struct SettingsForm {
     std::optional<ReferenceMode> checkedReference;  // none when no radio is checked
 };
 
+// A file of the program's own in a player's data folder, a subfolder of the working folder.
+struct DataFile {
+    std::string folder;  // "" for the working folder itself
+    std::string name;
+};
+
+// What the settings files take from the chosen player.
+struct SettingsPlayer {
+    std::string dataFolder;         // where its settings.cfg lies
+    std::string configName;         // its "backend=" value in common.cfg
+    std::string defaultOutputName;  // the page name an empty template falls back to
+    std::string folderInvalidMessage;
+    // The chosen tables it can still read.
+    std::function<std::vector<DifficultyTable>(std::vector<DifficultyTable>)> usableTables;
+};
+
+// common.cfg: the player to read and the "autoclose" override, each as the file has it.
+struct CommonConfig {
+    std::optional<std::string> backend;  // the last "backend=" value
+    int autoCloseOverride = -1;          // -1 when absent
+};
+
 Settings defaultSettings();
 
 // Refuses a working folder that is the player's folder itself: the program's own files there
@@ -122,18 +138,20 @@ inline constexpr const char* kReversedRangeMessage = "終了日が開始日よ�
 // Whether the local day of `end` comes before the local day of `start` (seconds since the
 // epoch). Throws SettingsDateError for a time the C library cannot convert.
 bool rangeRunsBackwards(std::int64_t start, std::int64_t end);
-void loadCommonConfig();
-bool saveCommonConfig();
-// The working folder's subfolder of BMZ's own files.
-inline constexpr const char* kBmzDataFolder = "bmz";
-// Where a per-backend data file lies: the working folder for beatoraja, "bmz/" for BMZ.
-std::filesystem::path dataFilePath(const std::string& fileName);
-// The same for `backend`'s files.
-std::filesystem::path dataFilePath(Backend backend, const std::string& fileName);
-// 0 on success, else the errno of the failed open. Throws SettingsDateError for bad dates.
-int loadSettings();
-void reloadSettings();
+// The working folder's common.cfg; nullopt when it cannot be opened.
+std::optional<CommonConfig> readCommonConfig();
+// Replaces common.cfg; false when it could not be written.
+bool writeCommonConfig(const std::string& backend, int autoCloseOverride);
+// Where `file` lies; its data folder is made first when it has one.
+std::filesystem::path dataFilePath(const DataFile& file);
+// Reads `player`'s settings.cfg into the process's settings. 0 on success, else the errno of the
+// failed open. Throws SettingsDateError for bad dates.
+int loadSettings(const SettingsPlayer& player);
+void reloadSettings(const SettingsPlayer& player);
 std::string serializeSettings(const Settings& record);
 // True when the form was taken over. `sanitizedName` receives the output name when sanitizing
 // changed it, for the dialog to show.
-bool saveSettings(const SettingsForm& form, std::optional<std::string>* sanitizedName = nullptr);
+// Every box the save has for the user goes to `tell`, in order.
+bool saveSettings(const SettingsForm& form, const SettingsPlayer& player,
+                  const std::function<void(MessageBoxRequest)>& tell,
+                  std::optional<std::string>* sanitizedName = nullptr);

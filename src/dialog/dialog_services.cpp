@@ -1,18 +1,20 @@
 #include "dialog/dialog_services.h"
 
+#include <algorithm>
+
+#include "app/backend_choice.h"
+#include "backends/registry.h"
 #include "base/file_checks.h"
 #include "base/log.h"
+#include "base/platform.h"
 #include "base/warnings.h"
 #include "config/output_name.h"
 #include "pipeline/report_run.h"
+#include "pipeline/table_search_run.h"
 #include "side_reports/side_report_runs.h"
-#include "sources/player_backends.h"
 #include "tables/table_files.h"
-#include "tables/table_search.h"
 
 namespace {
-
-constexpr Backend kBackendChoices[] = {Backend::beatoraja, Backend::BMZ};
 
 const PlayerBackend& backendInUseNow() {
     return playerBackend(currentBackend());
@@ -22,12 +24,13 @@ const PlayerBackend& backendInUseNow() {
 
 std::vector<std::string> backendChoices() {
     std::vector<std::string> names;
-    for (const Backend backend : kBackendChoices) names.emplace_back(backendName(backend));
+    for (const Backend backend : registeredBackends()) names.push_back(backendEntry(backend).displayName);
     return names;
 }
 
 int backendInUse() {
-    return static_cast<int>(currentBackend());
+    const std::vector<Backend> backends = registeredBackends();
+    return static_cast<int>(std::ranges::find(backends, currentBackend()) - backends.begin());
 }
 
 FolderTexts folderTexts() {
@@ -54,7 +57,7 @@ std::string settingsTextOf(const SettingsForm& form, const std::vector<Difficult
     record.playerFolder = *form.playerFolder;
     record.outputName = form.outputName;
     // Without an owner: comparing shows no box and leaves the edit as typed.
-    sanitizeOutputName(record.outputName);
+    sanitizeOutputName(record.outputName, currentSettingsPlayer().defaultOutputName);
     record.tables = chosen;
     return serializeSettings(record);
 }
@@ -62,18 +65,20 @@ std::string settingsTextOf(const SettingsForm& form, const std::vector<Difficult
 bool saveDialogSettings(const SettingsForm& form, const std::vector<DifficultyTable>& chosen,
                         std::optional<std::string>* sanitizedName) {
     processSettings().selectedTables = chosen;
-    return saveSettings(form, sanitizedName);
+    if (!saveSettings(form, currentSettingsPlayer(), showInDialog, sanitizedName)) return false;
+    resolveRunOutputName(settings(), currentRun(), backendInUseNow());
+    return true;
 }
 
 std::optional<std::string> switchToBackend(int index) {
-    const Backend chosen = kBackendChoices[index];
+    const Backend chosen = registeredBackends().at(static_cast<std::size_t>(index));
     processSettings().backend = chosen;
-    logLine(LogTag::Info, "Backend: ", backendName(chosen));
+    logLine(LogTag::Info, "Backend: ", backendEntry(chosen).displayName);
     if (!saveCommonConfig()) {
         addWarning("共通設定(common.cfg)を書き込めませんでした。次回起動時は前の本体で起動します。");
     }
     try {
-        reloadSettings();
+        reloadSettings(currentSettingsPlayer());
     } catch (const SettingsDateError& error) {
         return std::string(error.what());
     }
@@ -86,7 +91,7 @@ bool folderExists(const std::string& folder) {
 
 void writeReportAndSnapshot() {
     const PlayerBackend& backend = backendInUseNow();
-    runReport(settings(), backend);
+    runReport(settings(), currentRun(), backend);
     savePlayerSnapshot(settings(), backend);
 }
 
@@ -95,11 +100,11 @@ void writeSnapshot() {
 }
 
 std::filesystem::path writtenReportPath() {
-    return absolutePathOf(settings().resolvedOutputName + ".html");
+    return absolutePathOf(currentRun().outputName + ".html");
 }
 
 void writeCalendar(SideReportPage& page) {
-    runCalendarButton(page, settings(), backendInUseNow());
+    runCalendarButton(page, settings(), currentRun(), backendInUseNow());
 }
 
 void writeRanking(SideReportPage& page, const std::vector<DifficultyTable>& chosen) {
@@ -107,7 +112,7 @@ void writeRanking(SideReportPage& page, const std::vector<DifficultyTable>& chos
 }
 
 void writeClearStatus(SideReportPage& page) {
-    runClearStatusButton(page, settings(), backendInUseNow());
+    runClearStatusButton(page, settings(), currentRun(), backendInUseNow());
 }
 
 void searchPickedFolder(TableSearchPage& page, std::vector<DifficultyTable>& found) {

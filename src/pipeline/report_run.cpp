@@ -10,6 +10,7 @@
 #include "base/platform.h"
 #include "base/user_error.h"
 #include "base/warnings.h"
+#include "config/output_name.h"
 #include "pipeline/delta_assembly.h"
 #include "pipeline/full_history.h"
 #include "report/report_page.h"
@@ -29,7 +30,7 @@ void openPage(const std::string& fileName) {
 PlayerFiles checkedPlayerFiles(Settings& current, const PlayerBackend& backend) {
     const PlayerTexts& texts = backend.texts();
     PlayerFiles files{current.playerFolder, backend.scoreLogPath(current.playerFolder), {}};
-    const std::filesystem::path statisticsPath = files.folder / "score.db";
+    const std::filesystem::path statisticsPath = backend.scoreDatabasePath(files.folder);
 
     if (current.playerFolder.empty() || !existsOrThrow(files.folder))
         throw UserError(texts.playerFolderMissing + current.playerFolder);
@@ -41,10 +42,10 @@ PlayerFiles checkedPlayerFiles(Settings& current, const PlayerBackend& backend) 
     return files;
 }
 
-void runReport(Settings& current, const PlayerBackend& backend) {
+void runReport(Settings& current, RunContext& run, const PlayerBackend& backend) {
     const PlayerFiles files = checkedPlayerFiles(current, backend);
     const std::vector<DifficultyTable>& tables = current.tables;
-    Period period = reportedPeriod(current);
+    Period period = reportedPeriod(current, run);
     // The delta and the full history label their lines from the same tables, read once, and
     // before any plays.
     TableLevels levels = tableLevelsOf(backend, tables, files.songDb);
@@ -57,19 +58,22 @@ void runReport(Settings& current, const PlayerBackend& backend) {
     ReportMap entries;
     UpdateView timeline;
     fetchDelta(backend, files, current.report.diffTimeline, period, levels, known, entries, timeline);
-    current.referenceTime = period.start;
+    run.periodStart = period.start;
 
     // The full history asks the installation's configuration for the song database anew, as it
     // always has: its log shows where the history's charts were looked up.
-    const Expected<void> written = writeReportPage(current, entries, levels.names(), totals, timeline, [&] {
-        return readFullHistory(backend, files.folder, backend.songDatabasePath(files.folder), period, levels, known);
-    });
+    const Expected<void> written =
+        writeReportPage({period, run.outputName, current.report}, entries, levels.names(), totals, timeline, [&] {
+            return readFullHistory(backend, files.folder, backend.songDatabasePath(files.folder), period, levels,
+                                   known);
+        });
     if (!written) throw UserError(written.failure().detail);
-    if (current.openOutput) openPage(current.resolvedOutputName + ".html");
+    if (current.openOutput) openPage(run.outputName + ".html");
 }
 
-ReportMap readPeriodImprovements(Settings& current, const PlayerBackend& backend, const PlayerFiles& files) {
-    Period period = reportedPeriod(current);
+ReportMap readPeriodImprovements(const Settings& current, RunContext& run, const PlayerBackend& backend,
+                                 const PlayerFiles& files) {
+    Period period = reportedPeriod(current, run);
     KnownCharts known;
     PeriodStart found;
     // The statistics fix the period's start as they do for the update record.
@@ -79,8 +83,20 @@ ReportMap readPeriodImprovements(Settings& current, const PlayerBackend& backend
     UpdateView noTimeline;
     TableLevels noLevels({}, [](const std::vector<DifficultyTable>&) { return std::vector<LevelMap>(); });
     fetchDelta(backend, files, false, period, noLevels, known, entries, noTimeline);
-    current.referenceTime = period.start;
+    run.periodStart = period.start;
     return entries;
+}
+
+std::string resolvedOutputName(const Settings& current, const RunContext& run, const PlayerBackend& backend) {
+    return resolveOutputName(current.outputName, reportedPeriod(current, run),
+                             defaultOutputName(backend.texts().fileSuffix),
+                             [&] { return backend.newestStatisticsDate(current.playerFolder); });
+}
+
+void resolveRunOutputName(const Settings& current, RunContext& run, const PlayerBackend& backend) {
+    logLine(LogTag::Info, "Resolving file name...");
+    run.outputName = resolvedOutputName(current, run, backend);
+    logLine(LogTag::Info, "File name resolved");
 }
 
 void savePlayerSnapshot(const Settings& current, const PlayerBackend& backend) {

@@ -31,10 +31,10 @@ struct SectionCounts {
     bool asData = false;
 };
 
-void appendHeader(PageStream& page, const Settings& current, const PlayerTotals& totals) {
-    const ReportOptions& options = current.report;
+void appendHeader(PageStream& page, const ReportPageFrame& frame, const PlayerTotals& totals) {
+    const ReportOptions& options = frame.options;
     page.append("<h1 style=\"font-size: 2em; margin-top: 0;\">")
-        .append(reportedPeriodText(current))
+        .append(reportedPeriodText(frame.period))
         .append("の記録</h1>\n");
     page.append("    <h2 style=\"font-size: 1.5em; margin-bottom: 5px;\">叩いたノーツ数: ")
         .append(formatThousands(totals.periodNotes));
@@ -132,21 +132,21 @@ void logSummary(const SectionCounts& counts) {
 
 }  // namespace
 
-Expected<void> writeReportPage(const Settings& current, const ReportMap& entries, const LevelNames& levels,
+Expected<void> writeReportPage(const ReportPageFrame& frame, const ReportMap& entries, const LevelNames& levels,
                                const PlayerTotals& totals, UpdateView& timeline, const HistorySource& readHistory) {
-    const ReportOptions& options = current.report;
+    const ReportOptions& options = frame.options;
     logLine(LogTag::Info, "Start assembling html");
 
-    const std::string fileName = current.resolvedOutputName + ".html";
+    const std::string fileName = frame.outputName + ".html";
     AtomicFile file(os::pathFromUtf8(fileName));
     PageStream page([&file](std::string_view bytes) { file.write(bytes); });
     page.append(pageHead());
-    appendHeader(page, current, totals);
+    appendHeader(page, frame, totals);
     const SectionCounts counts = appendDifferenceView(page, entries, levels, options);
     const bool timelinesAsData = appendTimelineViews(page, entries, levels, timeline, readHistory, options);
     page.append(buildControlPanel(options));
     page.append("<div style=\"height: 40px; width: 100%;\"></div>\n</main>\n");
-    page.append(pageScript(current.resolvedOutputName + ".png"));
+    page.append(pageScript(frame.outputName + ".png"));
     if (counts.asData || timelinesAsData) page.append(itemDataScript());
     page.append(pageEnd());
     page.flush();
@@ -156,16 +156,17 @@ Expected<void> writeReportPage(const Settings& current, const ReportMap& entries
     return {};
 }
 
-std::string reportedPeriodText(const Settings& current) {
-    switch (current.referenceMode) {
+std::string reportedPeriodText(const Period& period) {
+    switch (period.mode) {
         case ReferenceMode::Range: {
-            const std::string first = formatDate(current.rangeStart);
-            const std::string last = formatDate(current.rangeEndPicked);
+            // The range's last day, whatever time of it was picked.
+            const std::string first = formatDate(period.rangeStart);
+            const std::string last = formatDate(period.rangeEnd);
             return first == last ? first : first + " ~ " + last;
         }
         case ReferenceMode::LastLaunch:
-            return formatDate(current.referenceTime) + " ~ ";
+            return formatDate(period.start) + " ~ ";
         default:
-            return formatDate(current.referenceTime);
+            return formatDate(period.start);
     }
 }

@@ -49,20 +49,21 @@ std::string clearStatusFileName(const PlayerBackend& backend) {
     return clearStatusStem(backend) + ".html";
 }
 
-void writeClearStatus(Settings current, const PlayerBackend& backend) {
+void writeClearStatus(Settings current, RunContext run, const PlayerBackend& backend) {
     logLine(LogTag::Info, "Start generating clear status HTML");
     // The update record drops the chosen tables whose files are gone; the page lists them all, one
     // it cannot read as unreadable.
     const std::vector<DifficultyTable> chosen = current.tables;
     const PlayerFiles files = checkedPlayerFiles(current, backend);
-    const ReportMap improvements = readPeriodImprovements(current, backend, files);
+    const ReportMap improvements = readPeriodImprovements(current, run, backend, files);
     std::vector<TableListing> listings = readListings(chosen, files.songDb, backend);
     if (const FetchStatus status = backend.readStandings(files.folder, listings)) {
         throw UserError(kFailed + status.message());
     }
     const std::string fileName = clearStatusFileName(backend);
     const std::string page =
-        renderClearStatus(listings, improvements, reportedPeriodText(current), clearStatusStem(backend) + ".png");
+        renderClearStatus(listings, improvements, reportedPeriodText(reportedPeriod(current, run)),
+                          clearStatusStem(backend) + ".png");
     if (!pageCommitted(writeFileAtomically(fileName, page),
                        {"[ERROR] Failed to write " + fileName + ".", "[ERROR] Failed to open " + fileName + " for writing."})) {
         throw UserError(kFailed + fetchFailure(EIO).message());

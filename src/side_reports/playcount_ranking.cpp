@@ -121,7 +121,7 @@ std::string rankingFileName(const PlayerBackend& backend) {
 
 FetchStatus writePlaycountRanking(const PlayerBackend& backend, const std::filesystem::path& playerFolder,
                                   const std::filesystem::path& songDb, const std::vector<DifficultyTable>& tables) {
-    const std::filesystem::path scoreDb = playerFolder / "score.db";
+    const std::filesystem::path scoreDb = backend.scoreDatabasePath(playerFolder);
     logLine(LogTag::Info, "Start generating playcount ranking HTML");
     if (!existsOrThrow(scoreDb) || !existsOrThrow(songDb)) {
         logLine(LogTag::Error, "score.db or songdata.db not found.");

@@ -11,8 +11,8 @@
 #include "base/platform.h"
 #include "base/user_error.h"
 #include "base/warnings.h"
-#include "config/output_name.h"
 #include "config/settings.h"
+#include "pipeline/report_run.h"
 #include "side_reports/clear_status.h"
 #include "side_reports/keystroke_calendar.h"
 #include "side_reports/playcount_ranking.h"
@@ -56,7 +56,7 @@ void openSidePage(const std::string& fileName) {
 // page was written or there was nothing to write. An empty folder would name the program's own
 // snapshot score.db in the working folder, so it counts as one without score.db.
 std::optional<std::string> produceCalendar(const PlayerBackend& backend, const std::string& folder) {
-    const std::filesystem::path scoreDb = std::filesystem::path(folder) / "score.db";
+    const std::filesystem::path scoreDb = backend.scoreDatabasePath(folder);
     if (folder.empty() || !pathExists(scoreDb)) return kCalendarScoreDbMissing;
     if (!writeCalendar(backend, scoreDb)) return kCalendarFailed;
     return std::nullopt;
@@ -78,9 +78,10 @@ std::optional<std::string> produceRanking(const PlayerBackend& backend, const st
 }
 
 // The clear status of `current`; the user message of a failure, nullopt when it was written.
-std::optional<std::string> produceClearStatus(const PlayerBackend& backend, const Settings& current) {
+std::optional<std::string> produceClearStatus(const PlayerBackend& backend, const Settings& current,
+                                              const RunContext& run) {
     try {
-        writeClearStatus(current, backend);
+        writeClearStatus(current, run, backend);
     } catch (const UserError& failure) {
         return failure.what();
     }
@@ -89,10 +90,8 @@ std::optional<std::string> produceClearStatus(const PlayerBackend& backend, cons
 
 }  // namespace
 
-void runCalendarButton(SideReportPage& page, Settings& current, const PlayerBackend& backend) {
-    logLine(LogTag::Info, "Resolving file name...");
-    current.resolvedOutputName = resolveOutputName(current.outputName, current, backend);
-    logLine(LogTag::Info, "File name resolved");
+void runCalendarButton(SideReportPage& page, const Settings& current, RunContext& run, const PlayerBackend& backend) {
+    resolveRunOutputName(current, run, backend);
 
     if (const std::optional<std::string> failure = produceCalendar(backend, page.folderEditText())) {
         page.setSideReportStatus(kStatusFailed);
@@ -133,10 +132,11 @@ void runRankingButton(SideReportPage& page, const Settings& current, const std::
     }
 }
 
-void runClearStatusButton(SideReportPage& page, const Settings& current, const PlayerBackend& backend) {
+void runClearStatusButton(SideReportPage& page, const Settings& current, const RunContext& run,
+                          const PlayerBackend& backend) {
     try {
         takeWarnings();
-        if (const std::optional<std::string> failure = produceClearStatus(backend, current)) {
+        if (const std::optional<std::string> failure = produceClearStatus(backend, current, run)) {
             page.setSideReportStatus(kStatusFailed);
             showBox(*failure, MessageIcon::Error);
             return;
@@ -155,8 +155,8 @@ void runClearStatusButton(SideReportPage& page, const Settings& current, const P
     }
 }
 
-std::vector<std::filesystem::path> runInstantSidePages(const Settings& current, const PlayerBackend& backend,
-                                                       SidePages requested) {
+std::vector<std::filesystem::path> runInstantSidePages(const Settings& current, const RunContext& run,
+                                                       const PlayerBackend& backend, SidePages requested) {
     std::vector<std::string> failures;
     std::vector<std::filesystem::path> pages;
     const auto keepPage = [&](const std::string& fileName) {
@@ -182,7 +182,7 @@ std::vector<std::filesystem::path> runInstantSidePages(const Settings& current, 
         }
     }
     if (requested.clearStatus) {
-        if (const std::optional<std::string> failure = produceClearStatus(backend, current)) {
+        if (const std::optional<std::string> failure = produceClearStatus(backend, current, run)) {
             failures.push_back(*failure);
         } else {
             keepPage(clearStatusFileName(backend));

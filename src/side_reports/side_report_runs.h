@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "pipeline/run_context.h"
 #include "tables/difficulty_table.h"
 
 class PlayerBackend;
@@ -22,10 +23,10 @@ public:
     virtual void setSideReportStatus(const std::string& text) = 0;
 };
 
-// Button "打鍵ｶﾚﾝﾀﾞｰ出力": resolves the output name of `current`, writes the keystroke calendar
-// from the score.db in the page's folder edit, shows the outcome on the status label and in
-// boxes, and opens the page when the settings ask for it.
-void runCalendarButton(SideReportPage& page, Settings& current, const PlayerBackend& backend);
+// Button "打鍵ｶﾚﾝﾀﾞｰ出力": resolves the output name of `current` into `run`, writes the keystroke
+// calendar from the score.db in the page's folder edit, shows the outcome on the status label and
+// in boxes, and opens the page when the settings ask for it.
+void runCalendarButton(SideReportPage& page, const Settings& current, RunContext& run, const PlayerBackend& backend);
 
 // Button "ﾌﾟﾚｲ回数ﾗﾝｷﾝｸﾞ出力": writes the playcount ranking from the page's folder edit and the
 // `chosen` tables, shows failures and warnings in boxes, then opens the page when the settings ask
@@ -36,7 +37,8 @@ void runRankingButton(SideReportPage& page, const Settings& current, const std::
 // Button "クリア状況出力": writes the clear status of `current` (the dialog's saved settings), shows
 // the outcome on the status label, failures and warnings in boxes, then opens the page when the
 // settings ask for it or says that it was written.
-void runClearStatusButton(SideReportPage& page, const Settings& current, const PlayerBackend& backend);
+void runClearStatusButton(SideReportPage& page, const Settings& current, const RunContext& run,
+                          const PlayerBackend& backend);
 
 // The side pages one instant run writes instead of the update record.
 struct SidePages {
@@ -50,5 +52,5 @@ struct SidePages {
 // UserError once every page was tried; on success the collected warnings are shown and the
 // absolute paths of the requested pages that now exist are returned (an empty calendar or ranking
 // writes none). Never shows a success box.
-std::vector<std::filesystem::path> runInstantSidePages(const Settings& current, const PlayerBackend& backend,
-                                                       SidePages requested);
+std::vector<std::filesystem::path> runInstantSidePages(const Settings& current, const RunContext& run,
+                                                       const PlayerBackend& backend, SidePages requested);

@@ -48,6 +48,9 @@ public:
 
     // The database the period's improvements are read from.
     virtual std::filesystem::path scoreLogPath(const std::filesystem::path& playerFolder) const = 0;
+    // The player's own database of statistics and play counts (its score.db), which the report's
+    // check, the calendar and the ranking read.
+    virtual std::filesystem::path scoreDatabasePath(const std::filesystem::path& playerFolder) const = 0;
     // The song database of the installation the player folder belongs to.
     virtual std::filesystem::path songDatabasePath(const std::filesystem::path& playerFolder) const = 0;
     // The chosen tables a run can still read: table files that vanished are left out.
@@ -85,10 +88,8 @@ public:
     // could not be read, when the database cannot be read.
     virtual Expected<CalendarDays> readCalendarDays(const std::filesystem::path& scoreDb) const = 0;
 
-    // Lists the tables found for the player folder on the page and in `found`, with the page's
-    // status line telling the outcome.
-    virtual void searchTables(TableSearchPage& page, const std::string& playerFolder, SearchButton button,
-                              std::vector<DifficultyTable>& found) const = 0;
+    // The tables found for the player folder and the status line the search ends with.
+    virtual TableSearchResult searchTables(const std::string& playerFolder, SearchButton button) const = 0;
     // One level map per table of `tables`, in order; unreadable tables give empty maps and warnings.
     virtual std::vector<LevelMap> readLevelMaps(const std::vector<DifficultyTable>& tables,
                                                 const std::filesystem::path& songDb) const = 0;

@@ -1,26 +1,9 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
-#include <vector>
 
-#include "tables/difficulty_table.h"
 #include "tables/table_search_page.h"
 
-class PlayerBackend;
-
-// Button "参照": lets the user pick the player folder, then searches the stored folder. A
-// cancelled picker keeps the stored folder.
-void browseTables(TableSearchPage& page, const PlayerBackend& backend, std::vector<DifficultyTable>& found);
-// Button "再読込": takes the folder edit's trimmed text as the player folder when it is not
-// empty, then searches the stored folder.
-void reloadTables(TableSearchPage& page, const PlayerBackend& backend, std::vector<DifficultyTable>& found);
-
-// Rebuilds `found` and the page's list from the player folder, searching as `backend` does.
-// Problems are logged, shown on the status line and shown as warnings at the end.
-void searchTables(TableSearchPage& page, const PlayerBackend& backend, const std::string& playerFolder,
-                  SearchButton button, std::vector<DifficultyTable>& found);
-
-// The search of a folder of ".bmt" files, whose courses then replace the course cache.
-void searchTableFolder(TableSearchPage& page, const std::filesystem::path& tableFolder, SearchButton button,
-                       std::vector<DifficultyTable>& found);
+// The search of a folder of ".bmt" files: every table it lists and the courses they define.
+// Problems are logged and go to the warning list, shown when the search ends.
+TableSearchResult searchTableFolder(const std::filesystem::path& tableFolder, SearchButton button);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tables/course_cache.h"
 #include "tables/difficulty_table.h"
 
 // What the table search needs of the page that starts it and shows its result: the player
@@ -34,8 +36,15 @@ enum class SearchButton { Browse, Reload };
 inline constexpr const char* kSearchDone = "難易度表の検索が完了しました";
 inline constexpr const char* kNoTablesFound = "難易度表が見つかりませんでした";
 
-// Lists a found table on the page and in `found`. Names read from a database are not checked by
-// SQLite, so they are made valid UTF-8 for display; the path is kept byte for byte, since it has
-// to name the same file (or match the same library.db row) later.
-void addFoundTable(TableSearchPage& page, std::vector<DifficultyTable>& found, const std::string& name,
-                   const std::string& path);
+// What a player's table search found and how it ended, for the operation to put on the page.
+struct TableSearchResult {
+    std::vector<DifficultyTable> found;
+    std::optional<std::string> status;  // the status line it ends with; none leaves the line as it is
+    bool showWarnings = false;          // the problems it met are shown as soon as it ends
+    std::vector<CourseEntry> courses;   // the courses its table files define, for the course cache
+};
+
+// A found table as the list shows it. Names read from a database are not checked by SQLite, so
+// they are made valid UTF-8 for display; the path is kept byte for byte, since it has to name the
+// same file (or match the same library.db row) later.
+DifficultyTable foundTable(const std::string& name, const std::string& path);

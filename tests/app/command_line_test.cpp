@@ -7,26 +7,26 @@ TEST(CommandLine, RecognisesOptionsWithEitherPrefixInAnyCase) {
         const char* name;
         std::vector<std::string> arguments;
         bool instant;
-        int backend;
+        std::optional<Backend> backend;
         bool help = false;
         bool version = false;
     } cases[] = {
-        {"nothing", {}, false, -1},
-        {"dash upper case", {"-INSTANT"}, true, -1},
-        {"slash", {"/instant"}, true, -1},
-        {"bare word is no option", {"instant"}, false, -1},
-        {"bmz", {"-instant", "-bmz"}, true, 1},
-        {"oraja is beatoraja", {"-oraja"}, false, 0},
-        {"last backend wins", {"-bmz", "/BeatOraja"}, false, 0},
-        {"last backend wins the other way", {"-beatoraja", "-instant", "-BMZ"}, true, 1},
-        {"unknown options ignored", {"-verbose", "file.txt", "-", "--instant", "---help", "-v"}, false, -1},
-        {"help, short", {"-h"}, false, -1, true},
-        {"help, Linux spelling", {"--help"}, false, -1, true},
-        {"help, Windows spelling in capitals", {"/H"}, false, -1, true},
-        {"help with one dash", {"-Help"}, false, -1, true},
-        {"help beside other options", {"-instant", "/help"}, true, -1, true},
-        {"version", {"--version"}, false, -1, false, true},
-        {"version with one dash", {"-VERSION"}, false, -1, false, true},
+        {"nothing", {}, false, std::nullopt},
+        {"dash upper case", {"-INSTANT"}, true, std::nullopt},
+        {"slash", {"/instant"}, true, std::nullopt},
+        {"bare word is no option", {"instant"}, false, std::nullopt},
+        {"bmz", {"-instant", "-bmz"}, true, Backend::BMZ},
+        {"oraja is beatoraja", {"-oraja"}, false, Backend::beatoraja},
+        {"last backend wins", {"-bmz", "/BeatOraja"}, false, Backend::beatoraja},
+        {"last backend wins the other way", {"-beatoraja", "-instant", "-BMZ"}, true, Backend::BMZ},
+        {"unknown options ignored", {"-verbose", "file.txt", "-", "--instant", "---help", "-v"}, false, std::nullopt},
+        {"help, short", {"-h"}, false, std::nullopt, true},
+        {"help, Linux spelling", {"--help"}, false, std::nullopt, true},
+        {"help, Windows spelling in capitals", {"/H"}, false, std::nullopt, true},
+        {"help with one dash", {"-Help"}, false, std::nullopt, true},
+        {"help beside other options", {"-instant", "/help"}, true, std::nullopt, true},
+        {"version", {"--version"}, false, std::nullopt, false, true},
+        {"version with one dash", {"-VERSION"}, false, std::nullopt, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

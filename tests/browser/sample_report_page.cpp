@@ -14,6 +14,7 @@
 
 #include "config/settings.h"
 #include "model/records.h"
+#include "pipeline/run_context.h"
 #include "report/report_page.h"
 #include "support/fixtures.h"
 #include "support/level_labels.h"
@@ -160,12 +161,11 @@ std::vector<TimelinePlay> longTimeline(int count) {
     return plays;
 }
 
-Settings configured(const std::string& outputName) {
+Settings configured() {
     Settings current = defaultSettings();
-    current.resolvedOutputName = outputName;
     current.referenceMode = ReferenceMode::Range;
     current.rangeStart = localTime(2026, 12, 13);
-    current.rangeEndPicked = localTime(2026, 12, 14, 12);
+    current.rangeEnd = localTime(2026, 12, 14, 23, 59, 59);
     ReportOptions& options = current.report;
     options.lampAssistEasy = options.lampFailed = true;
     options.rankMaxMinus = options.rankAaa = options.rankAa = options.rankA = true;
@@ -182,7 +182,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: sample_report_page <full|single-view|long|data|rows> <output name>\n";
         return 2;
     }
-    const Settings current = configured(argv[2]);
+    const Settings current = configured();
+    const RunContext run{0, argv[2]};
     UpdateView timeline;
     if (variant == "full") timeline = timelineOf(sampleTimeline());
     if (variant == "long") timeline = timelineOf(longTimeline(1200));
@@ -192,8 +193,9 @@ int main(int argc, char** argv) {
     try {
         // The sample player has no play history of its own.
         const Expected<void> written =
-            writeReportPage(current, variant == "rows" ? manyEntries(120) : sampleEntries(), sampleLabels(), totals,
-                            timeline, [] { return std::nullopt; });
+            writeReportPage({reportedPeriod(current, run), run.outputName, current.report},
+                            variant == "rows" ? manyEntries(120) : sampleEntries(), sampleLabels(), totals, timeline,
+                            [] { return std::nullopt; });
         if (!written) {
             std::cerr << written.failure().detail << "\n";
             return 1;

@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "backends/registry.h"
 #include "config/settings.h"
 #include "model/records.h"
 #include "side_reports/clear_status.h"
 #include "side_reports/keystroke_calendar.h"
 #include "side_reports/playcount_ranking.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
-#include "sources/player_backends.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -122,7 +122,7 @@ void writeClearPage(const BeatorajaInstall& install, std::vector<DifficultyTable
     current.tables = std::move(tables);
     current.referenceMode = ReferenceMode::Midnight;
     current.openOutput = false;
-    writeClearStatus(current, playerBackend(Backend::beatoraja));
+    writeClearStatus(current, RunContext{}, playerBackend(Backend::beatoraja));
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/registry.h"
 #include "config/settings.h"
-#include "sources/player_backends.h"
+#include "pipeline/report_run.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/recording_platform.h"
@@ -14,10 +15,12 @@ namespace {
 class OutputNameTest : public ::testing::Test {
 protected:
     std::string resolve(const std::string& nameTemplate) {
-        return resolveOutputName(nameTemplate, live, playerBackend(Backend::beatoraja));
+        live.outputName = nameTemplate;
+        return resolvedOutputName(live, run, playerBackend(Backend::beatoraja));
     }
 
     Settings live = defaultSettings();
+    RunContext run;
     RecordingPlatform platform;
     CapturedLog log;
 };
@@ -43,7 +46,7 @@ TEST_F(OutputNameTest, SanitizingTrimsFallsBackAndReplacesForbiddenCharacters) {
         SCOPED_TRACE(c.name);
         platform.boxes.clear();
         std::string name = c.input;
-        EXPECT_EQ(sanitizeOutputName(name, MessageOwner::Dialog), c.changed);
+        EXPECT_EQ(sanitizeOutputName(name, "latest", showInDialog), c.changed);
         EXPECT_EQ(name, c.output);
         if (c.boxText == nullptr) {
             EXPECT_TRUE(platform.boxes.empty());
@@ -58,14 +61,13 @@ TEST_F(OutputNameTest, SanitizingTrimsFallsBackAndReplacesForbiddenCharacters) {
 
 TEST_F(OutputNameTest, EmptyNamesFallBackToTheBackendsDefault) {
     std::string name = " ";
-    sanitizeOutputName(name);
+    sanitizeOutputName(name, settingsPlayer(Backend::beatoraja).defaultOutputName);
     EXPECT_EQ(name, "latest");
-    processSettings().backend = Backend::BMZ;
     name = "\u3000";
-    sanitizeOutputName(name);
+    sanitizeOutputName(name, settingsPlayer(Backend::BMZ).defaultOutputName);
     EXPECT_EQ(name, "latest_bmz");
-    EXPECT_EQ(resolveOutputName("", live, playerBackend(Backend::BMZ)), "latest_bmz");
-    processSettings() = ProcessSettings{};
+    live.outputName = "";
+    EXPECT_EQ(resolvedOutputName(live, run, playerBackend(Backend::BMZ)), "latest_bmz");
 }
 
 TEST_F(OutputNameTest, AHandEditedNameIsCleanedForTheRunSoThePageStaysInTheWorkingFolder) {
@@ -81,7 +83,7 @@ TEST_F(OutputNameTest, AHandEditedNameIsCleanedForTheRunSoThePageStaysInTheWorki
 
 TEST_F(OutputNameTest, WithoutAnOwnerNothingIsShown) {
     std::string name = "a?b";
-    EXPECT_TRUE(sanitizeOutputName(name));
+    EXPECT_TRUE(sanitizeOutputName(name, "latest"));
     EXPECT_EQ(name, "a_b");
     EXPECT_TRUE(platform.boxes.empty());
 }
@@ -114,7 +116,7 @@ TEST_F(OutputNameTest, NowPlaceholdersDoNotConfuseMinuteAndMonth) {
 TEST_F(OutputNameTest, LastLaunchStartsAtThePlayersNewestStatisticsRow) {
     ScopedWorkingFolder folder;
     live.referenceMode = ReferenceMode::LastLaunch;
-    live.referenceTime = static_cast<std::int32_t>(localTime(2020, 1, 1));
+    run.periodStart = static_cast<std::int32_t>(localTime(2020, 1, 1));
     live.playerFolder = folder.path().string();
     EXPECT_EQ(resolve("{s_y}"), "2020");  // no score.db: the reference time
     runSql("score.db",

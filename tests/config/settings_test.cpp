@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/backend_choice.h"
+#include "backends/registry.h"
 #include "base/text_encoding.h"
 #include "base/warnings.h"
 #include "support/captured_log.h"
+#include "support/file_system_faults.h"
 #include "support/fixtures.h"
 #include "support/recording_platform.h"
-#include "support/file_system_faults.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -101,7 +103,7 @@ TEST_F(SettingsTest, SerializeThenLoadKeepsEveryStoredField) {
     writeFileBytes("settings.cfg", serializeSettings(saved));
 
     settings() = defaultSettings();
-    ASSERT_EQ(loadSettings(), 0);
+    ASSERT_EQ(loadSettings(currentSettingsPlayer()), 0);
     const Settings& loaded = settings();
     EXPECT_EQ(loaded.playerFolder, saved.playerFolder);
     EXPECT_EQ(loaded.tables, saved.tables);
@@ -134,7 +136,7 @@ TEST_F(SettingsTest, WritesTheWindowsLayoutWithCp932Names) {
 TEST_F(SettingsTest, ValuesAreWhitespaceSeparatedAndOptionalTailKeepsDefaults) {
     // No table lines: line 2 is the reference mode; the file ends after the dates.
     writeFileBytes("settings.cfg", "/p\n5 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n2024-02-30\n2024-3-1\n");
-    ASSERT_EQ(loadSettings(), 0);
+    ASSERT_EQ(loadSettings(currentSettingsPlayer()), 0);
     EXPECT_TRUE(settings().tables.empty());
     EXPECT_EQ(static_cast<int>(settings().referenceMode), 5);
     EXPECT_EQ(settings().startDate, localTime(2024, 3, 1));
@@ -152,7 +154,7 @@ TEST_F(SettingsTest, BmzDefaultsToItsOwnOutputNameAndKeepsAnyTablePath) {
     std::filesystem::create_directories("bmz");
     writeFileBytes("bmz/settings.cfg", "/p\nInsane\thttps://example.com/table.html\n\n1 " +
                                            std::string(15 * 2, ' ') + "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n");
-    ASSERT_EQ(loadSettings(), 0);
+    ASSERT_EQ(loadSettings(currentSettingsPlayer()), 0);
     ASSERT_EQ(settings().tables.size(), 1u);
     EXPECT_EQ(settings().tables[0].path, "https://example.com/table.html");
     EXPECT_EQ(settings().outputName, "latest_bmz");
@@ -162,7 +164,7 @@ TEST_F(SettingsTest, BmzDefaultsToItsOwnOutputNameAndKeepsAnyTablePath) {
 TEST_F(SettingsTest, MissingTableFilesAreExcludedAndAllMissingWarns) {
     writeFileBytes("settings.cfg", cfg({"/p", "A\t/gone/a.bmt", "B\t/gone/b.bmt", "0", kFlags15, "2024-01-01",
                                         "2024-01-02"}));
-    ASSERT_EQ(loadSettings(), 0);
+    ASSERT_EQ(loadSettings(currentSettingsPlayer()), 0);
     EXPECT_TRUE(settings().tables.empty());
     EXPECT_TRUE(log.contains("[INFO] Table file not found, excluded: /gone/a.bmt\n"));
     const auto warnings = takeWarnings();
@@ -172,7 +174,7 @@ TEST_F(SettingsTest, MissingTableFilesAreExcludedAndAllMissingWarns) {
 
 TEST_F(SettingsTest, MissingFileReportsItsErrnoAndAppliesAutoCloseOverride) {
     processSettings().autoCloseOverride = 1;
-    EXPECT_EQ(loadSettings(), ENOENT);
+    EXPECT_EQ(loadSettings(currentSettingsPlayer()), ENOENT);
     EXPECT_TRUE(settings().autoClose);
     EXPECT_TRUE(log.contains("[ERROR] Failed to open cfg file.\n"));
 }
@@ -188,7 +190,7 @@ TEST_F(SettingsTest, BadDatesStopTheLoadWithTheirOwnError) {
         SCOPED_TRACE(c.date);
         writeFileBytes("settings.cfg", cfg({"/p", "0", kFlags15, c.date, "2024-01-01"}));
         try {
-            loadSettings();
+            loadSettings(currentSettingsPlayer());
             ADD_FAILURE() << "no error";
         } catch (const SettingsDateError& error) {
             EXPECT_EQ(error.code(), c.code);
@@ -211,7 +213,7 @@ TEST_F(SettingsTest, DamagedFilesNeverCrashAndLoadWhatTheyCan) {
         settings() = defaultSettings();
         writeFileBytes("settings.cfg", text);
         try {
-            loadSettings();
+            loadSettings(currentSettingsPlayer());
         } catch (const SettingsDateError&) {
         }
         EXPECT_TRUE(isValidUtf8(settings().outputName));
@@ -219,7 +221,7 @@ TEST_F(SettingsTest, DamagedFilesNeverCrashAndLoadWhatTheyCan) {
     }
 }
 
-TEST_F(SettingsTest, SaveWritesBothFilesAndResolvesTheName) {
+TEST_F(SettingsTest, SaveWritesBothFilesAndTheRange) {
     std::filesystem::create_directories("player");
     processSettings().selectedTables = {{"T", "/t.bmt"}};
     SettingsForm form = formFor((folder.path() / "player").string());
@@ -227,13 +229,12 @@ TEST_F(SettingsTest, SaveWritesBothFilesAndResolvesTheName) {
     form.autoClose = true;
     form.checkedReference = ReferenceMode::Range;
     std::optional<std::string> shown;
-    ASSERT_TRUE(saveSettings(form, &shown));
+    ASSERT_TRUE(saveSettings(form, currentSettingsPlayer(), showInDialog, &shown));
     EXPECT_EQ(shown, "a_b_c");
     EXPECT_EQ(settings().tables, processSettings().selectedTables);
     EXPECT_EQ(settings().rangeStart, localTime(2024, 3, 1));
     EXPECT_EQ(settings().rangeEnd, localTime(2024, 3, 3, 23, 59, 59));
-    EXPECT_EQ(settings().rangeEndPicked, localTime(2024, 3, 3, 9, 0));
-    EXPECT_EQ(settings().resolvedOutputName, "a_b_c");
+    EXPECT_EQ(settings().endDate, localTime(2024, 3, 3, 9, 0));
     EXPECT_EQ(readFileBytes("settings.cfg"), serializeSettings(settings()));
     EXPECT_EQ(readFileBytes("common.cfg"), "backend=beatoraja\r\nautoclose=1\r\n");
     EXPECT_EQ(filesIn("."), (std::vector<std::string>{"common.cfg", "player", "settings.cfg"}));
@@ -243,7 +244,7 @@ TEST_F(SettingsTest, SaveWritesBothFilesAndResolvesTheName) {
 
 TEST_F(SettingsTest, SaveRefusesAMissingPlayerFolderWithTheBackendsMessage) {
     processSettings().backend = Backend::BMZ;
-    ASSERT_FALSE(saveSettings(formFor("/no/such/folder")));
+    ASSERT_FALSE(saveSettings(formFor("/no/such/folder"), currentSettingsPlayer(), showInDialog));
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].caption, "エラー");
     EXPECT_EQ(platform.boxes[0].text.rfind("BMZのプロファイルフォルダ(data/profiles/<プロファイル名>)へのパス", 0), 0u);
@@ -251,7 +252,7 @@ TEST_F(SettingsTest, SaveRefusesAMissingPlayerFolderWithTheBackendsMessage) {
 
     SettingsForm noEdit = formFor("");
     noEdit.playerFolder.reset();
-    EXPECT_FALSE(saveSettings(noEdit));
+    EXPECT_FALSE(saveSettings(noEdit, currentSettingsPlayer(), showInDialog));
     EXPECT_TRUE(log.contains("[ERROR] Editbox IDC_EDIT1 Not Found in Tab1.\n"));
 }
 
@@ -260,7 +261,8 @@ TEST_F(SettingsTest, UnwritableFolderWarnsAndKeepsTheSavedFile) {
     writeFileBytes("settings.cfg", "previous");
     {
         const RemovedWorkingFolder nowhere;
-        ASSERT_TRUE(saveSettings(formFor((folder.path() / "player").string())));
+        ASSERT_TRUE(
+            saveSettings(formFor((folder.path() / "player").string()), currentSettingsPlayer(), showInDialog));
     }
     EXPECT_EQ(readFileBytes("settings.cfg"), "previous");
     ASSERT_EQ(platform.boxes.size(), 2u);
@@ -273,15 +275,14 @@ TEST_F(SettingsTest, UnwritableFolderWarnsAndKeepsTheSavedFile) {
 TEST_F(SettingsTest, ReferenceModeWithoutCheckedRadioIsWrittenBackUnchanged) {
     std::filesystem::create_directories("player");
     settings().referenceMode = static_cast<ReferenceMode>(5);
-    ASSERT_TRUE(saveSettings(formFor((folder.path() / "player").string())));
+    ASSERT_TRUE(saveSettings(formFor((folder.path() / "player").string()), currentSettingsPlayer(), showInDialog));
     settings() = defaultSettings();
-    ASSERT_EQ(loadSettings(), 0);
+    ASSERT_EQ(loadSettings(currentSettingsPlayer()), 0);
     EXPECT_EQ(static_cast<int>(settings().referenceMode), 5);
 }
 
 TEST_F(SettingsTest, BmzDataFilesLiveInTheirOwnFolder) {
-    EXPECT_EQ(dataFilePath("settings.cfg"), "settings.cfg");
-    processSettings().backend = Backend::BMZ;
-    EXPECT_EQ(dataFilePath("snapshot.db"), std::filesystem::path("bmz") / "snapshot.db");
+    EXPECT_EQ(dataFilePath({"", "settings.cfg"}), "settings.cfg");
+    EXPECT_EQ(dataFilePath(snapshotFile(Backend::BMZ)), std::filesystem::path("bmz") / "snapshot.db");
     EXPECT_TRUE(std::filesystem::is_directory("bmz"));
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/backend_choice.h"
 #include "base/warnings.h"
 #include "dialog/dialog_fixture.h"
 #include "dialog/fake_dialog_view.h"
@@ -129,7 +130,7 @@ TEST_F(PlayerPresenterTest, WhatTheViewShowsIsSavedAndLoadedBackUnchanged) {
 
     // What was saved comes back into a new view as it was shown.
     resetProcessSettings();
-    ASSERT_EQ(loadSettings(), 0);
+    ASSERT_EQ(loadSettings(currentSettingsPlayer()), 0);
     FakeDialogView reloaded;
     DialogPresenter again(reloaded);
     again.start();

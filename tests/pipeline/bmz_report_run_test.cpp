@@ -88,10 +88,11 @@ protected:
         live.playerFolder = install.profile.string();
         live.tables = {{"Satellite", "https://sl/header.json"},
                              {"NEW GENERATION", "https://ng/header.json"}};
-        live.resolvedOutputName = "latest_bmz";
+        run.outputName = "latest_bmz";
         live.openOutput = false;
     }
     Settings live = defaultSettings();
+    RunContext run;
     Backend backend = Backend::beatoraja;
 
     ScopedWorkingFolder folder;
@@ -105,7 +106,7 @@ protected:
 }  // namespace
 
 TEST_F(BmzReportRunTest, AReportAndASnapshotWriteThePageAndLeaveTheInstallationUntouched) {
-    const std::string page = reportAndSnapshot(live, backend, install.data, "latest_bmz.html");
+    const std::string page = reportAndSnapshot(live, run, backend, install.data, "latest_bmz.html");
     // The day's two local plays of 100 notes each, 120 and 90 seconds long; the autoplay counts
     // for nothing.
     EXPECT_EQ(missingFrom(page, {"Rock &amp; Roll &lt;Remix&gt; [ANOTHER]", "sl12, ▼3", "桜の詩", "▼0-",
@@ -113,20 +114,20 @@ TEST_F(BmzReportRunTest, AReportAndASnapshotWriteThePageAndLeaveTheInstallationU
                                  "累計ノーツ: 5,000 / 累計プレイ時間: 1時間0分"}),
               std::vector<std::string>{});
     EXPECT_EQ(missingFrom(page, {"新規 MAX"}), std::vector<std::string>{"新規 MAX"});
-    EXPECT_EQ(live.referenceTime, day);
+    EXPECT_EQ(run.periodStart, day);
     EXPECT_EQ(snapshotRows(), (std::vector<std::pair<std::int64_t, std::int64_t>>{{5000, 3600}}));
     EXPECT_TRUE(takeWarnings().empty());
 }
 
 TEST_F(BmzReportRunTest, TheNextLastLaunchRunReportsOnlyWhatIsNew) {
-    runReport(live, playerBackend(backend));
+    runReport(live, run, playerBackend(backend));
     savePlayerSnapshot(live, playerBackend(backend));
     const std::int64_t later = static_cast<std::int64_t>(std::time(nullptr)) + 60;
     runSql(install.scoreDb, bmzPlaySql({kC, later, "ExHard", 2300, 9, "Normal", 2000, 30}) +
                                 "DELETE FROM player_stats;" + bmzPlayerStatsSql(5600, 3780));
 
     live.referenceMode = ReferenceMode::LastLaunch;
-    const std::string page = reportAndSnapshot(live, backend, install.data, "latest_bmz.html");
+    const std::string page = reportAndSnapshot(live, run, backend, install.data, "latest_bmz.html");
     EXPECT_EQ(missingFrom(page, {"Third", "叩いたノーツ数: 600 / 3分"}), std::vector<std::string>{});
     const std::vector<std::string> earlier = {"Rock &amp; Roll", "桜の詩", "Satellite Skill Analyzer sl1"};
     EXPECT_EQ(missingFrom(page, earlier), earlier);
@@ -143,7 +144,7 @@ TEST_F(BmzReportRunTest, AScoreDbOfAnOlderBmzStopsAtTheSchemaCheck) {
         runSql(install.scoreDb, std::string("ALTER TABLE ") + c.table + " DROP COLUMN " + c.column + ";");
         CapturedLog caseLog;
         EXPECT_EQ(
-            reportFailure(live, backend),
+            reportFailure(live, run, backend),
             "score.db の読み込みに失敗しました。BMZが古い場合は、最新版に更新して一度起動してから再実行して"
             "ください。\n" +
                 install.scoreDb.string() + "\n(Input/output error)");

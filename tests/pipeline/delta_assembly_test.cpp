@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/registry.h"
 #include "base/user_error.h"
 #include "base/warnings.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
-#include "sources/player_backends.h"
 #include "sources/sqlite_handle.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"

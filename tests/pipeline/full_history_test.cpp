@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/registry.h"
 #include "base/warnings.h"
+#include "pipeline/run_context.h"
 #include "report/fragments.h"
 #include "report/report_page.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
 #include "sources/beatoraja/results_history.h"
-#include "sources/player_backends.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/working_folder.h"
@@ -58,7 +59,7 @@ protected:
         const PlayerBackend& player = playerBackend(backend);
         TableLevels levels = tableLevelsOf(player, {}, songDbPath);
         KnownCharts known;
-        return readFullHistory(player, live.playerFolder, songDbPath, reportedPeriod(live), levels, known);
+        return readFullHistory(player, live.playerFolder, songDbPath, reportedPeriod(live, run), levels, known);
     }
 
     // The view's markup as text, without the element around the items.
@@ -72,12 +73,14 @@ protected:
 
     void writePage() {
         UpdateView noTimeline;
-        EXPECT_TRUE(writeReportPage(live, {}, LevelNames(), PlayerTotals{}, noTimeline,
-                                    [&] { return historyView(install.songData); })
+        EXPECT_TRUE(writeReportPage({reportedPeriod(live, run), run.outputName, live.report}, {}, LevelNames(),
+                                    PlayerTotals{}, noTimeline, [&] { return historyView(install.songData); })
                         .hasValue());
     }
 
     Settings live = defaultSettings();
+    RunContext run;
+
     Backend backend = Backend::beatoraja;
 
     ScopedWorkingFolder folder;
@@ -136,7 +139,7 @@ TEST_F(HistoryTimelineTest, SixMissCountsAtThe32BitLimitStopAtIt) {
                "2147483647, 2147483647, 0, 1), ('y', 1, 1, -2147483648, -2147483648, -2147483648, "
                "-2147483648, -2147483648, -2147483648, 0, 2);");
     HistoryCollector collector;
-    ASSERT_FALSE(readResultsHistory("results.db", reportedPeriod(live), collector));
+    ASSERT_FALSE(readResultsHistory("results.db", reportedPeriod(live, run), collector));
     const PlayHistory history = collector.take();
     ASSERT_EQ(history.plays.size(), 2u);
     EXPECT_EQ(history.plays[0].bp, 2147483647);
@@ -144,14 +147,14 @@ TEST_F(HistoryTimelineTest, SixMissCountsAtThe32BitLimitStopAtIt) {
 }
 
 TEST_F(HistoryTimelineTest, PlaysOfUnknownChartsOnlyLeaveTheViewOutSilently) {
-    live.referenceTime = static_cast<std::int32_t>(day);
+    run.periodStart = static_cast<std::int32_t>(day);
     runSql("results.db", std::string(kResultsSchema) + resultSql(fakeHash(9), day + 5, 5, 900, 1));
     EXPECT_EQ(build(), "");
     EXPECT_TRUE(takeWarnings().empty());
 }
 
 TEST_F(HistoryTimelineTest, UnreadableDatabasesWarnAndLeaveTheViewOut) {
-    live.referenceTime = static_cast<std::int32_t>(day);
+    run.periodStart = static_cast<std::int32_t>(day);
     writeFileBytes("results.db", "not a database at all, just text that is long enough to be read");
     EXPECT_EQ(build(), "");
     EXPECT_TRUE(
@@ -170,7 +173,7 @@ TEST_F(HistoryTimelineTest, UnreadableDatabasesWarnAndLeaveTheViewOut) {
 }
 
 TEST_F(HistoryTimelineTest, EmptyPeriodIsLoggedOnly) {
-    live.referenceTime = static_cast<std::int32_t>(day);
+    run.periodStart = static_cast<std::int32_t>(day);
     runSql("results.db", std::string(kResultsSchema) + resultSql(kKnown, day - 5, 5, 900, 1));
     EXPECT_EQ(build(), "");
     EXPECT_TRUE(log.contains("[WARN] History is empty.\n"));
@@ -180,7 +183,7 @@ TEST_F(HistoryTimelineTest, EmptyPeriodIsLoggedOnly) {
 TEST_F(HistoryTimelineTest, BmzListsEveryLocalPlayOfTheProfile) {
     backend = Backend::BMZ;
     live.playerFolder = (folder.path() / "profile").string();
-    live.referenceTime = static_cast<std::int32_t>(day);
+    run.periodStart = static_cast<std::int32_t>(day);
     std::filesystem::create_directories("profile");
     runSql("profile/score.db", kBmzScoreSchema);
     BmzPlay flip{kKnown, day + 60, "Hard", 1700, 8};
@@ -200,8 +203,8 @@ TEST_F(HistoryTimelineTest, BmzListsEveryLocalPlayOfTheProfile) {
 }
 
 TEST_F(HistoryTimelineTest, PageCarriesTheHiddenHistoryViewAfterTheOthers) {
-    live.referenceTime = static_cast<std::int32_t>(day);
-    live.resolvedOutputName = "page";
+    run.periodStart = static_cast<std::int32_t>(day);
+    run.outputName = "page";
     runSql(install.songData, songSql(kKnown, "md5known", "曲", "", 1000));
     runSql("results.db", std::string(kResultsSchema) + resultSql(kKnown, day + 5, 5, 900, 1));
     writePage();
@@ -257,7 +260,7 @@ TEST_F(HistoryTimelineTest, APlainInstallationReadsEveryPlayOfThePeriodFromBeato
 }
 
 TEST_F(HistoryTimelineTest, ResultsDbInTheWorkingFolderWinsOverThePlayLog) {
-    live.referenceTime = static_cast<std::int32_t>(day);
+    run.periodStart = static_cast<std::int32_t>(day);
     runSql(install.songData, songSql(kKnown, "md5known", "曲", "", 1000));
     runSql(playLog, std::string(kScoreDataLogSchema) + playLogSql(kKnown, day + 5, 5, 800, 100, 17));
     runSql("results.db", std::string(kResultsSchema) + resultSql(kKnown, day + 5, 5, 900, 23));
@@ -271,7 +274,7 @@ TEST_F(HistoryTimelineTest, ResultsDbInTheWorkingFolderWinsOverThePlayLog) {
 }
 
 TEST_F(HistoryTimelineTest, AnUnreadablePlayLogWarnsUnderItsOwnName) {
-    live.referenceTime = static_cast<std::int32_t>(day);
+    run.periodStart = static_cast<std::int32_t>(day);
     struct Case {
         const char* name;
         std::string sql;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/registry.h"
 #include "base/warnings.h"
 #include "pipeline/report_run.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
-#include "sources/player_backends.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/recording_platform.h"
@@ -107,18 +107,18 @@ protected:
         takeWarnings();
         Settings& current = live;
         current.playerFolder = install.playerFolder.string();
-        current.resolvedOutputName = "latest";
+        run.outputName = "latest";
         current.openOutput = false;
         current.referenceMode = ReferenceMode::Range;
         current.rangeStart = day;
         current.rangeEnd = day + 2 * 86400 - 1;
-        current.rangeEndPicked = day + 86400 + 12 * 3600;
         ReportOptions& options = current.report;
         options.lampAssistEasy = options.lampFailed = true;
         options.rankMaxMinus = options.rankAaa = options.rankAa = options.rankA = true;
         options.showMinBp = options.showBestScore = true;
     }
     Settings live = defaultSettings();
+    RunContext run;
     Backend backend = Backend::beatoraja;
 
     void writeTables() {
@@ -169,7 +169,7 @@ protected:
     // The page written by a report run and the run's log, with this test's folder as "<folder>".
     std::pair<std::string, std::string> report() {
         CapturedLog log;
-        runReport(live, playerBackend(backend));
+        runReport(live, run, playerBackend(backend));
         std::string text = log.text();
         const std::string folderText = folder.path().string();
         for (std::size_t at = text.find(folderText); at != std::string::npos;

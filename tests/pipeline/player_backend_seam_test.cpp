@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/usage.h"
+#include "backends/registry.h"
 #include "base/warnings.h"
 #include "pipeline/report_run.h"
+#include "pipeline/table_search_run.h"
 #include "side_reports/side_report_runs.h"
 #include "sources/player_backend.h"
 #include "support/captured_log.h"
@@ -15,7 +19,6 @@
 #include "support/recording_platform.h"
 #include "support/working_folder.h"
 #include "tables/fake_search_page.h"
-#include "tables/table_search.h"
 
 namespace {
 
@@ -33,6 +36,9 @@ public:
     }
     std::filesystem::path scoreLogPath(const std::filesystem::path& folder) const override {
         return folder / "log.db";
+    }
+    std::filesystem::path scoreDatabasePath(const std::filesystem::path& folder) const override {
+        return folder / "score.db";
     }
     std::filesystem::path songDatabasePath(const std::filesystem::path& folder) const override {
         return folder / "songs.db";
@@ -78,10 +84,8 @@ public:
     Expected<CalendarDays> readCalendarDays(const std::filesystem::path&) const override {
         return CalendarDays{{"2026-12-01", 777}};
     }
-    void searchTables(TableSearchPage& page, const std::string&, SearchButton,
-                      std::vector<DifficultyTable>& found) const override {
-        addFoundTable(page, found, "記憶表", "memory://table");
-        page.setStatusText(kSearchDone);
+    TableSearchResult searchTables(const std::string&, SearchButton) const override {
+        return {{foundTable("記憶表", "memory://table")}, kSearchDone, false, {}};
     }
     std::vector<LevelMap> readLevelMaps(const std::vector<DifficultyTable>& tables,
                                         const std::filesystem::path&) const override {
@@ -126,7 +130,7 @@ protected:
         for (const char* file : {"player/score.db", "player/log.db", "player/songs.db"}) writeFileBytes(file, "");
         live.playerFolder = "player";
         live.tables = {{"記憶表", "memory://table"}};
-        live.resolvedOutputName = "page";
+        run.outputName = "page";
         live.openOutput = false;
     }
 
@@ -135,12 +139,13 @@ protected:
     RecordingPlatform platform;
     MemoryBackend backend;
     Settings live = defaultSettings();
+    RunContext run;
 };
 
 }  // namespace
 
 TEST_F(PlayerBackendSeamTest, AReportRunReadsEverythingThroughTheBackend) {
-    runReport(live, backend);
+    runReport(live, run, backend);
     savePlayerSnapshot(live, backend);
 
     const std::string page = readFileBytes("page.html");
@@ -151,14 +156,14 @@ TEST_F(PlayerBackendSeamTest, AReportRunReadsEverythingThroughTheBackend) {
     EXPECT_NE(page.find("historyTimelineView"), std::string::npos);
     EXPECT_NE(page.find("Other"), std::string::npos);
     // The start the delta found is the run's: written back, and the full history's.
-    EXPECT_EQ(live.referenceTime, backend.periodStart);
+    EXPECT_EQ(run.periodStart, backend.periodStart);
     EXPECT_EQ(backend.historyStart, backend.periodStart);
     EXPECT_EQ(backend.snapshots, (std::vector<std::filesystem::path>{"player"}));
     EXPECT_TRUE(takeWarnings().empty());
 }
 
 TEST_F(PlayerBackendSeamTest, TheSidePagesAreNamedAfterTheBackendAndFilledFromIt) {
-    const std::vector<std::filesystem::path> pages = runInstantSidePages(live, backend, {true, true, false});
+    const std::vector<std::filesystem::path> pages = runInstantSidePages(live, run, backend, {true, true, false});
 
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].filename(), "calendar_memory.html");
@@ -178,4 +183,33 @@ TEST_F(PlayerBackendSeamTest, TheTableSearchListsWhatTheBackendFinds) {
     EXPECT_EQ(found, (std::vector<DifficultyTable>{{"記憶表", "memory://table"}}));
     EXPECT_EQ(page.lines, (std::vector<std::string>{"記憶表"}));
     EXPECT_EQ(page.status(), kSearchDone);
+}
+
+TEST_F(PlayerBackendSeamTest, APlayerRegisteredBesideTheBuiltInOnesIsChosenByItsNamesAndReported) {
+    std::vector<DataFile> snapshotFiles;
+    const BackendRegistration memory({"memory", {"memory", "mem"}, "memory", "Memory", "memory.db",
+                                      [&](const DataFile& snapshot) {
+                                          snapshotFiles.push_back(snapshot);
+                                          return std::make_unique<MemoryBackend>();
+                                      }});
+    const Backend chosen = memory.backend();
+    ASSERT_EQ(registeredBackends().size(), 3u);
+    EXPECT_EQ(registeredBackends().back(), chosen);
+    EXPECT_EQ(backendOfConfigName("MEMORY"), chosen);
+    EXPECT_EQ(parseCommandLine({"-instant", "/Mem"}).backendOverride, chosen);
+    EXPECT_NE(usageText().find("  -memory, -mem        今回の起動だけ Memory の記録を読みます。\n"), std::string::npos);
+    ASSERT_EQ(snapshotFiles.size(), 1u);
+    EXPECT_EQ(dataFilePath(snapshotFiles[0]), std::filesystem::path("memory") / "memory.db");
+    EXPECT_EQ(dataFilePath({settingsPlayer(chosen).dataFolder, "settings.cfg"}),
+              std::filesystem::path("memory") / "settings.cfg");
+
+    const PlayerBackend& reader = playerBackend(chosen);
+    live.outputName = " ";
+    run.outputName = resolvedOutputName(live, run, reader);
+    runReport(live, run, reader);
+    savePlayerSnapshot(live, reader);
+
+    EXPECT_EQ(run.outputName, "latest_memory");
+    EXPECT_NE(readFileBytes("latest_memory.html").find("記憶の曲 [MEM]"), std::string::npos);
+    EXPECT_EQ(dynamic_cast<const MemoryBackend&>(reader).snapshots, (std::vector<std::filesystem::path>{"player"}));
 }

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/registry.h"
 #include "base/user_error.h"
 #include "pipeline/report_run.h"
-#include "sources/player_backends.h"
 #include "support/working_folder.h"
 
 // Every file and folder under `root` with its bytes, to prove a run left an installation as it was.
@@ -21,9 +21,9 @@ inline std::map<std::filesystem::path, std::string> filesUnder(const std::filesy
 }
 
 // The user message of a report run that stops, or "no failure".
-inline std::string reportFailure(Settings& live, Backend backend) {
+inline std::string reportFailure(Settings& live, RunContext& run, Backend backend) {
     try {
-        runReport(live, playerBackend(backend));
+        runReport(live, run, playerBackend(backend));
     } catch (const UserError& error) {
         return error.what();
     }
@@ -32,10 +32,11 @@ inline std::string reportFailure(Settings& live, Backend backend) {
 
 // One report and the player snapshot after it, as instant mode runs them; expects every file
 // under `installation` unchanged and returns the bytes of the written `page`.
-inline std::string reportAndSnapshot(Settings& live, Backend backend, const std::filesystem::path& installation,
+inline std::string reportAndSnapshot(Settings& live, RunContext& run, Backend backend,
+                                     const std::filesystem::path& installation,
                                      const std::filesystem::path& page) {
     const auto before = filesUnder(installation);
-    runReport(live, playerBackend(backend));
+    runReport(live, run, playerBackend(backend));
     savePlayerSnapshot(live, playerBackend(backend));
     EXPECT_EQ(filesUnder(installation), before);
     return readFileBytes(page);

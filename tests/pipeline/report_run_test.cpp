@@ -40,9 +40,10 @@ protected:
             live.tables.push_back({name, file.string()});
         }
         live.playerFolder = install.playerFolder.string();
-        live.resolvedOutputName = "latest";
+        run.outputName = "latest";
     }
     Settings live = defaultSettings();
+    RunContext run;
     Backend backend = Backend::beatoraja;
 
     ScopedWorkingFolder folder;
@@ -55,12 +56,12 @@ protected:
 }  // namespace
 
 TEST_F(ReportRunTest, AReportAndASnapshotWriteThePageAndLeaveTheInstallationUntouched) {
-    const std::string page = reportAndSnapshot(live, backend, install.root, "latest.html");
+    const std::string page = reportAndSnapshot(live, run, backend, install.root, "latest.html");
     EXPECT_NE(page.find("Rock &amp; Roll &lt;Remix&gt; [ANOTHER]"), std::string::npos);
     EXPECT_NE(page.find("桜の詩"), std::string::npos);
     EXPECT_NE(page.find("Satellite Skill Analyzer sl1"), std::string::npos);
     EXPECT_EQ(platform.openedFiles, (std::vector<std::filesystem::path>{"latest.html"}));
-    EXPECT_EQ(live.referenceTime, day);
+    EXPECT_EQ(run.periodStart, day);
     EXPECT_TRUE(std::filesystem::exists("score.db"));
     EXPECT_TRUE(takeWarnings().empty());
 }
@@ -90,7 +91,7 @@ TEST_F(ReportRunTest, AnInstallationWithMovedSongDatabaseAndTablesGivesAllThreeV
     live.report.showMinBp = true;
     const auto libraryBefore = filesUnder(library);
 
-    const std::string page = reportAndSnapshot(live, backend, install.root, "latest.html");
+    const std::string page = reportAndSnapshot(live, run, backend, install.root, "latest.html");
 
     EXPECT_EQ(filesUnder(library), libraryBefore);
     EXPECT_NE(page.find("id=\"diffView\""), std::string::npos);
@@ -109,7 +110,7 @@ TEST_F(ReportRunTest, EachTableIsReadOnceForTheDeltaAndTheFullHistory) {
                              ", 5, 1500, 1, 1, 1, 1, 1, 1, 0, " + std::to_string(day + 3600) + ");");
     const std::string broken = live.tables[1].path;
     writeFileBytes(broken, "not a gzip stream");
-    runReport(live, playerBackend(backend));
+    runReport(live, run, playerBackend(backend));
     const std::string text = log.text();
     const std::string failure = "[ERROR] Exception while processing " + broken + ": inflate failed\n";
     ASSERT_NE(text.find(failure), std::string::npos) << text;
@@ -121,13 +122,13 @@ TEST_F(ReportRunTest, EachTableIsReadOnceForTheDeltaAndTheFullHistory) {
 TEST_F(ReportRunTest, VanishedTableFilesAreDroppedFromTheSelectionInOrder) {
     const std::vector<DifficultyTable> tables = live.tables;
     std::filesystem::remove(tables[1].path);
-    runReport(live, playerBackend(backend));
+    runReport(live, run, playerBackend(backend));
     EXPECT_EQ(live.tables, (std::vector<DifficultyTable>{tables[0], tables[2]}));
 }
 
 TEST_F(ReportRunTest, APageTheSystemCannotOpenIsAWarning) {
     platform.openResult = {false, 2};
-    runReport(live, playerBackend(backend));
+    runReport(live, run, playerBackend(backend));
     EXPECT_TRUE(log.contains("[ERROR] Failed to open HTML. Error code: 2\n"));
     EXPECT_EQ(takeWarnings(),
               (std::vector<std::string>{"生成したHTMLをブラウザで開けませんでした: latest.html"}));
@@ -135,7 +136,7 @@ TEST_F(ReportRunTest, APageTheSystemCannotOpenIsAWarning) {
 
 TEST_F(ReportRunTest, APageNotAskedToOpenIsOnlyWritten) {
     live.openOutput = false;
-    runReport(live, playerBackend(backend));
+    runReport(live, run, playerBackend(backend));
     EXPECT_TRUE(std::filesystem::exists("latest.html"));
     EXPECT_TRUE(platform.openedFiles.empty());
 }
@@ -168,7 +169,7 @@ TEST_F(ReportRunTest, AMissingFolderOrStatisticsDatabaseStopsBeforeAnythingIsRea
         backend = c.backend;
         live.playerFolder = c.playerFolder;
         CapturedLog caseLog;
-        EXPECT_EQ(reportFailure(live, backend), c.message);
+        EXPECT_EQ(reportFailure(live, run, backend), c.message);
         EXPECT_EQ(caseLog.text(), "");
         EXPECT_FALSE(std::filesystem::exists("latest.html"));
     }
@@ -178,6 +179,6 @@ TEST_F(ReportRunTest, BmzKeepsItsTableListAsItIs) {
     backend = Backend::BMZ;
     std::filesystem::remove(live.tables[1].path);
     const std::vector<DifficultyTable> tables = live.tables;
-    reportFailure(live, backend);
+    reportFailure(live, run, backend);
     EXPECT_EQ(live.tables, tables);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "pipeline/run_context.h"
 #include "report/fragments.h"
 #include "report/page_stream.h"
 #include "report/timeline_markup.h"
@@ -42,28 +43,30 @@ class ReportPage : public ::testing::Test {
 protected:
     ReportPage() {
         Settings& current = live;
-        current.resolvedOutputName = "latest";
+        run.outputName = "latest";
         current.referenceMode = ReferenceMode::Midnight;
-        current.referenceTime = static_cast<std::int32_t>(localTime(2026, 12, 13));
+        run.periodStart = static_cast<std::int32_t>(localTime(2026, 12, 13));
         // The full-history view reads databases of its own; its tests live beside it.
         current.report.historyTimeline = false;
     }
+
+    ReportPageFrame frame() const { return {reportedPeriod(live, run), run.outputName, live.report}; }
 
     // Writes the page and returns it with plain line ends; the log lines land in `logText`.
     std::string write(const ReportMap& entries = {}, const std::vector<TimelinePlay>& plays = {},
                       const PlayerTotals& totals = {}) {
         CapturedLog log;
         UpdateView timeline = timelineOf(plays);
-        EXPECT_TRUE(writeReportPage(live, entries, oneTable(), totals, timeline, noHistory).hasValue());
+        EXPECT_TRUE(writeReportPage(frame(), entries, oneTable(), totals, timeline, noHistory).hasValue());
         logText = log.text();
-        return withoutCarriageReturns(readFileBytes(live.resolvedOutputName + ".html"));
+        return withoutCarriageReturns(readFileBytes(run.outputName + ".html"));
     }
 
     // The message of a write that must fail; the log lines land in `logText`.
     std::string failedWrite() {
         CapturedLog log;
         UpdateView timeline;
-        const Expected<void> written = writeReportPage(live, {}, LevelNames(), {}, timeline, noHistory);
+        const Expected<void> written = writeReportPage(frame(), {}, LevelNames(), {}, timeline, noHistory);
         logText = log.text();
         if (written) {
             ADD_FAILURE() << "the page was written";
@@ -77,6 +80,8 @@ protected:
     std::string logText;
 
     Settings live = defaultSettings();
+    RunContext run;
+
 
 private:
     ScopedWorkingFolder m_folder;
@@ -158,7 +163,7 @@ TEST_F(ReportPage, TitleNamesThePeriodOfEachReferenceMode) {
         const char* name;
         ReferenceMode mode;
         std::int64_t rangeStart;
-        std::int64_t rangeEndPicked;
+        std::int64_t rangeEnd;
         const char* title;
     } cases[] = {
         {"midnight", ReferenceMode::Midnight, 0, 0, ">2026/12/13の記録</h1>"},
@@ -172,7 +177,7 @@ TEST_F(ReportPage, TitleNamesThePeriodOfEachReferenceMode) {
         SCOPED_TRACE(c.name);
         live.referenceMode = c.mode;
         live.rangeStart = c.rangeStart;
-        live.rangeEndPicked = c.rangeEndPicked;
+        live.rangeEnd = c.rangeEnd;
         EXPECT_NE(write().find(c.title), std::string::npos);
     }
 }
@@ -342,11 +347,11 @@ TEST_F(ReportPage, ContentBlockHoldsOnlyTheEnabledSection) {
 }
 
 TEST_F(ReportPage, FileIsNamedAfterTheOutputNameWithWindowsLineEnds) {
-    live.resolvedOutputName = "更新記録_2026-12-13";
+    run.outputName = "更新記録_2026-12-13";
     {
         CapturedLog log;
         UpdateView timeline;
-        EXPECT_TRUE(writeReportPage(live, {}, LevelNames(), {}, timeline, noHistory).hasValue());
+        EXPECT_TRUE(writeReportPage(frame(), {}, LevelNames(), {}, timeline, noHistory).hasValue());
     }
     const std::string bytes = readFileBytes("更新記録_2026-12-13.html");
     ASSERT_FALSE(bytes.empty());
@@ -358,7 +363,7 @@ TEST_F(ReportPage, FileIsNamedAfterTheOutputNameWithWindowsLineEnds) {
 }
 
 TEST_F(ReportPage, PictureNameCannotEndItsScriptString) {
-    live.resolvedOutputName = "a\"b\\c<x";
+    run.outputName = "a\"b\\c<x";
     const std::string page = write();
     EXPECT_NE(page.find("const pictureName = \"a\\\"b\\\\c\\x3cx.png\";"), std::string::npos);
 }
@@ -411,7 +416,7 @@ TEST_F(ReportPage, WriteFailingInTheMiddleOfALongPageKeepsThePreviousOneAndNoTem
     {
         const FileSizeLimit limit(PageStream::kDefaultCapacity / 4);
         UpdateView timeline = timelineOf(plays);
-        const Expected<void> written = writeReportPage(live, {}, oneTable(), {}, timeline, noHistory);
+        const Expected<void> written = writeReportPage(frame(), {}, oneTable(), {}, timeline, noHistory);
         ASSERT_FALSE(written.hasValue());
         EXPECT_EQ(written.failure().detail, std::string(kNoSpaceError) + "latest.html");
         EXPECT_EQ(written.failure().status, std::errc::file_too_large);

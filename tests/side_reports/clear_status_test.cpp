@@ -9,12 +9,12 @@
 #include <system_error>
 #include <vector>
 
+#include "backends/registry.h"
 #include "base/user_error.h"
 #include "base/warnings.h"
 #include "side_reports/clear_status_page.h"
 #include "side_reports/side_report_fixture.h"
 #include "sources/beatoraja/clear_standings.h"
-#include "sources/player_backends.h"
 #include "support/captured_log.h"
 
 namespace {
@@ -258,6 +258,7 @@ protected:
     BeatorajaInstall install;
     CapturedLog log;
     Settings live = defaultSettings();
+    RunContext run;
 };
 
 // The page counts what the update record of the same settings reports: the day's rise is a change,
@@ -271,7 +272,7 @@ TEST_F(ClearStatusRunTest, ChangesAreThoseOfTheUpdateRecordsPeriod) {
                                  logSql({today, localTime(2026, 12, 3, 21), 0, Hard, Normal}));
     live.tables = {{"Insane", writeLevelTable(install, "insane.bmt", {{"★1", {"md5t", "md5e"}}}).string()}};
 
-    writeClearStatus(live, playerBackend(Backend::beatoraja));
+    writeClearStatus(live, run, playerBackend(Backend::beatoraja));
     const std::string page = readFileBytes("clear.html");
     EXPECT_TRUE(contains(page, "( ) 内は 2026/12/03 の更新による増減"));
     EXPECT_TRUE(contains(page, "HARD 1 <span class=\"change up\">(+1)</span>"));
@@ -298,20 +299,20 @@ TEST_F(ClearStatusRunTest, TheTablesListingsAreKeptWhileTheirFilesAreUnchanged) 
     settle(install.songData, std::chrono::minutes(90));
     const PlayerBackend& backend = playerBackend(Backend::beatoraja);
 
-    writeClearStatus(live, backend);
+    writeClearStatus(live, run, backend);
     ASSERT_TRUE(std::filesystem::exists("clear_tables.cache"));
-    writeClearStatus(live, backend);
+    writeClearStatus(live, run, backend);
     EXPECT_TRUE(contains(log.text(), "[INFO] The tables and the song data are unchanged; using clear_tables.cache\n"));
     EXPECT_TRUE(contains(readFileBytes("clear.html"), "<td class=\"title\">Kept</td>"));
 
     // Renamed in the song data this moment: read again, and not kept until the file has settled.
     runSql(install.songData, "UPDATE song SET title = 'Renamed';");
     const std::string keptBytes = readFileBytes("clear_tables.cache");
-    writeClearStatus(live, backend);
+    writeClearStatus(live, run, backend);
     EXPECT_TRUE(contains(readFileBytes("clear.html"), "<td class=\"title\">Renamed</td>"));
     EXPECT_EQ(readFileBytes("clear_tables.cache"), keptBytes);
     settle(install.songData, std::chrono::minutes(60));
-    writeClearStatus(live, backend);
+    writeClearStatus(live, run, backend);
     EXPECT_NE(readFileBytes("clear_tables.cache"), keptBytes);
 
     // A table read with a warning is read again each time, so that its warning is shown each time.
@@ -319,7 +320,7 @@ TEST_F(ClearStatusRunTest, TheTablesListingsAreKeptWhileTheirFilesAreUnchanged) 
     writeFileBytes(install.root / "table" / "broken.bmt", gzipBytes("{\"folder\": ["));
     settle(install.root / "table" / "broken.bmt", std::chrono::minutes(90));
     live.tables.push_back({"Broken", (install.root / "table" / "broken.bmt").string()});
-    writeClearStatus(live, backend);
+    writeClearStatus(live, run, backend);
     EXPECT_FALSE(std::filesystem::exists("clear_tables.cache"));
     EXPECT_EQ(takeWarnings().size(), 1u);
 }
@@ -327,7 +328,7 @@ TEST_F(ClearStatusRunTest, TheTablesListingsAreKeptWhileTheirFilesAreUnchanged) 
 TEST_F(ClearStatusRunTest, AMissingPlayerFolderFailsWithTheUpdateRecordsMessageAndWritesNothing) {
     live.playerFolder = "nowhere";
     try {
-        writeClearStatus(live, playerBackend(Backend::beatoraja));
+        writeClearStatus(live, run, playerBackend(Backend::beatoraja));
         FAIL() << "no failure";
     } catch (const UserError& failure) {
         EXPECT_EQ(std::string(failure.what()), "プレイヤーフォルダが設定されていないか、見つかりません。\nnowhere");

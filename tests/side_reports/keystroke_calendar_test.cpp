@@ -8,10 +8,10 @@
 #include <system_error>
 #include <vector>
 
+#include "backends/registry.h"
 #include "config/settings.h"
 #include "report/fragments.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
-#include "sources/player_backends.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"

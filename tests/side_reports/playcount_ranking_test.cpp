@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "backends/registry.h"
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "report/fragments.h"
 #include "side_reports/side_report_fixture.h"
 #include "sources/bmz/player_activity.h"
-#include "sources/player_backends.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "backends/registry.h"
 #include "base/user_error.h"
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "side_reports/side_report_fixture.h"
-#include "sources/player_backends.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/recording_platform.h"
@@ -40,10 +40,10 @@ protected:
         page.editText = install.playerFolder.string();
     }
 
-    void runCalendarButton() { ::runCalendarButton(page, live, playerBackend(backend)); }
+    void runCalendarButton() { ::runCalendarButton(page, live, run, playerBackend(backend)); }
     void runRankingButton() { ::runRankingButton(page, live, chosen, playerBackend(backend)); }
     std::vector<std::filesystem::path> runInstantSidePages(bool calendar, bool ranking) {
-        return ::runInstantSidePages(live, playerBackend(backend), {calendar, ranking, false});
+        return ::runInstantSidePages(live, run, playerBackend(backend), {calendar, ranking, false});
     }
 
     void expectOneBox(const std::string& text, MessageIcon icon) {
@@ -58,6 +58,7 @@ protected:
     RecordingPlatform platform;
     FakeSideReportPage page;
     Settings live = defaultSettings();
+    RunContext run;
     std::vector<DifficultyTable> chosen;
     Backend backend = Backend::beatoraja;
 };
@@ -72,7 +73,7 @@ TEST_F(SideReportRunsTest, CalendarButtonWritesThePageOfTheTypedFolderAndOpensIt
     EXPECT_EQ(platform.openedFiles, std::vector<std::filesystem::path>{"calendar.html"});
     EXPECT_NE(readFileBytes("calendar.html").find("title=\"2024-03-01&#10;ノーツ数: 500\""),
               std::string::npos);
-    EXPECT_EQ(live.resolvedOutputName.rfind("log_20", 0), 0u);
+    EXPECT_EQ(run.outputName.rfind("log_20", 0), 0u);
     EXPECT_EQ(log.text().rfind("[INFO] Resolving file name...\n", 0), 0u) << log.text();
     EXPECT_NE(log.text().find("[INFO] Sanitizing finished\n[INFO] File name resolved\n"), std::string::npos)
         << log.text();

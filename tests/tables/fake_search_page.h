@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/table_search.h"
+#include "tables/table_search_page.h"
 
 // Records what the search does to the page; the folder edit and stored folder are preset.
 class FakeSearchPage final : public TableSearchPage {

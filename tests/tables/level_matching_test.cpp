@@ -14,9 +14,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "backends/registry.h"
 #include "base/warnings.h"
 #include "config/settings.h"
-#include "sources/player_backends.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/level_labels.h"

@@ -13,9 +13,10 @@
 
 #include <simdjson.h>
 
+#include "backends/registry.h"
 #include "base/warnings.h"
 #include "config/settings.h"
-#include "sources/player_backends.h"
+#include "pipeline/table_search_run.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/level_labels.h"

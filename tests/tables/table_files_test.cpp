@@ -7,8 +7,8 @@
 
 #include <sys/stat.h>
 
+#include "backends/registry.h"
 #include "config/settings.h"
-#include "sources/player_backends.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/level_labels.h"

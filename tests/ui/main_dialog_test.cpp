@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "app/backend_choice.h"
 #include "sources/beatoraja/beatoraja_schema.h"
 #include "support/fixtures.h"
 #include "ui/dialog_fixture.h"
@@ -201,7 +202,7 @@ TEST_F(MainDialogTest, SaveWritesExactlyWhatTheControlsShow) {
     EXPECT_EQ(readFileBytes("settings.cfg"), serializeSettings(expected));
     EXPECT_EQ(readFileBytes("common.cfg"), "backend=beatoraja\r\nautoclose=1\r\n");
     EXPECT_EQ(outputNameEdit(*dialog)->text(), "a_b_{s_d}");
-    EXPECT_EQ(settings().resolvedOutputName, "a_b_01");
+    EXPECT_EQ(currentRun().outputName, "a_b_01");
     ASSERT_FALSE(platform.boxes.empty());
     EXPECT_EQ(platform.boxes[0].caption, "ファイル名の自動修正");
     EXPECT_EQ(dialog->presenter().savedSettingsText(), dialog->presenter().settingsTextFromControls());
@@ -226,7 +227,7 @@ TEST_F(MainDialogTest, UncheckingEveryItemBoxIsSavedAsSuch) {
     }
     EXPECT_TRUE(saved.showTotalNotes);
     processSettings().current = defaultSettings();
-    ASSERT_EQ(loadSettings(), 0);
+    ASSERT_EQ(loadSettings(currentSettingsPlayer()), 0);
     EXPECT_EQ(settings().report, saved);
 }
 
@@ -466,7 +467,7 @@ TEST_F(MainDialogTest, ClosingWithUnsavedChangesAsksFirst) {
         EXPECT_EQ(dialog->isVisible(), !c.closed);
         EXPECT_EQ(std::filesystem::exists("settings.cfg"), c.saved);
         if (c.saved) {
-            EXPECT_EQ(loadSettings(), 0);
+            EXPECT_EQ(loadSettings(currentSettingsPlayer()), 0);
             EXPECT_TRUE(settings().autoClose);
         }
         settings().autoClose = false;

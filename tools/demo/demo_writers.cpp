@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "backends/registry.h"
 #include "base/atomic_file.h"
 #include "demo_database.h"
 #include "gzip/gzip_bytes.h"
@@ -379,12 +380,12 @@ void writeSettingsFile(const DemoSettings& demo, Backend backend) {
     record.report.rankAa = true;
     record.report.showBestScore = true;
     record.report.showMinBp = true;
-    // The name the program itself starts a BMZ setup with, so the two pages do not overwrite each other.
-    if (backend == Backend::BMZ) record.outputName = "latest_bmz";
-    writeBytes(dataFilePath(backend, "settings.cfg"), serializeSettings(record));
+    // The name the program itself starts each player's setup with, so the pages do not overwrite each other.
+    const SettingsPlayer player = settingsPlayer(backend);
+    record.outputName = player.defaultOutputName;
+    writeBytes(dataFilePath({player.dataFolder, "settings.cfg"}), serializeSettings(record));
 }
 
 void writeCommonConfig(Backend backend) {
-    processSettings().backend = backend;
-    if (!saveCommonConfig()) throw std::runtime_error("cannot write common.cfg");
+    if (!writeCommonConfig(backendEntry(backend).configName, -1)) throw std::runtime_error("cannot write common.cfg");
 }

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "backends/registry.h"
 #include "demo_bmz.h"
 #include "demo_catalog.h"
 #include "demo_plays.h"
@@ -84,8 +85,9 @@ std::optional<ReferenceMode> parseReference(std::string_view text) {
 }
 
 std::optional<Backend> parseBackend(std::string_view text) {
-    if (text == "beatoraja") return Backend::beatoraja;
-    if (text == "bmz") return Backend::BMZ;
+    for (const Backend backend : registeredBackends()) {
+        if (backendEntry(backend).configName == text) return backend;
+    }
     return std::nullopt;
 }
 

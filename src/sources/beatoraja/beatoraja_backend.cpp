@@ -38,6 +38,10 @@ std::filesystem::path BeatorajaBackend::scoreLogPath(const std::filesystem::path
     return playerFolder / "scorelog.db";
 }
 
+std::filesystem::path BeatorajaBackend::scoreDatabasePath(const std::filesystem::path& playerFolder) const {
+    return playerFolder / "score.db";
+}
+
 std::filesystem::path BeatorajaBackend::songDatabasePath(const std::filesystem::path& playerFolder) const {
     std::filesystem::path songData = readInstallationPaths(playerFolder).songDatabase;
     logLine(LogTag::Info, "songdata_path: ", songData.string());
@@ -52,7 +56,7 @@ std::vector<DifficultyTable> BeatorajaBackend::usableTables(std::vector<Difficul
 
 PlayerTotals BeatorajaBackend::readTotals(const std::filesystem::path& playerFolder, const std::filesystem::path&,
                                           const Period& period, KnownCharts&, PeriodStart& found) const {
-    return readPlayerTotals(playerFolder / "score.db", period, found);
+    return readPlayerTotals(scoreDatabasePath(playerFolder), m_snapshot, period, found);
 }
 
 FetchStatus BeatorajaBackend::readUpdates(const std::filesystem::path& scoreLog, const Period& period, UpdateLog& log,
@@ -73,7 +77,7 @@ std::optional<PlayHistory> BeatorajaBackend::readHistory(const std::filesystem::
 }
 
 void BeatorajaBackend::saveSnapshot(const std::filesystem::path& playerFolder) const {
-    saveBeatorajaSnapshot(playerFolder);
+    saveBeatorajaSnapshot(playerFolder, m_snapshot);
 }
 
 std::optional<std::int32_t> BeatorajaBackend::newestStatisticsDate(const std::filesystem::path& playerFolder) const {
@@ -88,9 +92,8 @@ Expected<CalendarDays> BeatorajaBackend::readCalendarDays(const std::filesystem:
     return readBeatorajaCalendarDays(scoreDb);
 }
 
-void BeatorajaBackend::searchTables(TableSearchPage& page, const std::string& playerFolder, SearchButton button,
-                                    std::vector<DifficultyTable>& found) const {
-    searchTableFolder(page, readInstallationPaths(playerFolder).tableFolder, button, found);
+TableSearchResult BeatorajaBackend::searchTables(const std::string& playerFolder, SearchButton button) const {
+    return searchTableFolder(readInstallationPaths(playerFolder).tableFolder, button);
 }
 
 std::vector<LevelMap> BeatorajaBackend::readLevelMaps(const std::vector<DifficultyTable>& tables,
@@ -115,5 +118,5 @@ std::vector<std::filesystem::path> BeatorajaBackend::listingSources(const std::v
 
 FetchStatus BeatorajaBackend::readStandings(const std::filesystem::path& playerFolder,
                                             std::vector<TableListing>& listings) const {
-    return readBeatorajaStandings(playerFolder / "score.db", listings);
+    return readBeatorajaStandings(scoreDatabasePath(playerFolder), listings);
 }

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kSnapshotDatabase = "score.db";
 constexpr const char* kNewestRow = "SELECT * FROM player ORDER BY ROWID DESC LIMIT 1;";
 constexpr const char* kNewestDate = "SELECT date FROM player ORDER BY ROWID DESC LIMIT 1;";
 constexpr const char* kNewestTwoRows = "SELECT * FROM player ORDER BY ROWID DESC LIMIT 2;";
@@ -129,11 +128,12 @@ PlayerTotals totalsBetween(const PlayerState& before, const PlayerState& end) {
 // although only read: after a crash during a snapshot, SQLite can then roll the interrupted
 // write back instead of refusing the database. A snapshot database that exists but cannot be
 // read is told, since the period then silently becomes the whole history.
-PlayerState newestSnapshot() {
+PlayerState newestSnapshot(const DataFile& snapshotFile) {
+    const std::filesystem::path path = dataFilePath(snapshotFile);
     std::error_code error;
-    if (!std::filesystem::exists(kSnapshotDatabase, error) && !error) return {};
+    if (!std::filesystem::exists(path, error) && !error) return {};
     SqliteConnection snapshots;
-    int result = openSqlite(kSnapshotDatabase, OpenMode::ReadWrite, snapshots);
+    int result = openSqlite(path, OpenMode::ReadWrite, snapshots);
     SqliteStatement statement;
     if (result == SQLITE_OK) result = prepareSqlite(snapshots.get(), kNewestRow, statement);
     if (result == SQLITE_OK && statement) {
@@ -159,9 +159,9 @@ PlayerTotals totalsSinceMidnight(StateReader& reader, PeriodStart& found) {
 }
 
 // The period starts at the newest snapshot.
-PlayerTotals totalsSinceLastLaunch(StateReader& reader, PeriodStart& found) {
+PlayerTotals totalsSinceLastLaunch(StateReader& reader, const DataFile& snapshotFile, PeriodStart& found) {
     const PlayerState newest = reader.first(kNewestRow);
-    const PlayerState snapshot = newestSnapshot();
+    const PlayerState snapshot = newestSnapshot(snapshotFile);
     if (snapshot.date) found = *snapshot.date;
     return totalsBetween(snapshot, newest);
 }
@@ -172,12 +172,12 @@ PlayerTotals totalsOverRange(StateReader& reader, const Period& period) {
     return totalsBetween(before, end);
 }
 
-PlayerTotals totalsOf(StateReader& reader, const Period& period, PeriodStart& found) {
+PlayerTotals totalsOf(StateReader& reader, const Period& period, const DataFile& snapshotFile, PeriodStart& found) {
     switch (period.mode) {
         case ReferenceMode::Midnight:
             return totalsSinceMidnight(reader, found);
         case ReferenceMode::LastLaunch:
-            return totalsSinceLastLaunch(reader, found);
+            return totalsSinceLastLaunch(reader, snapshotFile, found);
         case ReferenceMode::Range:
             return totalsOverRange(reader, period);
     }
@@ -311,7 +311,7 @@ void copyNewestRow(sqlite3* source, sqlite3* snapshots) {
 
 }  // namespace
 
-void saveBeatorajaSnapshot(const std::filesystem::path& playerFolder) {
+void saveBeatorajaSnapshot(const std::filesystem::path& playerFolder, const DataFile& snapshotFile) {
     const std::filesystem::path sourcePath = playerFolder / "score.db";
     logLine(LogTag::Info, "Trying to open original score.db (path -> ", sourcePath.string(), ")");
     SqliteConnection source;
@@ -323,7 +323,7 @@ void saveBeatorajaSnapshot(const std::filesystem::path& playerFolder) {
     logLine(LogTag::Info, "Done");
     logLine(LogTag::Info, "Trying to open copied score.db");
     SqliteConnection snapshots;
-    const int openedSnapshots = openSqlite(kSnapshotDatabase, OpenMode::ReadWriteCreate, snapshots);
+    const int openedSnapshots = openSqlite(dataFilePath(snapshotFile), OpenMode::ReadWriteCreate, snapshots);
     if (openedSnapshots != SQLITE_OK) {
         snapshotFailed(openedSnapshots, snapshots.get());
         return;
@@ -337,7 +337,8 @@ void saveBeatorajaSnapshot(const std::filesystem::path& playerFolder) {
     copyNewestRow(source.get(), snapshots.get());
 }
 
-PlayerTotals readPlayerTotals(const std::filesystem::path& scoreDbPath, const Period& period, PeriodStart& found) {
+PlayerTotals readPlayerTotals(const std::filesystem::path& scoreDbPath, const DataFile& snapshotFile, const Period& period,
+                              PeriodStart& found) {
     logLine(LogTag::Info, "Start note count calculation");
     SqliteConnection db;
     if (openBeatorajaDatabase(scoreDbPath, db) != SQLITE_OK) {
@@ -347,7 +348,7 @@ PlayerTotals readPlayerTotals(const std::filesystem::path& scoreDbPath, const Pe
         return {};
     }
     StateReader reader(db.get());
-    const PlayerTotals totals = totalsOf(reader, period, found);
+    const PlayerTotals totals = totalsOf(reader, period, snapshotFile, found);
     if (!reader.failed()) return totals;
     logLine(LogTag::Error, "Cannot read the statistics of ", scoreDbPath.string(), ": ", reader.reason());
     addWarning("score.db を読み込めなかったため、プレイ数・ノーツ数の統計は表示できません。\n  " +

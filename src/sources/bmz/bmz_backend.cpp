@@ -38,6 +38,10 @@ constexpr PlayerTexts kTexts{
 const PlayerTexts& BmzBackend::texts() const { return kTexts; }
 
 std::filesystem::path BmzBackend::scoreLogPath(const std::filesystem::path& playerFolder) const {
+    return scoreDatabasePath(playerFolder);
+}
+
+std::filesystem::path BmzBackend::scoreDatabasePath(const std::filesystem::path& playerFolder) const {
     return playerFolder / "score.db";
 }
 
@@ -50,7 +54,7 @@ std::vector<DifficultyTable> BmzBackend::usableTables(std::vector<DifficultyTabl
 
 PlayerTotals BmzBackend::readTotals(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
                                     const Period& period, KnownCharts& known, PeriodStart& found) const {
-    return readBmzTotals(playerFolder / "score.db", songDb, period, known, found);
+    return readBmzTotals(scoreDatabasePath(playerFolder), songDb, m_snapshot, period, known, found);
 }
 
 FetchStatus BmzBackend::readUpdates(const std::filesystem::path& scoreLog, const Period& period, UpdateLog& log,
@@ -61,13 +65,13 @@ FetchStatus BmzBackend::readUpdates(const std::filesystem::path& scoreLog, const
 FetchStatus BmzBackend::lookUpCharts(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
                                      const std::vector<UpdateRecord>& records, KnownCharts& known,
                                      std::vector<SongInfo>& songs) const {
-    return lookUpBmzSongs(playerFolder / "score.db", songDb, records, known, songs);
+    return lookUpBmzSongs(scoreDatabasePath(playerFolder), songDb, records, known, songs);
 }
 
 std::optional<PlayHistory> BmzBackend::readHistory(const std::filesystem::path& playerFolder,
                                                    const std::filesystem::path& songDb, const Period& period,
                                                    KnownCharts& known) const {
-    const std::filesystem::path scoreDb = playerFolder / "score.db";
+    const std::filesystem::path scoreDb = scoreDatabasePath(playerFolder);
     HistoryCollector collector;
     if (readBmzHistory(scoreDb, period, collector)) {
         addWarning("score.db の読み込みに失敗したため、全件タイムラインは生成されません。");
@@ -86,7 +90,9 @@ std::optional<PlayHistory> BmzBackend::readHistory(const std::filesystem::path& 
     return history;
 }
 
-void BmzBackend::saveSnapshot(const std::filesystem::path& playerFolder) const { saveBmzSnapshot(playerFolder); }
+void BmzBackend::saveSnapshot(const std::filesystem::path& playerFolder) const {
+    saveBmzSnapshot(playerFolder, m_snapshot);
+}
 
 // A profile keeps running totals only, with no dated rows.
 std::optional<std::int32_t> BmzBackend::newestStatisticsDate(const std::filesystem::path&) const {
@@ -101,15 +107,13 @@ Expected<CalendarDays> BmzBackend::readCalendarDays(const std::filesystem::path&
     return readBmzCalendarDays(scoreDb);
 }
 
-void BmzBackend::searchTables(TableSearchPage& page, const std::string& playerFolder, SearchButton,
-                              std::vector<DifficultyTable>& found) const {
+TableSearchResult BmzBackend::searchTables(const std::string& playerFolder, SearchButton) const {
     const std::filesystem::path database = songDatabasePath(playerFolder);
     if (playerFolder.empty() || !pathExists(database)) {
         logLine(LogTag::Error, "library.db not found: ", database.string());
-        page.setStatusText("library.db が見つかりません");
-        return;
+        return {{}, "library.db が見つかりません", false, {}};
     }
-    listBmzTables(page, database, found);
+    return listBmzTables(database);
 }
 
 std::vector<LevelMap> BmzBackend::readLevelMaps(const std::vector<DifficultyTable>& tables,
@@ -132,5 +136,5 @@ std::vector<std::filesystem::path> BmzBackend::listingSources(const std::vector<
 
 FetchStatus BmzBackend::readStandings(const std::filesystem::path& playerFolder,
                                       std::vector<TableListing>& listings) const {
-    return readBmzStandings(playerFolder / "score.db", listings);
+    return readBmzStandings(scoreDatabasePath(playerFolder), listings);
 }

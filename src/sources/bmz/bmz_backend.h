@@ -1,13 +1,20 @@
 #pragma once
 
+#include <utility>
+
+#include "config/settings.h"
 #include "sources/player_backend.h"
 
 // BMZ: a profile folder <data>/profiles/<name> with score.db, and library.db two folders above
 // it holding the charts and the difficulty tables.
 class BmzBackend final : public PlayerBackend {
 public:
+    // `snapshot`: the program's own snapshot of the player's statistics.
+    explicit BmzBackend(DataFile snapshot) : m_snapshot(std::move(snapshot)) {}
+
     const PlayerTexts& texts() const override;
     std::filesystem::path scoreLogPath(const std::filesystem::path& playerFolder) const override;
+    std::filesystem::path scoreDatabasePath(const std::filesystem::path& playerFolder) const override;
     std::filesystem::path songDatabasePath(const std::filesystem::path& playerFolder) const override;
     std::vector<DifficultyTable> usableTables(std::vector<DifficultyTable> chosen) const override;
 
@@ -28,8 +35,7 @@ public:
     Expected<std::vector<RankingEntry>> readPlaycounts(const std::filesystem::path& scoreDb) const override;
     Expected<CalendarDays> readCalendarDays(const std::filesystem::path& scoreDb) const override;
 
-    void searchTables(TableSearchPage& page, const std::string& playerFolder, SearchButton button,
-                      std::vector<DifficultyTable>& found) const override;
+    TableSearchResult searchTables(const std::string& playerFolder, SearchButton button) const override;
     std::vector<LevelMap> readLevelMaps(const std::vector<DifficultyTable>& tables,
                                         const std::filesystem::path& songDb) const override;
     Expected<std::vector<TableListing>> readTableListings(const std::vector<DifficultyTable>& tables,
@@ -38,4 +44,7 @@ public:
                                                       const std::filesystem::path& songDb) const override;
     FetchStatus readStandings(const std::filesystem::path& playerFolder,
                               std::vector<TableListing>& listings) const override;
+
+private:
+    DataFile m_snapshot;
 };

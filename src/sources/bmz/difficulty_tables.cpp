@@ -94,21 +94,18 @@ Expected<std::vector<LevelMap>> loadBmzLevelMaps(const std::filesystem::path& li
     return levels;
 }
 
-void listBmzTables(TableSearchPage& page, const std::filesystem::path& libraryDb,
-                   std::vector<DifficultyTable>& found) {
+TableSearchResult listBmzTables(const std::filesystem::path& libraryDb) {
     const Expected<std::vector<BmzTableName>> tables = readBmzTableList(libraryDb);
     if (!tables) {
-        page.setStatusText("難易度表を読み込めませんでした");
         addWarning(
             "BMZの難易度表一覧(library.db)を読み込めませんでした。BMZを終了してから再読込してください。\n  " +
             libraryDb.string());
-        showWarnings(kTableSearchWarningsHeading);
-        return;
+        return {{}, "難易度表を読み込めませんでした", true, {}};
     }
-    page.setTableListRedraw(false);
-    for (const BmzTableName& table : *tables) addFoundTable(page, found, table.name, table.url);
-    page.setTableListRedraw(true);
-    page.setStatusText(found.empty() ? kNoTablesFound : kSearchDone);
+    TableSearchResult result;
+    for (const BmzTableName& table : *tables) result.found.push_back(foundTable(table.name, table.url));
+    result.status = result.found.empty() ? kNoTablesFound : kSearchDone;
+    return result;
 }
 
 Expected<std::vector<BmzTableName>> readBmzTableList(const std::filesystem::path& libraryDb) {

@@ -50,9 +50,9 @@ std::vector<LevelMap> readBmzLevelMaps(const std::vector<DifficultyTable>& table
 Expected<std::vector<LevelMap>> loadBmzLevelMaps(const std::filesystem::path& libraryDb,
                                                  const std::vector<DifficultyTable>& tables);
 
-// The table search: lists the tables of `libraryDb` on the page and in `found`.
-void listBmzTables(TableSearchPage& page, const std::filesystem::path& libraryDb,
-                   std::vector<DifficultyTable>& found);
+// The table search: the tables of `libraryDb`; a library that cannot be read is a warning, to be
+// shown when the search ends.
+TableSearchResult listBmzTables(const std::filesystem::path& libraryDb);
 
 struct BmzTableName {
     std::string name;  // the table's name, or its URL when it has none

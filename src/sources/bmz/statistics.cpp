@@ -69,8 +69,8 @@ std::optional<Cumulative> readPlayerStats(sqlite3* db) {
 // Opened for writing although only read, so that SQLite can roll back a snapshot write a crash
 // interrupted; a snapshot database that exists but cannot be read is told, since the period
 // then silently becomes the whole history.
-Cumulative newestSnapshot(PeriodStart& found) {
-    const std::filesystem::path path = dataFilePath(Backend::BMZ, "snapshot.db");
+Cumulative newestSnapshot(const DataFile& snapshotFile, PeriodStart& found) {
+    const std::filesystem::path path = dataFilePath(snapshotFile);
     std::error_code error;
     if (!std::filesystem::exists(path, error) && !error) return {};
     SqliteConnection db;
@@ -167,7 +167,7 @@ std::int64_t estimatedPlayMilliseconds(const std::filesystem::path& libraryDb, c
 }  // namespace
 
 PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::filesystem::path& libraryDb,
-                           const Period& period, KnownCharts& known, PeriodStart& found) {
+                           const DataFile& snapshotFile, const Period& period, KnownCharts& known, PeriodStart& found) {
     logLine(LogTag::Info, "Start note count calculation (BMZ)");
     PlayerTotals totals;
     SqliteConnection db;
@@ -185,7 +185,7 @@ PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::file
     totals.totalPlaytime = clampToInt32(now.playtime);
 
     if (period.mode == ReferenceMode::LastLaunch) {
-        const Cumulative earlier = newestSnapshot(found);
+        const Cumulative earlier = newestSnapshot(snapshotFile, found);
         totals.periodNotes = clampToInt32(saturatingSubtract(now.notes, earlier.notes));
         totals.periodPlaytime = clampToInt32(saturatingSubtract(now.playtime, earlier.playtime));
         return totals;
@@ -199,7 +199,7 @@ PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::file
     return totals;
 }
 
-void saveBmzSnapshot(const std::filesystem::path& playerFolder) {
+void saveBmzSnapshot(const std::filesystem::path& playerFolder, const DataFile& snapshotFile) {
     std::optional<Cumulative> current;
     {
         SqliteConnection source;
@@ -213,7 +213,7 @@ void saveBmzSnapshot(const std::filesystem::path& playerFolder) {
         addWarning(kSnapshotWarning);
         return;
     }
-    const std::filesystem::path path = dataFilePath(Backend::BMZ, "snapshot.db");
+    const std::filesystem::path path = dataFilePath(snapshotFile);
     SqliteConnection db;
     if (openSqlite(path, OpenMode::ReadWriteCreate, db) != SQLITE_OK) {
         logLine(LogTag::Error, "Failed to open DB: ", path.string());

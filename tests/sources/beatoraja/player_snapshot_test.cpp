@@ -42,6 +42,9 @@ std::vector<std::string> rowsOf(const std::filesystem::path& database, const std
     return rows;
 }
 
+// Where the program keeps beatoraja's snapshot: its working folder's score.db.
+const DataFile kSnapshot{"", "score.db"};
+
 class PlayerSnapshotTest : public ::testing::Test {
 protected:
     void SetUp() override { takeWarnings(); }
@@ -49,11 +52,11 @@ protected:
     // The totals of the period, whose start takes over what the reading found.
     PlayerTotals totals() {
         PeriodStart found;
-        const PlayerTotals read = readPlayerTotals(install.scoreDb, period, found);
+        const PlayerTotals read = readPlayerTotals(install.scoreDb, kSnapshot, period, found);
         adoptStart(period, found);
         return read;
     }
-    void savePlayerSnapshot() { saveBeatorajaSnapshot(install.playerFolder); }
+    void savePlayerSnapshot() { saveBeatorajaSnapshot(install.playerFolder, kSnapshot); }
 
     Period period;
     ScopedWorkingFolder folder;

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Where the program keeps BMZ's snapshot.
+const DataFile kSnapshot{"bmz", "snapshot.db"};
+
 class BmzStatisticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -23,7 +26,7 @@ protected:
     // The totals of the period, whose start takes over what the reading found.
     PlayerTotals totals(const std::filesystem::path& scoreDb = "profile/score.db") {
         PeriodStart found;
-        const PlayerTotals read = readBmzTotals(scoreDb, "library.db", period, known, found);
+        const PlayerTotals read = readBmzTotals(scoreDb, "library.db", kSnapshot, period, known, found);
         adoptStart(period, found);
         return read;
     }
@@ -60,7 +63,7 @@ TEST_F(BmzStatisticsTest, LastLaunchMeasuresFromTheNewestSnapshot) {
     EXPECT_EQ(first.periodPlaytime, 100);
     EXPECT_EQ(period.start, 77);
 
-    saveBmzSnapshot("profile");
+    saveBmzSnapshot("profile", kSnapshot);
     EXPECT_TRUE(log.contains("[INFO] BMZ snapshot saved (notes=1000, playtime=100)\n"));
     runSql("profile/score.db", "DELETE FROM player_stats;" + bmzPlayerStatsSql(1500, 160));
     const PlayerTotals second = totals();
@@ -78,7 +81,7 @@ TEST_F(BmzStatisticsTest, LastLaunchMeasuresFromTheNewestSnapshot) {
 TEST_F(BmzStatisticsTest, ASnapshotWriteACrashInterruptedIsRolledBackAndAnUnreadableOneIsTold) {
     period.mode = ReferenceMode::LastLaunch;
     runSql("profile/score.db", bmzPlayerStatsSql(1000, 100));
-    saveBmzSnapshot("profile");
+    saveBmzSnapshot("profile", kSnapshot);
     runSql("profile/score.db", "DELETE FROM player_stats;" + bmzPlayerStatsSql(1500, 160));
     leaveHotJournal("bmz/snapshot.db",
                     "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
@@ -159,7 +162,7 @@ TEST_F(BmzStatisticsTest, NumbersNearTheLimitsOf64BitsSaturate) {
 TEST_F(BmzStatisticsTest, SnapshotThatCannotBeCreatedWarnsOnce) {
     runSql("profile/score.db", bmzPlayerStatsSql(1, 1));
     writeFileBytes("bmz", "a file where the data folder belongs");
-    saveBmzSnapshot("profile");
+    saveBmzSnapshot("profile", kSnapshot);
     EXPECT_TRUE(log.contains("[ERROR] Failed to create data folder: bmz ("));
     EXPECT_TRUE(log.contains("[ERROR] Failed to open DB: bmz/snapshot.db\n"));
     EXPECT_EQ(takeWarnings().size(), 1u);

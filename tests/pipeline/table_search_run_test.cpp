@@ -1,4 +1,4 @@
-#include "tables/table_search.h"
+#include "pipeline/table_search_run.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "backends/registry.h"
 #include "base/warnings.h"
 #include "config/settings.h"
-#include "sources/player_backends.h"
 #include "support/captured_log.h"
+#include "support/file_system_faults.h"
 #include "support/fixtures.h"
 #include "support/recording_platform.h"
-#include "support/file_system_faults.h"
 #include "support/working_folder.h"
 #include "tables/bmz_library.h"
 #include "tables/course_cache.h"
