@@ -26,12 +26,6 @@ struct BeatorajaInstall {
     }
 };
 
-// The live settings and backend at their defaults, beatoraja.
-inline void resetProcessSettings() {
-    processSettings() = ProcessSettings{};
-    settings() = defaultSettings();
-}
-
 // A lower-case hex hash of `length` characters, distinct per `seed`.
 inline std::string fakeHash(int seed, std::size_t length = 64) {
     static constexpr char kDigits[] = "0123456789abcdef";
