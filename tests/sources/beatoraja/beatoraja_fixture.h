@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <string>
 
-#include "config/settings.h"
 #include "sources/beatoraja/beatoraja_schema.h"
 #include "support/fixtures.h"
 
