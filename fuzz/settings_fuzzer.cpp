@@ -3,7 +3,6 @@
 // that common.cfg names.
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 
 #include "app/backend_choice.h"
 #include "base/warnings.h"
@@ -20,12 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     loadCommonConfig();
     const SettingsPlayer player = currentSettingsPlayer();
     writeFile(dataFilePath({player.dataFolder, "settings.cfg"}), settingsText);
-    try {
-        loadSettings(player);
-    } catch (const std::exception&) {
-        // Dates settings.cfg cannot hold are thrown by design; start-up shows them in a box.
-    }
-    serializeSettings(settings());
+    // As a switch to the player reads it: dates settings.cfg cannot hold stop the reading with what
+    // it read so far, which must still serialize.
+    serializeSettings(reloadSettings(player, processSettings().autoCloseOverride).settings);
     takeWarnings();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include "app/backend_choice.h"
 #include "app/command_line.h"
@@ -33,15 +34,22 @@ void applyBackendOverride(std::optional<Backend> backendOverride) {
 }
 
 void startWithDefaultSettings() {
-    ProcessSettings& process = processSettings();
-    process.current = defaultSettings();
-    process.current.outputName = currentSettingsPlayer().defaultOutputName;
-    process.selectedTables.clear();
+    Settings& current = settings();
+    current = defaultSettings();
+    current.outputName = currentSettingsPlayer().defaultOutputName;
+}
+
+// The settings read, or what a missing settings.cfg leaves.
+Settings settingsAtStart() {
+    const SettingsPlayer player = currentSettingsPlayer();
+    const int autoCloseOverride = processSettings().autoCloseOverride;
+    Expected<Settings> loaded = loadSettings(player, autoCloseOverride);
+    return loaded ? std::move(loaded).value() : settingsWithoutFile(player, autoCloseOverride);
 }
 
 void loadSettingsForDialog() {
     try {
-        loadSettings(currentSettingsPlayer());
+        settings() = settingsAtStart();
     } catch (const std::exception& error) {
         logLine(LogTag::Error, "Failed to read settings: ", error.what());
         showWarning(std::string(kSettingsReadWarning) + "\n\n" + toDisplayText(error.what()));
@@ -74,12 +82,14 @@ void runDialogMode(const std::function<void()>& runDialog) {
 // the player folder or a range that runs backwards (the box has been shown).
 std::optional<std::vector<std::filesystem::path>> runInstantReport(const CommandLine& commandLine) {
     const PlayerBackend& backend = playerBackend(currentBackend());
-    if (loadSettings(currentSettingsPlayer()) != 0) {
+    Expected<Settings> loaded = loadSettings(currentSettingsPlayer(), processSettings().autoCloseOverride);
+    if (!loaded) {
         showError(std::string(backend.texts().name) +
                   " の設定ファイル(settings.cfg)を読み込めませんでした。\n先にlampwrightを起動して設定を保存してください。");
         return std::nullopt;
     }
     Settings& live = settings();
+    live = std::move(loaded).value();
     if (workingFolderIsPlayerFolder(live.playerFolder)) {
         logLine(LogTag::Error, "The working folder is the player folder");
         showError(kWorkingFolderIsPlayerFolderMessage);

@@ -3,6 +3,11 @@
 #include "backends/registry.h"
 #include "base/log.h"
 
+ProcessSettings& processSettings() {
+    static ProcessSettings instance;
+    return instance;
+}
+
 void loadCommonConfig() {
     ProcessSettings& process = processSettings();
     const std::optional<CommonConfig> common = readCommonConfig();

@@ -144,15 +144,12 @@ auto secondFlagGroup(Record& record) {
                       &record.autoClose};
 }
 
-void applyAutoCloseOverride() {
-    const int override = processSettings().autoCloseOverride;
-    if (override >= 0) settings().autoClose = override != 0;
+void applyAutoCloseOverride(Settings& record, int autoCloseOverride) {
+    if (autoCloseOverride >= 0) record.autoClose = autoCloseOverride != 0;
 }
 
 // The table lines at the top of settings.cfg; returns the line that ended the list.
-std::string readTableLines(std::istream& in, const SettingsPlayer& player) {
-    ProcessSettings& process = processSettings();
-    Settings& live = process.current;
+std::string readTableLines(std::istream& in, const SettingsPlayer& player, Settings& record) {
     std::size_t counted = 0;
     std::string line;
     std::string listEnd;
@@ -170,10 +167,9 @@ std::string readTableLines(std::istream& in, const SettingsPlayer& player) {
             logLine(LogTag::Info, "Table file not found, excluded: ", line.substr(tab + 1));
             continue;
         }
-        live.tables.push_back(table);
-        process.selectedTables.push_back(table);
+        record.tables.push_back(table);
     }
-    if (counted > 0 && live.tables.empty()) {
+    if (counted > 0 && record.tables.empty()) {
         addWarning(
             "設定されていた難易度表ファイルがすべて見つかりませんでした。難易度表なしで処理します。\n"
             "  表の設定を確認してください(lampwrightの「表示する難易度表」一覧)。");
@@ -222,15 +218,6 @@ void reportSettingsWriteFailure(AtomicFile::Result result, const TellUser& tell)
 
 }  // namespace
 
-ProcessSettings& processSettings() {
-    static ProcessSettings instance = [] {
-        ProcessSettings state;
-        state.current = defaultSettings();
-        return state;
-    }();
-    return instance;
-}
-
 Settings defaultSettings() {
     Settings record;
     record.startDate = static_cast<std::int64_t>(std::time(nullptr));
@@ -277,18 +264,28 @@ std::filesystem::path dataFilePath(const DataFile& file) {
     return std::filesystem::path(file.folder) / file.name;
 }
 
-int loadSettings(const SettingsPlayer& player) {
-    Settings& live = processSettings().current;
+Settings settingsWithoutFile(const SettingsPlayer& player, int autoCloseOverride) {
+    Settings record = defaultSettings();
+    record.outputName = player.defaultOutputName;
+    applyAutoCloseOverride(record, autoCloseOverride);
+    return record;
+}
+
+namespace {
+
+// Reads `player`'s settings.cfg into `record`, the defaults, field by field, so that a reading
+// stopped by an error leaves what it had read. 0 on success, else the errno of the failed open.
+int readSettingsFile(const SettingsPlayer& player, int autoCloseOverride, Settings& record) {
     const std::filesystem::path path = dataFilePath({player.dataFolder, "settings.cfg"});
     logLine(LogTag::Info, "Trying to open cfg file: ", path.string());
-    live.outputName = player.defaultOutputName;
+    record.outputName = player.defaultOutputName;
 
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         const int error = errno != 0 ? errno : ENOENT;
         logLine(LogTag::Error, "Failed to open cfg file.");
-        applyAutoCloseOverride();
+        applyAutoCloseOverride(record, autoCloseOverride);
         return error;
     }
     logLine(LogTag::Info, "Trying to read settings");
@@ -296,34 +293,42 @@ int loadSettings(const SettingsPlayer& player) {
     std::string line;
     if (std::getline(in, line)) {
         removeTrailingCr(line);
-        live.playerFolder = line;
+        record.playerFolder = line;
     }
-    const std::string listEnd = readTableLines(in, player);
+    const std::string listEnd = readTableLines(in, player, record);
     std::stringstream values;
     values << listEnd << '\n' << in.rdbuf();
-    readValues(values, live);
+    readValues(values, record);
 
-    if (live.referenceMode == ReferenceMode::Range) computeRange(live);
-    applyAutoCloseOverride();
+    if (record.referenceMode == ReferenceMode::Range) computeRange(record);
+    applyAutoCloseOverride(record, autoCloseOverride);
     logLine(LogTag::Info, "Done");
     return 0;
 }
 
-void reloadSettings(const SettingsPlayer& player) {
-    ProcessSettings& process = processSettings();
-    process.current = defaultSettings();
-    process.selectedTables.clear();
-    process.foundTables.clear();
+}  // namespace
+
+Expected<Settings> loadSettings(const SettingsPlayer& player, int autoCloseOverride) {
+    Settings record = defaultSettings();
+    if (const int error = readSettingsFile(player, autoCloseOverride, record); error != 0) {
+        return Failure{std::error_code(error, std::generic_category()), "settings.cfg could not be opened"};
+    }
+    return record;
+}
+
+SwitchedSettings reloadSettings(const SettingsPlayer& player, int autoCloseOverride) {
+    SwitchedSettings switched{defaultSettings(), std::nullopt};
     try {
-        loadSettings(player);
-    } catch (const SettingsDateError&) {
-        throw;
+        readSettingsFile(player, autoCloseOverride, switched.settings);
+    } catch (const SettingsDateError& error) {
+        switched.dateError = error.what();
     } catch (const std::exception& error) {
         logLine(LogTag::Error, "Failed to read settings: ", error.what());
         addWarning(std::string("設定ファイル(settings.cfg)"
                                "の読み込み中にエラーが発生しました。設定は初期値になります。\n  ") +
                    error.what());
     }
+    return switched;
 }
 
 std::string serializeSettings(const Settings& record) {
@@ -352,62 +357,58 @@ bool rangeRunsBackwards(std::int64_t start, std::int64_t end) {
     return sameDayAt(end, 0, 0, 0) < sameDayAt(start, 0, 0, 0);
 }
 
-bool saveSettings(const SettingsForm& form, const SettingsPlayer& player, const TellUser& tell,
-                  std::optional<std::string>* sanitizedName) {
-    ProcessSettings& process = processSettings();
-    Settings& live = process.current;
+bool saveSettings(const SettingsForm& form, const std::vector<DifficultyTable>& chosen, Settings& current,
+                  const SettingsPlayer& player, const TellUser& tell, std::optional<std::string>* sanitizedName) {
     logLine(LogTag::Info, "Start saving settings");
     // Checked before anything is taken over, so that a refused save leaves the settings as they were.
-    if (form.checkedReference.value_or(live.referenceMode) == ReferenceMode::Range && form.startDate &&
+    if (form.checkedReference.value_or(current.referenceMode) == ReferenceMode::Range && form.startDate &&
         form.endDate && rangeRunsBackwards(*form.startDate, *form.endDate)) {
         logLine(LogTag::Error, "The range ends before it starts");
         tell(errorBox(kReversedRangeMessage));
         return false;
     }
-    live.tables.clear();
-    live.openOutput = form.openOutput;
+    current.tables.clear();
+    current.openOutput = form.openOutput;
     if (form.startDate && form.endDate) {
-        live.startDate = *form.startDate;
-        live.endDate = *form.endDate;
+        current.startDate = *form.startDate;
+        current.endDate = *form.endDate;
     }
-    live.report = form.report;
-    live.autoClose = form.autoClose;
+    current.report = form.report;
+    current.autoClose = form.autoClose;
     if (!form.playerFolder) {
         logLine(LogTag::Error, "Editbox IDC_EDIT1 Not Found in Tab1.");
         return false;
     }
-    live.playerFolder = *form.playerFolder;
-    live.outputName = form.outputName;
-    if (sanitizeOutputName(live.outputName, player.defaultOutputName, tell) &&
-        sanitizedName != nullptr) {
-        *sanitizedName = live.outputName;
+    current.playerFolder = *form.playerFolder;
+    current.outputName = form.outputName;
+    if (sanitizeOutputName(current.outputName, player.defaultOutputName, tell) && sanitizedName != nullptr) {
+        *sanitizedName = current.outputName;
     }
-    if (live.playerFolder.empty() || !existsOrThrow(live.playerFolder)) {
+    if (current.playerFolder.empty() || !existsOrThrow(current.playerFolder)) {
         tell(errorBox(player.folderInvalidMessage));
         return false;
     }
-    if (workingFolderIsPlayerFolder(live.playerFolder)) {
+    if (workingFolderIsPlayerFolder(current.playerFolder)) {
         logLine(LogTag::Error, "The working folder is the player folder");
         tell(errorBox(kWorkingFolderIsPlayerFolderMessage));
         return false;
     }
-    if (form.checkedReference) live.referenceMode = *form.checkedReference;
-    if (live.referenceMode == ReferenceMode::Range) {
+    if (form.checkedReference) current.referenceMode = *form.checkedReference;
+    if (current.referenceMode == ReferenceMode::Range) {
         if (!form.startDate || !form.endDate) {
             MessageBoxRequest box;
             box.text = "日付選択コントロールの取得に失敗しました。";
             tell(box);
             return false;
         }
-        computeRange(live);
+        computeRange(current);
     }
-    live.tables = process.selectedTables;
+    current.tables = chosen;
 
     reportSettingsWriteFailure(
-        writeFileAtomically(dataFilePath({player.dataFolder, "settings.cfg"}), serializeSettings(live)), tell);
+        writeFileAtomically(dataFilePath({player.dataFolder, "settings.cfg"}), serializeSettings(current)), tell);
 
-    process.autoCloseOverride = live.autoClose ? 1 : 0;
-    if (!writeCommonConfig(player.configName, process.autoCloseOverride)) {
+    if (!writeCommonConfig(player.configName, current.autoClose ? 1 : 0)) {
         tell(warningBox("共通設定(common.cfg)"
                         "を書き込めませんでした。\n「出力後に自動で終了する」の設定は次回起動時に反映されません。"
                         "\n(今回の処理は続行します)"));

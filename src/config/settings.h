@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/expected.h"
 #include "base/platform.h"
 #include "model/period.h"
 #include "tables/difficulty_table.h"
@@ -59,20 +60,6 @@ struct Settings {
     std::string outputName = "latest";  // template; placeholders allowed, ".html" appended by writers
     bool autoClose = false;
 };
-
-// Everything that exists once per process beside the settings record.
-struct ProcessSettings {
-    Settings current;
-    Backend backend = Backend::beatoraja;
-    int autoCloseOverride = -1;  // "autoclose" of common.cfg; -1 when absent
-    std::vector<DifficultyTable> selectedTables;
-    std::vector<DifficultyTable> foundTables;
-    std::string savedSettingsText;
-};
-
-ProcessSettings& processSettings();
-inline Settings& settings() { return processSettings().current; }
-inline Backend currentBackend() { return processSettings().backend; }
 
 // A settings.cfg whose dates cannot be taken: the year, month or day is out of range
 // (kInvalidDate), or the day cannot be represented as local time (kUnrepresentableDate).
@@ -144,14 +131,26 @@ std::optional<CommonConfig> readCommonConfig();
 bool writeCommonConfig(const std::string& backend, int autoCloseOverride);
 // Where `file` lies; its data folder is made first when it has one.
 std::filesystem::path dataFilePath(const DataFile& file);
-// Reads `player`'s settings.cfg into the process's settings. 0 on success, else the errno of the
-// failed open. Throws SettingsDateError for bad dates.
-int loadSettings(const SettingsPlayer& player);
-void reloadSettings(const SettingsPlayer& player);
+// `player`'s settings.cfg as read, its chosen tables those the player can still read, with
+// common.cfg's "autoclose" override (-1 when absent) applied. The failure's status is the errno
+// of the failed open. Throws SettingsDateError for bad dates.
+Expected<Settings> loadSettings(const SettingsPlayer& player, int autoCloseOverride);
+// What a missing settings.cfg leaves: the defaults, `player`'s page name and the override applied.
+Settings settingsWithoutFile(const SettingsPlayer& player, int autoCloseOverride);
+// The settings a switch to `player` goes on with: those read, or as far as the reading got before
+// a date error stopped it (its text in `dateError`); any other failure of the reading is logged
+// and a warning.
+struct SwitchedSettings {
+    Settings settings;
+    std::optional<std::string> dateError;
+};
+SwitchedSettings reloadSettings(const SettingsPlayer& player, int autoCloseOverride);
 std::string serializeSettings(const Settings& record);
-// True when the form was taken over. `sanitizedName` receives the output name when sanitizing
-// changed it, for the dialog to show.
+// Takes `form` and the `chosen` tables over into `current` and writes settings.cfg and common.cfg
+// (with the "autoclose" the form sets). True when saved; a refused save leaves `current` with what
+// it had taken over before the check that refused it, as the dialog's later steps use it.
+// `sanitizedName` receives the output name when sanitizing changed it, for the dialog to show.
 // Every box the save has for the user goes to `tell`, in order.
-bool saveSettings(const SettingsForm& form, const SettingsPlayer& player,
-                  const std::function<void(MessageBoxRequest)>& tell,
+bool saveSettings(const SettingsForm& form, const std::vector<DifficultyTable>& chosen, Settings& current,
+                  const SettingsPlayer& player, const std::function<void(MessageBoxRequest)>& tell,
                   std::optional<std::string>* sanitizedName = nullptr);

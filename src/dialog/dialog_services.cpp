@@ -1,6 +1,7 @@
 #include "dialog/dialog_services.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/backend_choice.h"
 #include "backends/registry.h"
@@ -43,7 +44,7 @@ const Settings& storedSettings() {
 }
 
 std::vector<DifficultyTable> storedChosenTables() {
-    return processSettings().selectedTables;
+    return settings().tables;
 }
 
 std::string settingsTextOf(const SettingsForm& form, const std::vector<DifficultyTable>& chosen) {
@@ -64,8 +65,8 @@ std::string settingsTextOf(const SettingsForm& form, const std::vector<Difficult
 
 bool saveDialogSettings(const SettingsForm& form, const std::vector<DifficultyTable>& chosen,
                         std::optional<std::string>* sanitizedName) {
-    processSettings().selectedTables = chosen;
-    if (!saveSettings(form, currentSettingsPlayer(), showInDialog, sanitizedName)) return false;
+    if (!saveSettings(form, chosen, settings(), currentSettingsPlayer(), showInDialog, sanitizedName)) return false;
+    processSettings().autoCloseOverride = settings().autoClose ? 1 : 0;
     resolveRunOutputName(settings(), currentRun(), backendInUseNow());
     return true;
 }
@@ -77,12 +78,9 @@ std::optional<std::string> switchToBackend(int index) {
     if (!saveCommonConfig()) {
         addWarning("共通設定(common.cfg)を書き込めませんでした。次回起動時は前の本体で起動します。");
     }
-    try {
-        reloadSettings(currentSettingsPlayer());
-    } catch (const SettingsDateError& error) {
-        return std::string(error.what());
-    }
-    return std::nullopt;
+    SwitchedSettings switched = reloadSettings(currentSettingsPlayer(), processSettings().autoCloseOverride);
+    settings() = std::move(switched.settings);
+    return switched.dateError;
 }
 
 bool folderExists(const std::string& folder) {

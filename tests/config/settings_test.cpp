@@ -37,6 +37,11 @@ std::string cfg(std::initializer_list<std::string> lines) {
 
 const std::string kFlags15 = "1\r\n1\r\n0\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n0\r\n1\r\n1\r\n0\r\n1";
 
+// The process's player's settings.cfg as start-up loads it.
+Expected<Settings> load() {
+    return loadSettings(currentSettingsPlayer(), processSettings().autoCloseOverride);
+}
+
 SettingsForm formFor(const std::string& playerFolder) {
     SettingsForm form;
     form.playerFolder = playerFolder;
@@ -102,12 +107,11 @@ TEST_F(SettingsTest, SerializeThenLoadKeepsEveryStoredField) {
     const Settings saved = live;
     writeFileBytes("settings.cfg", serializeSettings(saved));
 
-    settings() = defaultSettings();
-    ASSERT_EQ(loadSettings(currentSettingsPlayer()), 0);
-    const Settings& loaded = settings();
+    const Expected<Settings> read = load();
+    ASSERT_TRUE(read);
+    const Settings& loaded = *read;
     EXPECT_EQ(loaded.playerFolder, saved.playerFolder);
     EXPECT_EQ(loaded.tables, saved.tables);
-    EXPECT_EQ(processSettings().selectedTables, saved.tables);
     EXPECT_EQ(loaded.referenceMode, saved.referenceMode);
     EXPECT_EQ(loaded.openOutput, saved.openOutput);
     EXPECT_EQ(loaded.report, saved.report);
@@ -136,13 +140,14 @@ TEST_F(SettingsTest, WritesTheWindowsLayoutWithCp932Names) {
 TEST_F(SettingsTest, ValuesAreWhitespaceSeparatedAndOptionalTailKeepsDefaults) {
     // No table lines: line 2 is the reference mode; the file ends after the dates.
     writeFileBytes("settings.cfg", "/p\n5 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n2024-02-30\n2024-3-1\n");
-    ASSERT_EQ(loadSettings(currentSettingsPlayer()), 0);
-    EXPECT_TRUE(settings().tables.empty());
-    EXPECT_EQ(static_cast<int>(settings().referenceMode), 5);
-    EXPECT_EQ(settings().startDate, localTime(2024, 3, 1));
-    EXPECT_EQ(settings().endDate, localTime(2024, 3, 1));
-    EXPECT_EQ(settings().outputName, "latest");
-    EXPECT_EQ(settings().report, ReportOptions{} = [] {
+    const Expected<Settings> loaded = load();
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->tables.empty());
+    EXPECT_EQ(static_cast<int>(loaded->referenceMode), 5);
+    EXPECT_EQ(loaded->startDate, localTime(2024, 3, 1));
+    EXPECT_EQ(loaded->endDate, localTime(2024, 3, 1));
+    EXPECT_EQ(loaded->outputName, "latest");
+    EXPECT_EQ(loaded->report, ReportOptions{} = [] {
         ReportOptions options;
         options.lampAssistEasy = options.lampFailed = options.mergeFcAndAbove = true;
         return options;
@@ -154,18 +159,20 @@ TEST_F(SettingsTest, BmzDefaultsToItsOwnOutputNameAndKeepsAnyTablePath) {
     std::filesystem::create_directories("bmz");
     writeFileBytes("bmz/settings.cfg", "/p\nInsane\thttps://example.com/table.html\n\n1 " +
                                            std::string(15 * 2, ' ') + "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n");
-    ASSERT_EQ(loadSettings(currentSettingsPlayer()), 0);
-    ASSERT_EQ(settings().tables.size(), 1u);
-    EXPECT_EQ(settings().tables[0].path, "https://example.com/table.html");
-    EXPECT_EQ(settings().outputName, "latest_bmz");
-    EXPECT_EQ(settings().referenceMode, ReferenceMode::LastLaunch);
+    const Expected<Settings> loaded = load();
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->tables.size(), 1u);
+    EXPECT_EQ(loaded->tables[0].path, "https://example.com/table.html");
+    EXPECT_EQ(loaded->outputName, "latest_bmz");
+    EXPECT_EQ(loaded->referenceMode, ReferenceMode::LastLaunch);
 }
 
 TEST_F(SettingsTest, MissingTableFilesAreExcludedAndAllMissingWarns) {
     writeFileBytes("settings.cfg", cfg({"/p", "A\t/gone/a.bmt", "B\t/gone/b.bmt", "0", kFlags15, "2024-01-01",
                                         "2024-01-02"}));
-    ASSERT_EQ(loadSettings(currentSettingsPlayer()), 0);
-    EXPECT_TRUE(settings().tables.empty());
+    const Expected<Settings> loaded = load();
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->tables.empty());
     EXPECT_TRUE(log.contains("[INFO] Table file not found, excluded: /gone/a.bmt\n"));
     const auto warnings = takeWarnings();
     ASSERT_EQ(warnings.size(), 1u);
@@ -174,8 +181,10 @@ TEST_F(SettingsTest, MissingTableFilesAreExcludedAndAllMissingWarns) {
 
 TEST_F(SettingsTest, MissingFileReportsItsErrnoAndAppliesAutoCloseOverride) {
     processSettings().autoCloseOverride = 1;
-    EXPECT_EQ(loadSettings(currentSettingsPlayer()), ENOENT);
-    EXPECT_TRUE(settings().autoClose);
+    const Expected<Settings> loaded = load();
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.failure().status, std::error_code(ENOENT, std::generic_category()));
+    EXPECT_TRUE(settingsWithoutFile(currentSettingsPlayer(), 1).autoClose);
     EXPECT_TRUE(log.contains("[ERROR] Failed to open cfg file.\n"));
 }
 
@@ -190,12 +199,22 @@ TEST_F(SettingsTest, BadDatesStopTheLoadWithTheirOwnError) {
         SCOPED_TRACE(c.date);
         writeFileBytes("settings.cfg", cfg({"/p", "0", kFlags15, c.date, "2024-01-01"}));
         try {
-            loadSettings(currentSettingsPlayer());
+            static_cast<void>(load());
             ADD_FAILURE() << "no error";
         } catch (const SettingsDateError& error) {
             EXPECT_EQ(error.code(), c.code);
         }
     }
+}
+
+TEST_F(SettingsTest, ASwitchGoesOnWithWhatWasReadBeforeABadDate) {
+    writeFileBytes("settings.cfg", cfg({"/p", "3", kFlags15, "2024-13-01", "2024-01-01"}));
+    const SwitchedSettings switched = reloadSettings(currentSettingsPlayer(), 1);
+    EXPECT_EQ(switched.dateError, "設定ファイル(settings.cfg)の日付が不正です: 2024-13-01");
+    EXPECT_EQ(switched.settings.playerFolder, "/p");
+    EXPECT_EQ(static_cast<int>(switched.settings.referenceMode), 3);
+    EXPECT_FALSE(switched.settings.autoClose);
+    EXPECT_TRUE(takeWarnings().empty());
 }
 
 TEST_F(SettingsTest, DamagedFilesNeverCrashAndLoadWhatTheyCan) {
@@ -210,28 +229,24 @@ TEST_F(SettingsTest, DamagedFilesNeverCrashAndLoadWhatTheyCan) {
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
-        settings() = defaultSettings();
         writeFileBytes("settings.cfg", text);
-        try {
-            loadSettings(currentSettingsPlayer());
-        } catch (const SettingsDateError&) {
-        }
-        EXPECT_TRUE(isValidUtf8(settings().outputName));
-        for (const DifficultyTable& table : settings().tables) EXPECT_TRUE(isValidUtf8(table.name));
+        const SwitchedSettings read = reloadSettings(currentSettingsPlayer(), -1);
+        EXPECT_TRUE(isValidUtf8(read.settings.outputName));
+        for (const DifficultyTable& table : read.settings.tables) EXPECT_TRUE(isValidUtf8(table.name));
     }
 }
 
 TEST_F(SettingsTest, SaveWritesBothFilesAndTheRange) {
     std::filesystem::create_directories("player");
-    processSettings().selectedTables = {{"T", "/t.bmt"}};
+    const std::vector<DifficultyTable> chosen = {{"T", "/t.bmt"}};
     SettingsForm form = formFor((folder.path() / "player").string());
     form.outputName = "  a/b:c  ";
     form.autoClose = true;
     form.checkedReference = ReferenceMode::Range;
     std::optional<std::string> shown;
-    ASSERT_TRUE(saveSettings(form, currentSettingsPlayer(), showInDialog, &shown));
+    ASSERT_TRUE(saveSettings(form, chosen, settings(), currentSettingsPlayer(), showInDialog, &shown));
     EXPECT_EQ(shown, "a_b_c");
-    EXPECT_EQ(settings().tables, processSettings().selectedTables);
+    EXPECT_EQ(settings().tables, chosen);
     EXPECT_EQ(settings().rangeStart, localTime(2024, 3, 1));
     EXPECT_EQ(settings().rangeEnd, localTime(2024, 3, 3, 23, 59, 59));
     EXPECT_EQ(settings().endDate, localTime(2024, 3, 3, 9, 0));
@@ -244,7 +259,7 @@ TEST_F(SettingsTest, SaveWritesBothFilesAndTheRange) {
 
 TEST_F(SettingsTest, SaveRefusesAMissingPlayerFolderWithTheBackendsMessage) {
     processSettings().backend = Backend::BMZ;
-    ASSERT_FALSE(saveSettings(formFor("/no/such/folder"), currentSettingsPlayer(), showInDialog));
+    ASSERT_FALSE(saveSettings(formFor("/no/such/folder"), {}, settings(), currentSettingsPlayer(), showInDialog));
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].caption, "エラー");
     EXPECT_EQ(platform.boxes[0].text.rfind("BMZのプロファイルフォルダ(data/profiles/<プロファイル名>)へのパス", 0), 0u);
@@ -252,7 +267,7 @@ TEST_F(SettingsTest, SaveRefusesAMissingPlayerFolderWithTheBackendsMessage) {
 
     SettingsForm noEdit = formFor("");
     noEdit.playerFolder.reset();
-    EXPECT_FALSE(saveSettings(noEdit, currentSettingsPlayer(), showInDialog));
+    EXPECT_FALSE(saveSettings(noEdit, {}, settings(), currentSettingsPlayer(), showInDialog));
     EXPECT_TRUE(log.contains("[ERROR] Editbox IDC_EDIT1 Not Found in Tab1.\n"));
 }
 
@@ -262,7 +277,8 @@ TEST_F(SettingsTest, UnwritableFolderWarnsAndKeepsTheSavedFile) {
     {
         const RemovedWorkingFolder nowhere;
         ASSERT_TRUE(
-            saveSettings(formFor((folder.path() / "player").string()), currentSettingsPlayer(), showInDialog));
+            saveSettings(formFor((folder.path() / "player").string()), {}, settings(), currentSettingsPlayer(),
+                                 showInDialog));
     }
     EXPECT_EQ(readFileBytes("settings.cfg"), "previous");
     ASSERT_EQ(platform.boxes.size(), 2u);
@@ -275,10 +291,11 @@ TEST_F(SettingsTest, UnwritableFolderWarnsAndKeepsTheSavedFile) {
 TEST_F(SettingsTest, ReferenceModeWithoutCheckedRadioIsWrittenBackUnchanged) {
     std::filesystem::create_directories("player");
     settings().referenceMode = static_cast<ReferenceMode>(5);
-    ASSERT_TRUE(saveSettings(formFor((folder.path() / "player").string()), currentSettingsPlayer(), showInDialog));
-    settings() = defaultSettings();
-    ASSERT_EQ(loadSettings(currentSettingsPlayer()), 0);
-    EXPECT_EQ(static_cast<int>(settings().referenceMode), 5);
+    ASSERT_TRUE(saveSettings(formFor((folder.path() / "player").string()), {}, settings(), currentSettingsPlayer(),
+                                 showInDialog));
+    const Expected<Settings> loaded = load();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(static_cast<int>(loaded->referenceMode), 5);
 }
 
 TEST_F(SettingsTest, BmzDataFilesLiveInTheirOwnFolder) {

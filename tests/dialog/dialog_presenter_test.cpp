@@ -56,7 +56,7 @@ TEST_F(DialogPresenterTest, StartShowsTheLoadedSettingsAndTakesThemAsSaved) {
     settings().startDate = localTime(2024, 3, 1, 13, 5);
     settings().endDate = localTime(2024, 3, 9, 8);
     settings().outputName = "week_{s_d}";
-    processSettings().selectedTables = {{"Satellite", "s.bmt"}, {"Insane", "i.bmt"}};
+    settings().tables = {{"Satellite", "s.bmt"}, {"Insane", "i.bmt"}};
 
     presenter.start();
 
@@ -96,7 +96,7 @@ TEST_F(DialogPresenterTest, StartSearchesTheSavedFolderWhenItExists) {
 
 TEST_F(PlayerPresenterTest, WhatTheViewShowsIsSavedAndLoadedBackUnchanged) {
     writeFileBytes("i.bmt", gzipBytes(R"({"name": "Insane"})"));
-    processSettings().selectedTables = {{"Insane", "i.bmt"}};
+    settings().tables = {{"Insane", "i.bmt"}};
     presenter.start();
     const std::string atStart = presenter.settingsTextFromControls();
 
@@ -130,7 +130,7 @@ TEST_F(PlayerPresenterTest, WhatTheViewShowsIsSavedAndLoadedBackUnchanged) {
 
     // What was saved comes back into a new view as it was shown.
     resetProcessSettings();
-    ASSERT_EQ(loadSettings(currentSettingsPlayer()), 0);
+    ASSERT_TRUE(readSettingsIntoProcess());
     FakeDialogView reloaded;
     DialogPresenter again(reloaded);
     again.start();
@@ -214,7 +214,7 @@ TEST_F(DialogPresenterTest, TheBackendSwitchAsksFirstAndLoadsTheOtherSettings) {
         std::filesystem::remove("common.cfg");
         platform.boxes.clear();
         settings().playerFolder = install.playerFolder.string();
-        processSettings().selectedTables = {{"Insane", "i.bmt"}};
+        settings().tables = {{"Insane", "i.bmt"}};
         FakeDialogView window;
         DialogPresenter dialog(window);
         dialog.start();
@@ -307,7 +307,7 @@ TEST_F(DialogPresenterTest, TablesMoveBetweenTheFoundAndTheChosenList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        processSettings().selectedTables = {{"A", "A.bmt"}, {"B", "B.bmt"}, {"C", "C.bmt"}};
+        settings().tables = {{"A", "A.bmt"}, {"B", "B.bmt"}, {"C", "C.bmt"}};
         FakeDialogView window;
         DialogPresenter dialog(window);
         dialog.start();

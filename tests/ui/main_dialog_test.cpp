@@ -140,7 +140,7 @@ TEST_F(MainDialogTest, TheControlsTextIsTheSameTwiceAfterStartAndAfterASave) {
     BeatorajaInstall install;
     settings().playerFolder = install.playerFolder.string();
     settings().outputName = "  spaced name  ";
-    processSettings().selectedTables = {{"Insane", "i.bmt"}};
+    settings().tables = {{"Insane", "i.bmt"}};
     auto dialog = openDialog();
     const std::string atStart = dialog->presenter().settingsTextFromControls();
     EXPECT_EQ(dialog->presenter().settingsTextFromControls(), atStart);
@@ -227,7 +227,7 @@ TEST_F(MainDialogTest, UncheckingEveryItemBoxIsSavedAsSuch) {
     }
     EXPECT_TRUE(saved.showTotalNotes);
     processSettings().current = defaultSettings();
-    ASSERT_EQ(loadSettings(currentSettingsPlayer()), 0);
+    ASSERT_TRUE(readSettingsIntoProcess());
     EXPECT_EQ(settings().report, saved);
 }
 
@@ -302,7 +302,7 @@ TEST_F(MainDialogTest, CancelKeepsTheBackendAndEveryControl) {
 }
 
 TEST_F(MainDialogTest, YesWithAFailingSaveKeepsTheBackendAndReloadsNothing) {
-    processSettings().selectedTables = {{"Insane", "i.bmt"}};
+    settings().tables = {{"Insane", "i.bmt"}};
     auto dialog = openDialog();
     folderEdit(*dialog)->setText("/no/such/player");
     outputNameEdit(*dialog)->setText("kept");
@@ -356,7 +356,7 @@ TEST_F(MainDialogTest, NoLoadsTheOtherBackendsSettingsOrItsDefaults) {
                     "2024-01-01\r\n2024-01-02\r\n0 1 0 0 1 0 0 1 0\r\nbmz_week\r\n1\r\n");
         }
         settings().playerFolder = "/games/beatoraja/player/player1";
-        processSettings().selectedTables = {{"Satellite", "s.bmt"}, {"Overjoy", "o.bmt"}};
+        settings().tables = {{"Satellite", "s.bmt"}, {"Overjoy", "o.bmt"}};
         auto dialog = openDialog();
         auto* page = child<CTab1Page1Dlg>(*dialog, "playerPage");
         dialog->presenter().foundTables() = {{"Satellite", "s.bmt"}};
@@ -467,7 +467,7 @@ TEST_F(MainDialogTest, ClosingWithUnsavedChangesAsksFirst) {
         EXPECT_EQ(dialog->isVisible(), !c.closed);
         EXPECT_EQ(std::filesystem::exists("settings.cfg"), c.saved);
         if (c.saved) {
-            EXPECT_EQ(loadSettings(currentSettingsPlayer()), 0);
+            EXPECT_TRUE(readSettingsIntoProcess());
             EXPECT_TRUE(settings().autoClose);
         }
         settings().autoClose = false;

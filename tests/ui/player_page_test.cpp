@@ -59,7 +59,7 @@ protected:
     // A dialog whose chosen list holds `names` (paths "<name>.bmt"), line `selected` selected.
     std::unique_ptr<CLampwrightDlg> pageWithChosen(const std::vector<std::string>& names, int selected) {
         for (const std::string& name : names)
-            processSettings().selectedTables.push_back({name, name + ".bmt"});
+            settings().tables.push_back({name, name + ".bmt"});
         auto page = openPage();
         auto* chosen = child<QListWidget>(*page, "chosenTablesList");
         if (selected >= 0) chosen->setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
@@ -80,7 +80,7 @@ TEST_F(PlayerPageTest, StartsFromTheLiveSettings) {
     settings().referenceMode = ReferenceMode::LastLaunch;
     settings().startDate = localTime(2024, 3, 1, 13, 5);
     settings().endDate = localTime(2024, 3, 9, 8);
-    processSettings().selectedTables = {{"Satellite", "s.bmt"}, {"Insane", "i.bmt"}};
+    settings().tables = {{"Satellite", "s.bmt"}, {"Insane", "i.bmt"}};
     auto page = openPage();
 
     EXPECT_EQ(child<QLineEdit>(*page, "playerFolderEdit")->text(), "/games/beatoraja/player/player1");
@@ -181,7 +181,7 @@ TEST_F(PlayerPageTest, MovingSwapsTheLineAndTheTableAndStopsAtTheEnds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        processSettings().selectedTables.clear();
+        settings().tables.clear();
         auto page = pageWithChosen({"A", "B", "C"}, c.selected);
         QTest::mouseClick(child<QPushButton>(*page, c.button), Qt::LeftButton);
         const auto* chosen = child<QListWidget>(*page, "chosenTablesList");
@@ -209,7 +209,7 @@ TEST_F(PlayerPageTest, RemovingSelectsTheLineThatTookItsPlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        processSettings().selectedTables.clear();
+        settings().tables.clear();
         auto page = pageWithChosen(c.before, c.selected);
         QTest::mouseClick(child<QPushButton>(*page, "removeTableButton"), Qt::LeftButton);
         EXPECT_EQ(selectedNames(*page), c.after);
@@ -236,7 +236,7 @@ TEST_F(PlayerPageTest, KeysInTheListsAddAndRemove) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        processSettings().selectedTables.clear();
+        settings().tables.clear();
         auto page = pageWithChosen({"A"}, 0);
         findTables(*page, {{"B", "B.bmt"}});
         child<QListWidget>(*page, "foundTablesList")->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <string>
 
-#include "config/settings.h"
 #include "sources/beatoraja/beatoraja_schema.h"
 #include "support/fixtures.h"
 
@@ -25,12 +24,6 @@ struct BeatorajaInstall {
         runSql(scoreDb, kScoreSchema);
     }
 };
-
-// The live settings and backend at their defaults, beatoraja.
-inline void resetProcessSettings() {
-    processSettings() = ProcessSettings{};
-    settings() = defaultSettings();
-}
 
 // A lower-case hex hash of `length` characters, distinct per `seed`.
 inline std::string fakeHash(int seed, std::size_t length = 64) {
