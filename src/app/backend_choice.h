@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/registry.h"
 #include "config/settings.h"
 #include "pipeline/run_context.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "backends/registry.h"
 
 // What the command line asks for. Options begin with "-" or "/" and are compared without
 // regard to case; anything else is ignored. "--help" and "--version" are also accepted with

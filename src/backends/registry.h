@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +10,10 @@
 
 #include "config/settings.h"
 #include "sources/player_backend.h"
+
+// A player the program reads, by its place in the registry; players registered after the
+// built-in two are numbered on from them.
+enum class Backend : std::int32_t { beatoraja = 0, BMZ = 1 };
 
 // One player whose records the program reads: the names it goes by in the working folder, on
 // the command line and in the dialog, and how its reader is made. A new player is one folder

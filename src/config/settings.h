@@ -13,10 +13,6 @@
 #include "model/period.h"
 #include "tables/difficulty_table.h"
 
-// A player the program reads, by its place in the registry of players (backends/registry.h);
-// players registered after the built-in two are numbered on from them.
-enum class Backend : std::int32_t { beatoraja = 0, BMZ = 1 };
-
 
 // The report choices of the options page.
 struct ReportOptions {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/registry.h"
 #include "config/settings.h"
 #include "demo_catalog.h"
 #include "demo_plays.h"
