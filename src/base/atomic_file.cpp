@@ -61,7 +61,7 @@ int removeStaleTemporaryFiles(const std::filesystem::path& folder) {
 
 AtomicFile::AtomicFile(std::filesystem::path target) : m_target(std::move(target)) {
     for (int attempt = 0; attempt < kNameAttempts && !m_file.isOpen(); ++attempt) {
-        m_temporary = m_target.parent_path() / temporaryName();
+        m_temporary = m_target.parent_path() / os::pathFromUtf8(temporaryName());
         std::error_code error;
         m_file = os::File::createNew(m_temporary, error);
         if (!m_file.isOpen() && error != std::errc::file_exists) break;

@@ -10,21 +10,23 @@
 #include "base/log.h"
 #include "base/user_error.h"
 #include "base/whole_file.h"
+#include "os/utf8_path.h"
 
 namespace {
 
 // A folder or a device where a database should be (a mistyped "songpath", say) is a setting to
 // fix, not a player that has the file open.
 void requireFile(const std::filesystem::path& path, const char* missingMessage, const std::string& name) {
-    if (!existsOrThrow(path)) throw UserError(missingMessage + path.string());
+    if (!existsOrThrow(path)) throw UserError(missingMessage + os::utf8FromPath(path));
     if (const std::string reason = notRegularFileReason(path); !reason.empty()) {
-        throw UserError(name + " は" + reason + "。パスの設定を確認してください。\n" + path.string());
+        throw UserError(name + " は" + reason + "。パスの設定を確認してください。\n" +
+                        os::utf8FromPath(path));
     }
 }
 
 [[noreturn]] void raiseReadFailure(const char* message, const std::filesystem::path& path,
                                    const FetchStatus& status) {
-    throw UserError(message + path.string() + "\n(" + status.message() + ")");
+    throw UserError(message + os::utf8FromPath(path) + "\n(" + status.message() + ")");
 }
 
 }  // namespace
@@ -96,7 +98,7 @@ FetchStatus fetchDelta(const PlayerBackend& backend, const PlayerFiles& files, b
     logBlankLine();
     logLine(LogTag::Info, "Start fetching delta");
     const PlayerTexts& texts = backend.texts();
-    requireFile(files.scoreLog, texts.scoreLogMissing, files.scoreLog.filename().string());
+    requireFile(files.scoreLog, texts.scoreLogMissing, os::utf8FromPath(files.scoreLog.filename()));
     requireFile(files.songDb, texts.songDatabaseMissing, texts.songDatabaseName);
 
     UpdateLog log;

@@ -11,6 +11,7 @@
 #include "base/user_error.h"
 #include "base/warnings.h"
 #include "config/output_name.h"
+#include "os/utf8_path.h"
 #include "pipeline/delta_assembly.h"
 #include "pipeline/full_history.h"
 #include "report/report_page.h"
@@ -19,7 +20,7 @@
 namespace {
 
 void openPage(const std::string& fileName) {
-    const OpenResult result = platform().openWithAssociatedProgram(fileName);
+    const OpenResult result = platform().openWithAssociatedProgram(os::pathFromUtf8(fileName));
     if (result.opened) return;
     logLine(LogTag::Error, "Failed to open HTML. Error code: ", result.code);
     addWarning("生成したHTMLをブラウザで開けませんでした: " + fileName);
@@ -29,12 +30,14 @@ void openPage(const std::string& fileName) {
 
 PlayerFiles checkedPlayerFiles(Settings& current, const PlayerBackend& backend) {
     const PlayerTexts& texts = backend.texts();
-    PlayerFiles files{current.playerFolder, backend.scoreLogPath(current.playerFolder), {}};
+    const std::filesystem::path folder = os::pathFromUtf8(current.playerFolder);
+    PlayerFiles files{folder, backend.scoreLogPath(folder), {}};
     const std::filesystem::path statisticsPath = backend.scoreDatabasePath(files.folder);
 
     if (current.playerFolder.empty() || !existsOrThrow(files.folder))
         throw UserError(texts.playerFolderMissing + current.playerFolder);
-    if (!existsOrThrow(statisticsPath)) throw UserError(texts.statisticsMissing + statisticsPath.string());
+    if (!existsOrThrow(statisticsPath))
+        throw UserError(texts.statisticsMissing + os::utf8FromPath(statisticsPath));
     current.tables = backend.usableTables(std::move(current.tables));
 
     // The installation's configuration is read only once the player folder is known to be there.
@@ -88,9 +91,9 @@ ReportMap readPeriodImprovements(const Settings& current, RunContext& run, const
 }
 
 std::string resolvedOutputName(const Settings& current, const RunContext& run, const PlayerBackend& backend) {
-    return resolveOutputName(current.outputName, reportedPeriod(current, run),
-                             defaultOutputName(backend.texts().fileSuffix),
-                             [&] { return backend.newestStatisticsDate(current.playerFolder); });
+    return resolveOutputName(
+        current.outputName, reportedPeriod(current, run), defaultOutputName(backend.texts().fileSuffix),
+        [&] { return backend.newestStatisticsDate(os::pathFromUtf8(current.playerFolder)); });
 }
 
 void resolveRunOutputName(const Settings& current, RunContext& run, const PlayerBackend& backend) {
@@ -100,5 +103,5 @@ void resolveRunOutputName(const Settings& current, RunContext& run, const Player
 }
 
 void savePlayerSnapshot(const Settings& current, const PlayerBackend& backend) {
-    backend.saveSnapshot(current.playerFolder);
+    backend.saveSnapshot(os::pathFromUtf8(current.playerFolder));
 }

@@ -11,6 +11,7 @@
 #include "base/text_encoding.h"
 #include "base/warnings.h"
 #include "os/folders.h"
+#include "os/utf8_path.h"
 #include "tables/course_cache.h"
 
 namespace {
@@ -32,7 +33,7 @@ void saveCourses(std::vector<CourseEntry>& courses) {
 // The folder the edit names where it is one, else the user's home folder: near a player either
 // way, where the program's own working folder seldom is.
 std::filesystem::path pickerStart(const std::string& editText) {
-    const std::filesystem::path typed = trimUnicodeSpace(editText);
+    const std::filesystem::path typed = os::pathFromUtf8(trimUnicodeSpace(editText));
     std::error_code error;
     if (!typed.empty() && std::filesystem::is_directory(typed, error)) return typed;
     const std::optional<std::filesystem::path> home = os::homeFolder();
@@ -50,7 +51,7 @@ void showFoundTables(TableSearchPage& page, const TableSearchResult& result) {
 
 void browseTables(TableSearchPage& page, const PlayerBackend& backend, std::vector<DifficultyTable>& found) {
     if (const auto folder = platform().pickFolder("フォルダを選択してください", pickerStart(page.folderEditText()))) {
-        page.setPlayerFolder(folder->string());
+        page.setPlayerFolder(os::utf8FromPath(*folder));
         page.refreshControls();
     }
     searchTables(page, backend, page.playerFolder(), SearchButton::Browse, found);

@@ -9,6 +9,7 @@
 #include "base/log.h"
 #include "base/user_error.h"
 #include "base/warnings.h"
+#include "os/utf8_path.h"
 #include "pipeline/report_run.h"
 #include "report/page_file.h"
 #include "report/report_page.h"
@@ -30,10 +31,10 @@ std::string clearStatusStem(const PlayerBackend& backend) {
 // them shows it again.
 std::vector<TableListing> readListings(const std::vector<DifficultyTable>& chosen, const std::filesystem::path& songDb,
                                        const PlayerBackend& backend) {
-    const std::filesystem::path cache = clearStatusStem(backend) + "_tables.cache";
+    const std::filesystem::path cache = os::pathFromUtf8(clearStatusStem(backend) + "_tables.cache");
     const ListingCacheKey key = listingCacheKey(chosen, backend.listingSources(chosen, songDb));
     if (std::optional<std::vector<TableListing>> kept = readListingCache(cache, key.text)) {
-        logLine(LogTag::Info, "The tables and the song data are unchanged; using ", cache.string());
+        logLine(LogTag::Info, "The tables and the song data are unchanged; using ", os::utf8FromPath(cache));
         return std::move(*kept);
     }
     const std::size_t warnings = warningCount();
@@ -64,8 +65,9 @@ void writeClearStatus(Settings current, RunContext run, const PlayerBackend& bac
     const std::string page =
         renderClearStatus(listings, improvements, reportedPeriodText(reportedPeriod(current, run)),
                           clearStatusStem(backend) + ".png");
-    if (!pageCommitted(writeFileAtomically(fileName, page),
-                       {"[ERROR] Failed to write " + fileName + ".", "[ERROR] Failed to open " + fileName + " for writing."})) {
+    if (!pageCommitted(writeFileAtomically(os::pathFromUtf8(fileName), page),
+                       {"[ERROR] Failed to write " + fileName + ".",
+                        "[ERROR] Failed to open " + fileName + " for writing."})) {
         throw UserError(kFailed + fetchFailure(EIO).message());
     }
     logLine(LogTag::Info, "Successfully generated ", fileName);

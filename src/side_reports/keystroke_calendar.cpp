@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/log.h"
+#include "os/utf8_path.h"
 #include "report/page_file.h"
 #include "report/report_text.h"
 #include "side_reports/assets/keystroke_calendar.js.h"
@@ -146,8 +147,9 @@ void appendYear(std::string& page, int year, const CalendarYear& record) {
 
 // A page that could not be written completely leaves the older one in place.
 bool writePage(const std::string& fileName, std::string_view page) {
-    return pageCommitted(writeFileAtomically(fileName, page), {"[ERROR] Failed to write output file: " + fileName,
-                                                                "[ERROR] Cannot open output file: " + fileName});
+    return pageCommitted(
+        writeFileAtomically(os::pathFromUtf8(fileName), page),
+        {"[ERROR] Failed to write output file: " + fileName, "[ERROR] Cannot open output file: " + fileName});
 }
 
 void logCalendarFailure(const std::string& reason) {
@@ -187,7 +189,7 @@ std::string renderCalendar(const CalendarYears& years) {
 bool writeCalendar(const PlayerBackend& backend, const std::filesystem::path& scoreDb) {
     const std::string fileName = calendarFileName(backend);
     try {
-        logLine(LogTag::Info, "Loading play history from Database: ", scoreDb.string());
+        logLine(LogTag::Info, "Loading play history from Database: ", os::utf8FromPath(scoreDb));
         const Expected<CalendarDays> read = backend.readCalendarDays(scoreDb);
         if (!read) {
             logCalendarFailure(read.failure().detail);

@@ -7,6 +7,7 @@
 #include "base/file_checks.h"
 #include "base/log.h"
 #include "model/records.h"
+#include "os/utf8_path.h"
 #include "report/page_file.h"
 #include "report/report_text.h"
 #include "side_reports/assets/playcount_ranking.css.h"
@@ -106,8 +107,9 @@ std::string renderRanking(const std::vector<RankingEntry>& ranking, const SongIn
 
 // A page that could not be written completely leaves the older one in place.
 FetchStatus writePage(const std::string& fileName, std::string_view page) {
-    if (!pageCommitted(writeFileAtomically(fileName, page),
-                       {"[ERROR] Failed to write " + fileName + ".", "[ERROR] Failed to open " + fileName + " for writing."}))
+    if (!pageCommitted(writeFileAtomically(os::pathFromUtf8(fileName), page),
+                       {"[ERROR] Failed to write " + fileName + ".",
+                        "[ERROR] Failed to open " + fileName + " for writing."}))
         return fetchFailure(EIO);
     logLine(LogTag::Info, "Successfully generated ", fileName);
     return fetchSuccess();

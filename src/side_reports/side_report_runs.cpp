@@ -12,6 +12,7 @@
 #include "base/user_error.h"
 #include "base/warnings.h"
 #include "config/settings.h"
+#include "os/utf8_path.h"
 #include "pipeline/report_run.h"
 #include "side_reports/clear_status.h"
 #include "side_reports/keystroke_calendar.h"
@@ -44,33 +45,34 @@ void showBox(const std::string& text, MessageIcon icon) {
 
 // A success message, ending with where the page went.
 std::string writtenText(const char* message, const std::string& fileName) {
-    return std::string(message) + '\n' + absolutePathOf(fileName).string();
+    return std::string(message) + '\n' + os::utf8FromPath(absolutePathOf(os::pathFromUtf8(fileName)));
 }
 
 // An empty ranking or calendar writes nothing, so there may be no page to open.
 void openSidePage(const std::string& fileName) {
-    if (pathExists(fileName)) platform().openWithAssociatedProgram(fileName);
+    const std::filesystem::path page = os::pathFromUtf8(fileName);
+    if (pathExists(page)) platform().openWithAssociatedProgram(page);
 }
 
 // Writes the calendar from `folder`'s score.db; the user message of a failure, nullopt when the
 // page was written or there was nothing to write. An empty folder would name the program's own
 // snapshot score.db in the working folder, so it counts as one without score.db.
 std::optional<std::string> produceCalendar(const PlayerBackend& backend, const std::string& folder) {
-    const std::filesystem::path scoreDb = backend.scoreDatabasePath(folder);
+    const std::filesystem::path scoreDb = backend.scoreDatabasePath(os::pathFromUtf8(folder));
     if (folder.empty() || !pathExists(scoreDb)) return kCalendarScoreDbMissing;
     if (!writeCalendar(backend, scoreDb)) return kCalendarFailed;
     return std::nullopt;
 }
 
 bool isPlayerFolder(const std::string& folder) {
-    return !folder.empty() && pathExists(folder);
+    return !folder.empty() && pathExists(os::pathFromUtf8(folder));
 }
 
 // The ranking from `folder`'s databases; the user message of a failure, nullopt on success.
 // Chosen tables whose files vanished are left out without a word.
 std::optional<std::string> produceRanking(const PlayerBackend& backend, const std::string& folder,
                                           const std::vector<DifficultyTable>& chosen) {
-    const std::filesystem::path playerFolder(folder);
+    const std::filesystem::path playerFolder = os::pathFromUtf8(folder);
     const FetchStatus status = writePlaycountRanking(backend, playerFolder, backend.songDatabasePath(playerFolder),
                                                      backend.usableTables(chosen));
     if (!status) return std::nullopt;
@@ -160,9 +162,10 @@ std::vector<std::filesystem::path> runInstantSidePages(const Settings& current, 
     std::vector<std::string> failures;
     std::vector<std::filesystem::path> pages;
     const auto keepPage = [&](const std::string& fileName) {
-        if (!pathExists(fileName)) return;
-        pages.push_back(std::filesystem::absolute(fileName));
-        if (current.openOutput) platform().openWithAssociatedProgram(fileName);
+        const std::filesystem::path page = os::pathFromUtf8(fileName);
+        if (!pathExists(page)) return;
+        pages.push_back(std::filesystem::absolute(page));
+        if (current.openOutput) platform().openWithAssociatedProgram(page);
     };
     if (requested.calendar) {
         if (const std::optional<std::string> failure = produceCalendar(backend, current.playerFolder)) {

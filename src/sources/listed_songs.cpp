@@ -13,6 +13,7 @@
 #include "base/digest_index.h"
 #include "base/log.h"
 #include "base/text_encoding.h"
+#include "os/utf8_path.h"
 #include "sources/row_range_pass.h"
 #include "sources/sqlite_handle.h"
 
@@ -107,7 +108,7 @@ void takeIntoBest(Standing& best, const Standing& other) {
 }
 
 Failure songDataFailure(FetchStatus status, const std::filesystem::path& songDb) {
-    return {status, "the song data could not be read: " + songDb.string()};
+    return {status, "the song data could not be read: " + os::utf8FromPath(songDb)};
 }
 
 FetchStatus fillInListedCharts(const std::filesystem::path& songDb, SongTable table,
@@ -122,7 +123,7 @@ FetchStatus fillInListedCharts(const std::filesystem::path& songDb, SongTable ta
     const std::string failure = readRowRanges(songDb, {.columns = table.columns, .table = table.name}, ranges,
                                               [&](std::size_t range, sqlite3_stmt* row) { takeSongRow(row, wanted, parts[range]); });
     if (!failure.empty()) {
-        logLine(LogTag::Error, "Failed to read ", songDb.string(), ": ", failure);
+        logLine(LogTag::Error, "Failed to read ", os::utf8FromPath(songDb), ": ", failure);
         return fetchFailure(EIO);
     }
     // Earlier rows first, as one pass in rowid order would keep them.

@@ -17,7 +17,7 @@
 #include "base/text_encoding.h"
 #include "base/warnings.h"
 #include "model/fetch_status.h"
-
+#include "os/utf8_path.h"
 
 namespace {
 
@@ -278,7 +278,7 @@ void warnTableFailure(const DifficultyTable& table, const std::string& reason, s
 
 void warnTableNotOpened(const DifficultyTable& table, std::string_view note) {
     logLine(LogTag::Warn, "Failed to open table file: ", table.path);
-    if (pathExists(table.path)) {
+    if (pathExists(os::pathFromUtf8(table.path))) {
         addWarning("難易度表ファイルを開けませんでした: " + table.name + "\n  " + table.path + std::string(note));
     }
 }

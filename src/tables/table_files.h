@@ -11,6 +11,7 @@
 #include "base/expected.h"
 #include "base/whole_file.h"
 #include "model/clear_status.h"
+#include "os/utf8_path.h"
 #include "tables/course_cache.h"
 #include "tables/difficulty_table.h"
 #include "tables/level_matching.h"
@@ -65,7 +66,7 @@ std::optional<Decoded> readDecodedTable(const DifficultyTable& table,
                                         const std::function<Expected<Decoded>(std::string_view)>& decode,
                                         std::string_view note) {
     try {
-        const std::filesystem::path path(table.path);
+        const std::filesystem::path path = os::pathFromUtf8(table.path);
         const WholeFile file = readTableFile(path);
         if (file.outcome == WholeFile::Refused) {
             warnTableFailure(table, file.reason, note);

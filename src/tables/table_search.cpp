@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "base/text_encoding.h"
 #include "base/warnings.h"
+#include "os/utf8_path.h"
 #include "tables/table_files.h"
 
 namespace {
@@ -15,8 +16,8 @@ constexpr const char* kTableNotListed = "難易度表を読み込めませんで
 
 void reportUnreadableTable(const std::filesystem::path& file, const char* message, SearchButton button) {
     logLine(LogTag::Error, "An exception occurred while loading the difficulty table: ", message);
-    if (button == SearchButton::Browse) logLine(LogTag::Error, "table name: ", file.string());
-    addWarning(kTableNotListed + file.filename().string() + "\n  " + message);
+    if (button == SearchButton::Browse) logLine(LogTag::Error, "table name: ", os::utf8FromPath(file));
+    addWarning(kTableNotListed + os::utf8FromPath(file.filename()) + "\n  " + message);
 }
 
 // One ".bmt" file: found when it decodes and has a name; its courses are collected either way.
@@ -26,7 +27,7 @@ void addTableFile(const std::filesystem::path& file, TableSearchResult& result, 
     try {
         const WholeFile table = readTableFile(file);
         if (table.outcome == WholeFile::NotOpened) {
-            logLine(LogTag::Info, "Failed to open file: ", file.string());
+            logLine(LogTag::Info, "Failed to open file: ", os::utf8FromPath(file));
             return;
         }
         if (table.outcome == WholeFile::Refused) {
@@ -38,7 +39,7 @@ void addTableFile(const std::filesystem::path& file, TableSearchResult& result, 
             reportUnreadableTable(file, name.failure().detail.c_str(), button);
             return;
         }
-        result.found.push_back(foundTable(*name, file.string()));
+        result.found.push_back(foundTable(*name, os::utf8FromPath(file)));
     } catch (const std::bad_alloc& failure) {
         // A table too large for the memory left is left out like one that does not decode.
         reportUnreadableTable(file, failure.what(), button);
@@ -60,12 +61,13 @@ DifficultyTable foundTable(const std::string& name, const std::string& path) { r
 TableSearchResult searchTableFolder(const std::filesystem::path& tableFolder, SearchButton button) {
     TableSearchResult result;
     result.showWarnings = true;
-    logLine(LogTag::Info, "table_path: ", tableFolder.string());
+    logLine(LogTag::Info, "table_path: ", os::utf8FromPath(tableFolder));
     try {
         addTableFiles(tableFolder, result, button);
         result.status = kSearchDone;
         if (result.found.empty()) {
-            logLine(LogTag::Detail, "[", tableFolder.string(), "] に .bmtファイルがあるか確認してください");
+            logLine(LogTag::Detail, "[", os::utf8FromPath(tableFolder),
+                    "] に .bmtファイルがあるか確認してください");
             result.status = kNoTablesFound;
         }
     } catch (const std::filesystem::filesystem_error& failure) {

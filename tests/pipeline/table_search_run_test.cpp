@@ -10,6 +10,7 @@
 #include "backends/registry.h"
 #include "base/warnings.h"
 #include "config/settings.h"
+#include "os/utf8_path.h"
 #include "support/captured_log.h"
 #include "support/file_system_faults.h"
 #include "support/fixtures.h"
@@ -209,6 +210,23 @@ TEST_F(TableSearchTest, EmptyPlayerFolderSearchesTheWorkingFoldersTableFolder) {
     writeFileBytes("table/t.bmt", gzipBytes(tableJson("Overjoy")));
     searchTables(page, playerBackend(backend), "", SearchButton::Reload, found);
     EXPECT_EQ(found, (std::vector<DifficultyTable>{{"Overjoy", "table/t.bmt"}}));
+}
+
+TEST_F(TableSearchTest, JapaneseTableFolderAndFileNamesAreFoundAndNamedInUtf8) {
+    writeFileBytes("beatoraja/config_sys.json", "{\"tablepath\": \"難易度表\"}");
+    writeFileBytes(os::pathFromUtf8("beatoraja/難易度表/発狂BMS難易度表.bmt"), gzipBytes(tableJson("発狂")));
+    writeFileBytes(os::pathFromUtf8("beatoraja/難易度表/★壊れた表.bmt"), "not gzip");
+
+    searchTables(page, playerBackend(backend), kPlayerFolder, SearchButton::Browse, found);
+
+    const std::vector<DifficultyTable> expected = {{"発狂", "beatoraja/難易度表/発狂BMS難易度表.bmt"}};
+    EXPECT_EQ(found, expected);
+    // The text the search hands out names the file again when a run reads the table.
+    EXPECT_EQ(playerBackend(backend).usableTables(found), expected);
+    EXPECT_TRUE(log.contains("[INFO] table_path: beatoraja/難易度表\n")) << log.text();
+    EXPECT_TRUE(log.contains("[ERROR] table name: beatoraja/難易度表/★壊れた表.bmt\n")) << log.text();
+    EXPECT_EQ(boxText(), std::string(kTableSearchWarningsHeading) + "・" + kUnreadable +
+                             "★壊れた表.bmt\n  inflate failed\n\n");
 }
 
 TEST_F(TableSearchTest, SearchesTheTableFolderTheInstallationsConfigurationNames) {

@@ -2,6 +2,7 @@
 
 
 #include "base/log.h"
+#include "os/utf8_path.h"
 #include "sources/beatoraja/clear_standings.h"
 #include "sources/beatoraja/installation_config.h"
 #include "sources/beatoraja/player_activity.h"
@@ -44,13 +45,14 @@ std::filesystem::path BeatorajaBackend::scoreDatabasePath(const std::filesystem:
 
 std::filesystem::path BeatorajaBackend::songDatabasePath(const std::filesystem::path& playerFolder) const {
     std::filesystem::path songData = readInstallationPaths(playerFolder).songDatabase;
-    logLine(LogTag::Info, "songdata_path: ", songData.string());
+    logLine(LogTag::Info, "songdata_path: ", os::utf8FromPath(songData));
     return songData;
 }
 
 // A table file whose existence cannot even be tested counts as gone.
 std::vector<DifficultyTable> BeatorajaBackend::usableTables(std::vector<DifficultyTable> chosen) const {
-    std::erase_if(chosen, [](const DifficultyTable& table) { return !pathExists(table.path); });
+    std::erase_if(chosen,
+                  [](const DifficultyTable& table) { return !pathExists(os::pathFromUtf8(table.path)); });
     return chosen;
 }
 
@@ -93,7 +95,7 @@ Expected<CalendarDays> BeatorajaBackend::readCalendarDays(const std::filesystem:
 }
 
 TableSearchResult BeatorajaBackend::searchTables(const std::string& playerFolder, SearchButton button) const {
-    return searchTableFolder(readInstallationPaths(playerFolder).tableFolder, button);
+    return searchTableFolder(readInstallationPaths(os::pathFromUtf8(playerFolder)).tableFolder, button);
 }
 
 std::vector<LevelMap> BeatorajaBackend::readLevelMaps(const std::vector<DifficultyTable>& tables,
@@ -111,7 +113,7 @@ Expected<std::vector<TableListing>> BeatorajaBackend::readTableListings(const st
 std::vector<std::filesystem::path> BeatorajaBackend::listingSources(const std::vector<DifficultyTable>& tables,
                                                                     const std::filesystem::path& songDb) const {
     std::vector<std::filesystem::path> sources;
-    for (const DifficultyTable& table : tables) sources.emplace_back(table.path);
+    for (const DifficultyTable& table : tables) sources.push_back(os::pathFromUtf8(table.path));
     sources.push_back(songDb);
     return sources;
 }

@@ -11,6 +11,7 @@
 #include "base/file_checks.h"
 #include "base/digest_index.h"
 #include "base/log.h"
+#include "os/utf8_path.h"
 #include "sources/beatoraja/beatoraja_database.h"
 #include "sources/listed_songs.h"
 #include "tables/table_files.h"
@@ -26,7 +27,7 @@ constexpr SongTable kSongTable{"song", "md5, sha256, title, subtitle, notes"};
 
 FetchStatus openOrFail(const std::filesystem::path& path, SqliteConnection& db) {
     if (openBeatorajaDatabase(path, db) == SQLITE_OK) return fetchSuccess();
-    logLine(LogTag::Error, "Failed to open ", path.string(), ": ", sqliteErrorMessage(db.get()));
+    logLine(LogTag::Error, "Failed to open ", os::utf8FromPath(path), ": ", sqliteErrorMessage(db.get()));
     return fetchFailure(EIO);
 }
 
@@ -78,7 +79,7 @@ FetchStatus readBestScores(const std::filesystem::path& scoreDb, const DigestInd
         standing.notes = std::max(standing.notes, columnInt(row, 4));
     });
     if (result == SQLITE_DONE) return fetchSuccess();
-    logLine(LogTag::Error, "Failed to read ", scoreDb.string(), ": ", sqliteErrorMessage(db.get()));
+    logLine(LogTag::Error, "Failed to read ", os::utf8FromPath(scoreDb), ": ", sqliteErrorMessage(db.get()));
     return fetchFailure(EIO);
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/log.h"
 #include "base/whole_file.h"
+#include "os/utf8_path.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::optional<std::filesystem::path> configFileOf(const std::filesystem::path& r
 
 // beatoraja resolves its paths against its own folder, the installation root.
 std::filesystem::path resolvedAgainst(const std::filesystem::path& root, std::string_view configured) {
-    const std::filesystem::path path(configured);
+    const std::filesystem::path path = os::pathFromUtf8(configured);
     return path.is_absolute() ? path : root / path;
 }
 
@@ -60,7 +61,8 @@ InstallationPaths readInstallationPaths(const std::filesystem::path& playerFolde
         failure = error ? simdjson::error_message(error) : "";
     }
     if (!failure.empty()) {
-        logLine(LogTag::Warn, "Cannot read ", file->string(), " (", failure, "); using beatoraja's default paths");
+        logLine(LogTag::Warn, "Cannot read ", os::utf8FromPath(*file), " (", failure,
+                "); using beatoraja's default paths");
         return paths;
     }
     applyPath(config, "songpath", root, paths.songDatabase);

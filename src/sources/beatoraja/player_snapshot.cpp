@@ -16,6 +16,7 @@
 #include "base/saturating.h"
 #include "base/warnings.h"
 #include "model/fetch_status.h"
+#include "os/utf8_path.h"
 #include "sources/beatoraja/beatoraja_database.h"
 
 namespace {
@@ -313,7 +314,7 @@ void copyNewestRow(sqlite3* source, sqlite3* snapshots) {
 
 void saveBeatorajaSnapshot(const std::filesystem::path& playerFolder, const DataFile& snapshotFile) {
     const std::filesystem::path sourcePath = playerFolder / "score.db";
-    logLine(LogTag::Info, "Trying to open original score.db (path -> ", sourcePath.string(), ")");
+    logLine(LogTag::Info, "Trying to open original score.db (path -> ", os::utf8FromPath(sourcePath), ")");
     SqliteConnection source;
     const int openedSource = openBeatorajaDatabase(sourcePath, source);
     if (openedSource != SQLITE_OK) {
@@ -342,17 +343,19 @@ PlayerTotals readPlayerTotals(const std::filesystem::path& scoreDbPath, const Da
     logLine(LogTag::Info, "Start note count calculation");
     SqliteConnection db;
     if (openBeatorajaDatabase(scoreDbPath, db) != SQLITE_OK) {
-        logLine(LogTag::Error, "Database connection error (", scoreDbPath.string(), "): ", sqliteErrorMessage(db.get()));
+        logLine(LogTag::Error, "Database connection error (", os::utf8FromPath(scoreDbPath),
+                "): ", sqliteErrorMessage(db.get()));
         addWarning("score.db を開けなかったため、プレイ数・ノーツ数の統計は表示できません。\n  " +
-                   scoreDbPath.string());
+                   os::utf8FromPath(scoreDbPath));
         return {};
     }
     StateReader reader(db.get());
     const PlayerTotals totals = totalsOf(reader, period, snapshotFile, found);
     if (!reader.failed()) return totals;
-    logLine(LogTag::Error, "Cannot read the statistics of ", scoreDbPath.string(), ": ", reader.reason());
+    logLine(LogTag::Error, "Cannot read the statistics of ", os::utf8FromPath(scoreDbPath), ": ",
+            reader.reason());
     addWarning("score.db を読み込めなかったため、プレイ数・ノーツ数の統計は表示できません。\n  " +
-               scoreDbPath.string() + "\n  (" + reader.reason() + ")");
+               os::utf8FromPath(scoreDbPath) + "\n  (" + reader.reason() + ")");
     return {};
 }
 

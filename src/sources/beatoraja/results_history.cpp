@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "base/saturating.h"
 #include "base/warnings.h"
+#include "os/utf8_path.h"
 #include "sources/beatoraja/beatoraja_database.h"
 #include "sources/beatoraja/song_lookup.h"
 #include "sources/play_collector.h"
@@ -84,7 +85,7 @@ std::optional<std::filesystem::path> historyFile(const std::filesystem::path& pl
     }
     logLine(LogTag::Error, "results.db not found.");
     addWarning("全件タイムライン用の results.db が見つからないため、全件タイムラインは生成されません。\n  " +
-               absolutePathOf(kResultsPath).string());
+               os::utf8FromPath(absolutePathOf(kResultsPath)));
     return std::nullopt;
 }
 
@@ -110,7 +111,8 @@ std::optional<PlayHistory> readBeatorajaHistory(const std::filesystem::path& pla
                                                    : readScoreDataLogHistory(*file, period, collector);
     if (read) {
         logLine(LogTag::Error, "Fetching history db failed.");
-        addWarning(file->filename().string() + " の読み込みに失敗したため、全件タイムラインは生成されません。");
+        addWarning(os::utf8FromPath(file->filename()) +
+                   " の読み込みに失敗したため、全件タイムラインは生成されません。");
         return std::nullopt;
     }
     PlayHistory history = collector.take();

@@ -8,6 +8,7 @@
 
 #include "base/local_time.h"
 #include "base/log.h"
+#include "os/utf8_path.h"
 #include "sources/beatoraja/beatoraja_database.h"
 #include "sources/play_collector.h"
 
@@ -107,7 +108,7 @@ FetchStatus readRows(sqlite3* db, ReferenceMode mode, const RowWindow& period, U
 FetchStatus readScoreLog(const std::filesystem::path& scoreLogPath, const Period& reported, UpdateLog& log,
                          PeriodStart& found) {
     logLine(LogTag::Info, "Start fetching data from scorelog.db");
-    logLine(LogTag::Info, "scorelog_path: ", scoreLogPath.string());
+    logLine(LogTag::Info, "scorelog_path: ", os::utf8FromPath(scoreLogPath));
     const ReferenceMode mode = reported.mode;
     if (mode != ReferenceMode::Midnight && mode != ReferenceMode::LastLaunch &&
         mode != ReferenceMode::Range) {

@@ -3,6 +3,7 @@
 
 #include "base/log.h"
 #include "base/warnings.h"
+#include "os/utf8_path.h"
 #include "sources/bmz/chart_info.h"
 #include "sources/bmz/clear_standings.h"
 #include "sources/bmz/difficulty_tables.h"
@@ -108,9 +109,9 @@ Expected<CalendarDays> BmzBackend::readCalendarDays(const std::filesystem::path&
 }
 
 TableSearchResult BmzBackend::searchTables(const std::string& playerFolder, SearchButton) const {
-    const std::filesystem::path database = songDatabasePath(playerFolder);
+    const std::filesystem::path database = songDatabasePath(os::pathFromUtf8(playerFolder));
     if (playerFolder.empty() || !pathExists(database)) {
-        logLine(LogTag::Error, "library.db not found: ", database.string());
+        logLine(LogTag::Error, "library.db not found: ", os::utf8FromPath(database));
         return {{}, "library.db が見つかりません", false, {}};
     }
     return listBmzTables(database);

@@ -15,6 +15,7 @@
 #include "base/digest_index.h"
 #include "base/log.h"
 #include "base/warnings.h"
+#include "os/utf8_path.h"
 #include "sources/bmz/database.h"
 #include "sources/bmz/difficulty_tables.h"
 #include "sources/listed_songs.h"
@@ -250,7 +251,7 @@ std::vector<TableListing> readBmzTableListings(const std::vector<DifficultyTable
 
 FetchStatus readBmzListedSongs(const std::filesystem::path& libraryDb, std::vector<TableListing>& listings) {
     if (!pathExists(libraryDb)) {
-        logLine(LogTag::Error, "DB not found: ", libraryDb.string());
+        logLine(LogTag::Error, "DB not found: ", os::utf8FromPath(libraryDb));
         return fetchFailure(ENOENT);
     }
     const FetchStatus status = fillInListedCharts(libraryDb, kChartTable, listings);

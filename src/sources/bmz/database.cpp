@@ -8,6 +8,7 @@
 
 #include "base/local_time.h"
 #include "base/log.h"
+#include "os/utf8_path.h"
 
 namespace {
 
@@ -42,14 +43,14 @@ std::optional<std::int64_t> queryInt64(sqlite3* db, const char* sql) {
 bool openDatabase(SqliteConnection& connection, const std::filesystem::path& path) {
     connection.reset();
     if (!pathExists(path)) {
-        logLine(LogTag::Error, "DB not found: ", path.string());
+        logLine(LogTag::Error, "DB not found: ", os::utf8FromPath(path));
         return false;
     }
     if (openSqlite(path, OpenMode::ReadOnly, connection) == SQLITE_OK) {
         sqlite3_busy_timeout(connection.get(), kBusyTimeoutMs);
         return true;
     }
-    logLine(LogTag::Error, "Failed to open DB: ", path.string());
+    logLine(LogTag::Error, "Failed to open DB: ", os::utf8FromPath(path));
     if (const std::string message = sqliteErrorMessage(connection.get()); !message.empty()) {
         logLine(LogTag::Detail, "        ", message);
     }

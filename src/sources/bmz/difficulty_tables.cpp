@@ -9,6 +9,7 @@
 
 #include "base/log.h"
 #include "base/warnings.h"
+#include "os/utf8_path.h"
 #include "sources/bmz/database.h"
 #include "tables/table_files.h"
 
@@ -23,14 +24,14 @@ const std::string kEntryLevelsQuery = std::string("SELECT dte.table_id, dte.leve
 
 // library.db could not be opened or queried; what went wrong is in the log.
 Failure unreadableLibrary(const std::filesystem::path& libraryDb) {
-    return {fetchFailure(EIO), "unable to read BMZ library.db: " + libraryDb.string()};
+    return {fetchFailure(EIO), "unable to read BMZ library.db: " + os::utf8FromPath(libraryDb)};
 }
 
 }  // namespace
 
 std::string unreadableBmzTablesWarning(const std::filesystem::path& libraryDb) {
     return "BMZの難易度表(library.db)を読み込めませんでした。難易度は空欄として処理します。\n  " +
-           libraryDb.string();
+           os::utf8FromPath(libraryDb);
 }
 
 std::string emptyBmzTableWarning(const std::string& url) {
@@ -99,7 +100,7 @@ TableSearchResult listBmzTables(const std::filesystem::path& libraryDb) {
     if (!tables) {
         addWarning(
             "BMZの難易度表一覧(library.db)を読み込めませんでした。BMZを終了してから再読込してください。\n  " +
-            libraryDb.string());
+            os::utf8FromPath(libraryDb));
         return {{}, "難易度表を読み込めませんでした", true, {}};
     }
     TableSearchResult result;

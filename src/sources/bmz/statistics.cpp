@@ -18,6 +18,7 @@
 #include "base/text_index.h"
 #include "base/warnings.h"
 #include "config/settings.h"
+#include "os/utf8_path.h"
 #include "sources/bmz/database.h"
 #include "sources/bmz/library_charts.h"
 #include "sources/row_range_pass.h"
@@ -172,7 +173,8 @@ PlayerTotals readBmzTotals(const std::filesystem::path& scoreDb, const std::file
     PlayerTotals totals;
     SqliteConnection db;
     if (!openDatabase(db, scoreDb)) {
-        addWarning("score.db を開けなかったため、プレイ数・ノーツ数の統計は表示できません。\n  " + scoreDb.string());
+        addWarning("score.db を開けなかったため、プレイ数・ノーツ数の統計は表示できません。\n  " +
+                   os::utf8FromPath(scoreDb));
         return totals;
     }
     const std::optional<Cumulative> current = readPlayerStats(db.get());
@@ -216,7 +218,7 @@ void saveBmzSnapshot(const std::filesystem::path& playerFolder, const DataFile& 
     const std::filesystem::path path = dataFilePath(snapshotFile);
     SqliteConnection db;
     if (openSqlite(path, OpenMode::ReadWriteCreate, db) != SQLITE_OK) {
-        logLine(LogTag::Error, "Failed to open DB: ", path.string());
+        logLine(LogTag::Error, "Failed to open DB: ", os::utf8FromPath(path));
         addWarning(kSnapshotWarning);
         return;
     }
