@@ -19,6 +19,7 @@
 #include "config/output_name.h"
 #include "config/settings.h"
 #include "os/large_page_heap.h"
+#include "os/utf8_path.h"
 #include "pipeline/report_run.h"
 #include "side_reports/side_report_runs.h"
 
@@ -112,14 +113,14 @@ std::optional<std::vector<std::filesystem::path>> runInstantReport(const Command
     runReport(live, run, backend);
     savePlayerSnapshot(live, backend);
     showWarnings(kReportWarningsHeading);
-    return std::vector<std::filesystem::path>{std::filesystem::absolute(run.outputName + ".html")};
+    return std::vector<std::filesystem::path>{std::filesystem::absolute(os::pathFromUtf8(run.outputName + ".html"))};
 }
 
 // std::cout may be redirected into the log; stdio's stdout never is, so the paths reach the
 // terminal, pipe or file the run was started with.
 void printWrittenPages(const std::vector<std::filesystem::path>& pages) {
     for (const std::filesystem::path& page : pages) {
-        const std::string line = page.string() + "\n";
+        const std::string line = os::utf8FromPath(page) + "\n";
         std::fwrite(line.data(), 1, line.size(), stdout);
     }
     std::fflush(stdout);
@@ -160,7 +161,7 @@ void removeTemporaryFilesOfKilledRuns() {
     for (const Backend backend : registeredBackends()) {
         const std::string& dataFolder = backendEntry(backend).dataFolder;
         const std::string folder = dataFolder.empty() ? "." : dataFolder;
-        if (const int removed = removeStaleTemporaryFiles(folder); removed > 0) {
+        if (const int removed = removeStaleTemporaryFiles(os::pathFromUtf8(folder)); removed > 0) {
             logLine(LogTag::Info, "Removed ", removed, " temporary files of interrupted runs from ", folder);
         }
     }

@@ -17,6 +17,7 @@
 #include "base/warnings.h"
 #include "config/output_name.h"
 #include "os/local_calendar.h"
+#include "os/utf8_path.h"
 
 namespace {
 
@@ -257,11 +258,12 @@ bool writeCommonConfig(const std::string& backend, int autoCloseOverride) {
 }
 
 std::filesystem::path dataFilePath(const DataFile& file) {
-    if (file.folder.empty()) return file.name;
+    if (file.folder.empty()) return os::pathFromUtf8(file.name);
+    const std::filesystem::path folder = os::pathFromUtf8(file.folder);
     std::error_code error;
-    std::filesystem::create_directories(file.folder, error);
+    std::filesystem::create_directories(folder, error);
     if (error) logLine(LogTag::Error, "Failed to create data folder: ", file.folder, " (", error.message(), ")");
-    return std::filesystem::path(file.folder) / file.name;
+    return folder / os::pathFromUtf8(file.name);
 }
 
 Settings settingsWithoutFile(const SettingsPlayer& player, int autoCloseOverride) {
@@ -277,7 +279,7 @@ namespace {
 // stopped by an error leaves what it had read. 0 on success, else the errno of the failed open.
 int readSettingsFile(const SettingsPlayer& player, int autoCloseOverride, Settings& record) {
     const std::filesystem::path path = dataFilePath({player.dataFolder, "settings.cfg"});
-    logLine(LogTag::Info, "Trying to open cfg file: ", path.string());
+    logLine(LogTag::Info, "Trying to open cfg file: ", os::utf8FromPath(path));
     record.outputName = player.defaultOutputName;
 
     errno = 0;
@@ -350,7 +352,7 @@ std::string serializeSettings(const Settings& record) {
 bool workingFolderIsPlayerFolder(const std::string& playerFolder) {
     if (playerFolder.empty()) return false;
     std::error_code error;
-    return std::filesystem::equivalent(std::filesystem::current_path(error), playerFolder, error) && !error;
+    return std::filesystem::equivalent(std::filesystem::current_path(error), os::pathFromUtf8(playerFolder), error) && !error;
 }
 
 bool rangeRunsBackwards(std::int64_t start, std::int64_t end) {
@@ -384,7 +386,7 @@ bool saveSettings(const SettingsForm& form, const std::vector<DifficultyTable>& 
     if (sanitizeOutputName(current.outputName, player.defaultOutputName, tell) && sanitizedName != nullptr) {
         *sanitizedName = current.outputName;
     }
-    if (current.playerFolder.empty() || !existsOrThrow(current.playerFolder)) {
+    if (current.playerFolder.empty() || !existsOrThrow(os::pathFromUtf8(current.playerFolder))) {
         tell(errorBox(player.folderInvalidMessage));
         return false;
     }

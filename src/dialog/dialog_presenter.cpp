@@ -10,6 +10,7 @@
 #include "base/warnings.h"
 #include "dialog/dialog_messages.h"
 #include "dialog/dialog_services.h"
+#include "os/utf8_path.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ void DialogPresenter::outputHtml() {
     if (storedSettings().autoClose) {
         m_view.closeSoon();
     } else {
-        showDialogInformation("HTMLの生成に成功しました。\n" + writtenReportPath().string());
+        showDialogInformation("HTMLの生成に成功しました。\n" + os::utf8FromPath(writtenReportPath()));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "base/platform.h"
 #include "base/warnings.h"
 #include "config/output_name.h"
+#include "os/utf8_path.h"
 #include "pipeline/report_run.h"
 #include "pipeline/table_search_run.h"
 #include "side_reports/side_report_runs.h"
@@ -84,7 +85,7 @@ std::optional<std::string> switchToBackend(int index) {
 }
 
 bool folderExists(const std::string& folder) {
-    return pathExists(folder);
+    return pathExists(os::pathFromUtf8(folder));
 }
 
 void writeReportAndSnapshot() {
@@ -98,7 +99,7 @@ void writeSnapshot() {
 }
 
 std::filesystem::path writtenReportPath() {
-    return absolutePathOf(currentRun().outputName + ".html");
+    return absolutePathOf(os::pathFromUtf8(currentRun().outputName + ".html"));
 }
 
 void writeCalendar(SideReportPage& page) {

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "os/utf8_path.h"
 #include "ui/qt_text.h"
 
 namespace {
@@ -106,14 +107,14 @@ std::optional<std::filesystem::path> QtPlatform::pickFolder(const std::string& t
     const NormalCursorWhileOpen normalCursor;
     // Qt's own picker speaks the program's language; a desktop's picker would speak the system's.
     const QString folder = QFileDialog::getExistingDirectory(ownerFor(MessageOwner::Dialog), toQString(title),
-                                                             toQString(start.string()),
+                                                             toQString(os::utf8FromPath(start)),
                                                              QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (folder.isEmpty()) return std::nullopt;
     return toPath(folder);
 }
 
 OpenResult QtPlatform::openWithAssociatedProgram(const std::filesystem::path& file) {
-    const QUrl url = QUrl::fromLocalFile(toQString(std::filesystem::absolute(file).string()));
+    const QUrl url = QUrl::fromLocalFile(toQString(os::utf8FromPath(std::filesystem::absolute(file))));
     if (QDesktopServices::openUrl(url)) return {true, 0};
     return {false, 0};
 }
