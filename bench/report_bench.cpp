@@ -105,8 +105,13 @@ void BM_WriteReportPage(benchmark::State& state) {
         state.PauseTiming();
         items = timeline;  // the writer uses the items up
         state.ResumeTiming();
-        writeReportPage({reportedPeriod(current, run), run.outputName, current.report}, entries, tables, PlayerTotals{},
-                        items, [] { return std::nullopt; });
+        const Expected<void> written = writeReportPage({reportedPeriod(current, run), run.outputName, current.report},
+                                                       entries, tables, PlayerTotals{}, items,
+                                                       [] { return std::nullopt; });
+        if (!written) {
+            state.SkipWithError(written.failure().detail.c_str());
+            break;
+        }
     }
     state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size(folder / "latest.html"));
     state.SetComplexityN(state.range(0));
