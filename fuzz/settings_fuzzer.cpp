@@ -3,6 +3,7 @@
 // that common.cfg names.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "app/backend_choice.h"
 #include "base/warnings.h"
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeFile(dataFilePath({player.dataFolder, "settings.cfg"}), settingsText);
     // As a switch to the player reads it: dates settings.cfg cannot hold stop the reading with what
     // it read so far, which must still serialize.
-    serializeSettings(reloadSettings(player, processSettings().autoCloseOverride).settings);
+    if (!serializeSettings(reloadSettings(player, processSettings().autoCloseOverride).settings)) std::abort();
     takeWarnings();
     return 0;
 }

@@ -40,21 +40,28 @@ void startWithDefaultSettings() {
     current.outputName = currentSettingsPlayer().defaultOutputName;
 }
 
-// The settings read, or what a missing settings.cfg leaves.
-Settings settingsAtStart() {
-    const SettingsPlayer player = currentSettingsPlayer();
-    const int autoCloseOverride = processSettings().autoCloseOverride;
-    Expected<Settings> loaded = loadSettings(player, autoCloseOverride);
-    return loaded ? std::move(loaded).value() : settingsWithoutFile(player, autoCloseOverride);
+void startAfterUnreadableSettings(const std::string& reason) {
+    logLine(LogTag::Error, "Failed to read settings: ", reason);
+    showWarning(std::string(kSettingsReadWarning) + "\n\n" + toDisplayText(reason));
+    startWithDefaultSettings();
 }
 
+// The settings read, what a missing settings.cfg leaves, or the defaults after a box about a date
+// that could not be taken.
 void loadSettingsForDialog() {
     try {
-        settings() = settingsAtStart();
+        const SettingsPlayer player = currentSettingsPlayer();
+        const int autoCloseOverride = processSettings().autoCloseOverride;
+        Expected<Settings> loaded = loadSettings(player, autoCloseOverride);
+        if (loaded) {
+            settings() = std::move(loaded).value();
+        } else if (isSettingsDateFailure(loaded.failure())) {
+            startAfterUnreadableSettings(loaded.failure().detail);
+        } else {
+            settings() = settingsWithoutFile(player, autoCloseOverride);
+        }
     } catch (const std::exception& error) {
-        logLine(LogTag::Error, "Failed to read settings: ", error.what());
-        showWarning(std::string(kSettingsReadWarning) + "\n\n" + toDisplayText(error.what()));
-        startWithDefaultSettings();
+        startAfterUnreadableSettings(error.what());
     } catch (...) {
         // Whatever else reading throws, the dialog still opens, with the defaults, so the user can
         // save settings that load.
@@ -79,11 +86,20 @@ void runDialogMode(const std::function<void()>& runDialog) {
     }
 }
 
+void reportInstantFailure(const std::string& what) {
+    logLine(LogTag::FatalError, "An exception occurred in instant mode: ", what);
+    showError("処理中にエラーが発生しました。\n\n" + toDisplayText(what));
+}
+
 // The pages written, or nullopt when the settings could not be read, name the working folder as
 // the player folder or a range that runs backwards (the box has been shown).
 std::optional<std::vector<std::filesystem::path>> runInstantReport(const CommandLine& commandLine) {
     const PlayerBackend& backend = playerBackend(currentBackend());
     Expected<Settings> loaded = loadSettings(currentSettingsPlayer(), processSettings().autoCloseOverride);
+    if (!loaded && isSettingsDateFailure(loaded.failure())) {
+        reportInstantFailure(loaded.failure().detail);
+        return std::nullopt;
+    }
     if (!loaded) {
         showError(std::string(backend.texts().name) +
                   " の設定ファイル(settings.cfg)を読み込めませんでした。\n先にlampwrightを起動して設定を保存してください。");
@@ -96,10 +112,17 @@ std::optional<std::vector<std::filesystem::path>> runInstantReport(const Command
         showError(kWorkingFolderIsPlayerFolderMessage);
         return std::nullopt;
     }
-    if (live.referenceMode == ReferenceMode::Range && rangeRunsBackwards(live.startDate, live.endDate)) {
-        logLine(LogTag::Error, "The range ends before it starts");
-        showError(kReversedRangeMessage);
-        return std::nullopt;
+    if (live.referenceMode == ReferenceMode::Range) {
+        const Expected<bool> backwards = rangeRunsBackwards(live.startDate, live.endDate);
+        if (!backwards) {
+            reportInstantFailure(backwards.failure().detail);
+            return std::nullopt;
+        }
+        if (*backwards) {
+            logLine(LogTag::Error, "The range ends before it starts");
+            showError(kReversedRangeMessage);
+            return std::nullopt;
+        }
     }
     // The process ends with these pages, so the heap's tuning need not be undone.
     os::useLargePageHeap();
@@ -136,8 +159,7 @@ int runInstantMode(const CommandLine& commandLine) {
         if (displayUnavailable()) printWrittenPages(*pages);
         return 0;
     } catch (const std::exception& error) {
-        logLine(LogTag::FatalError, "An exception occurred in instant mode: ", error.what());
-        showError("処理中にエラーが発生しました。\n\n" + toDisplayText(error.what()));
+        reportInstantFailure(error.what());
     } catch (...) {
         // Instant mode's outermost boundary: a scheduled run ends with its box, its log line and
         // exit status 1, not in std::terminate.

@@ -51,13 +51,18 @@ std::string toAnsi(const std::string& utf8, char replacement) {
     return result;
 }
 
+Failure settingsDateFailure(SettingsDateProblem problem, const std::string& shown) {
+    const char* what = problem == SettingsDateProblem::invalidDate ? "設定ファイル(settings.cfg)の日付が不正です: "
+                                                                   : "設定ファイル(settings.cfg)の日付を扱えません: ";
+    return Failure{problem, what + shown};
+}
+
 // Seconds of a local time of day on a calendar day, after the range checks settings.cfg dates
 // get; the calendar normalizes a day past the month's end (2024-02-30 is 1 March).
-std::int64_t localDayTime(int year, int month, int day, int hour, int minute, int second,
-                          const std::string& shown) {
+Expected<std::int64_t> localDayTime(int year, int month, int day, int hour, int minute, int second,
+                                    const std::string& shown) {
     if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31) {
-        throw SettingsDateError(SettingsDateError::kInvalidDate,
-                                "設定ファイル(settings.cfg)の日付が不正です: " + shown);
+        return settingsDateFailure(SettingsDateProblem::invalidDate, shown);
     }
     std::tm parts{};
     parts.tm_year = year - 1900;
@@ -69,18 +74,14 @@ std::int64_t localDayTime(int year, int month, int day, int hour, int minute, in
     parts.tm_isdst = -1;
     const std::time_t time = std::mktime(&parts);
     if (time == static_cast<std::time_t>(-1)) {
-        throw SettingsDateError(SettingsDateError::kUnrepresentableDate,
-                                "設定ファイル(settings.cfg)の日付を扱えません: " + shown);
+        return settingsDateFailure(SettingsDateProblem::unrepresentableDate, shown);
     }
     return static_cast<std::int64_t>(time);
 }
 
-std::tm localCalendar(std::int64_t time) {
+Expected<std::tm> localCalendar(std::int64_t time) {
     const std::optional<std::tm> local = os::localCalendar(time);
-    if (!local) {
-        throw SettingsDateError(SettingsDateError::kUnrepresentableDate,
-                                "設定ファイル(settings.cfg)の日付を扱えません: " + std::to_string(time));
-    }
+    if (!local) return settingsDateFailure(SettingsDateProblem::unrepresentableDate, std::to_string(time));
     return *local;
 }
 
@@ -101,23 +102,33 @@ std::optional<std::array<int, 3>> parseDateItem(const std::string& item) {
     return numbers;
 }
 
-void readDate(std::istream& values, std::int64_t& field) {
+Expected<void> readDate(std::istream& values, std::int64_t& field) {
     std::string item;
-    if (!(values >> item)) return;
-    if (const auto date = parseDateItem(item))
-        field = localDayTime((*date)[0], (*date)[1], (*date)[2], 0, 0, 0, item);
+    if (!(values >> item)) return {};
+    const auto date = parseDateItem(item);
+    if (!date) return {};
+    Expected<std::int64_t> time = localDayTime((*date)[0], (*date)[1], (*date)[2], 0, 0, 0, item);
+    if (!time) return time.failure();
+    field = *time;
+    return {};
 }
 
 // The same local calendar day as `time`, at the given time of day.
-std::int64_t sameDayAt(std::int64_t time, int hour, int minute, int second) {
-    const std::tm day = localCalendar(time);
-    return localDayTime(day.tm_year + 1900, day.tm_mon + 1, day.tm_mday, hour, minute, second,
+Expected<std::int64_t> sameDayAt(std::int64_t time, int hour, int minute, int second) {
+    const Expected<std::tm> day = localCalendar(time);
+    if (!day) return day.failure();
+    return localDayTime(day->tm_year + 1900, day->tm_mon + 1, day->tm_mday, hour, minute, second,
                         std::to_string(time));
 }
 
-void computeRange(Settings& record) {
-    record.rangeStart = sameDayAt(record.startDate, 0, 0, 0);
-    record.rangeEnd = sameDayAt(record.endDate, 23, 59, 59);
+Expected<void> computeRange(Settings& record) {
+    const Expected<std::int64_t> start = sameDayAt(record.startDate, 0, 0, 0);
+    if (!start) return start.failure();
+    record.rangeStart = *start;
+    const Expected<std::int64_t> end = sameDayAt(record.endDate, 23, 59, 59);
+    if (!end) return end.failure();
+    record.rangeEnd = *end;
+    return {};
 }
 
 bool readFlag(std::istream& values, bool& flag) {
@@ -178,15 +189,17 @@ std::string readTableLines(std::istream& in, const SettingsPlayer& player, Setti
     return listEnd;
 }
 
-void readValues(std::istream& values, Settings& live) {
+// The values after the table list; a bad date stops the reading there.
+Expected<void> readValues(std::istream& values, Settings& live) {
     int mode = 0;
-    if (!(values >> mode)) return;
+    if (!(values >> mode)) return {};
     live.referenceMode = static_cast<ReferenceMode>(mode);
     for (bool* flag : firstFlagGroup(live)) {
-        if (!readFlag(values, *flag)) return;
+        if (!readFlag(values, *flag)) return {};
     }
-    readDate(values, live.startDate);
-    readDate(values, live.endDate);
+    for (std::int64_t* date : {&live.startDate, &live.endDate}) {
+        if (Expected<void> read = readDate(values, *date); !read) return read;
+    }
     for (bool* flag : secondFlagGroup(live)) readFlag(values, *flag);
     values.clear();
     values.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
@@ -196,13 +209,15 @@ void readValues(std::istream& values, Settings& live) {
         live.outputName = fromAnsi(name);
     }
     readFlag(values, live.report.historyTimeline);
+    return {};
 }
 
-std::string localDateText(std::int64_t time) {
-    const std::tm day = localCalendar(time);
+Expected<std::string> localDateText(std::int64_t time) {
+    const Expected<std::tm> day = localCalendar(time);
+    if (!day) return day.failure();
     std::array<char, 32> buffer{};
-    std::strftime(buffer.data(), buffer.size(), "%Y-%m-%d", &day);
-    return buffer.data();
+    std::strftime(buffer.data(), buffer.size(), "%Y-%m-%d", &*day);
+    return std::string(buffer.data());
 }
 
 void reportSettingsWriteFailure(AtomicFile::Result result, const TellUser& tell) {
@@ -218,6 +233,28 @@ void reportSettingsWriteFailure(AtomicFile::Result result, const TellUser& tell)
 }
 
 }  // namespace
+
+const std::error_category& settingsDateCategory() {
+    class Category : public std::error_category {
+    public:
+        const char* name() const noexcept override { return "settings date"; }
+        std::string message(int problem) const override {
+            return static_cast<SettingsDateProblem>(problem) == SettingsDateProblem::invalidDate
+                       ? "invalid date in settings.cfg"
+                       : "date in settings.cfg out of the calendar's range";
+        }
+    };
+    static const Category category;
+    return category;
+}
+
+std::error_code make_error_code(SettingsDateProblem problem) {
+    return {static_cast<int>(problem), settingsDateCategory()};
+}
+
+bool isSettingsDateFailure(const Failure& failure) {
+    return failure.status.category() == settingsDateCategory();
+}
 
 Settings defaultSettings() {
     Settings record;
@@ -276,8 +313,9 @@ Settings settingsWithoutFile(const SettingsPlayer& player, int autoCloseOverride
 namespace {
 
 // Reads `player`'s settings.cfg into `record`, the defaults, field by field, so that a reading
-// stopped by an error leaves what it had read. 0 on success, else the errno of the failed open.
-int readSettingsFile(const SettingsPlayer& player, int autoCloseOverride, Settings& record) {
+// stopped by an error leaves what it had read. Fails with the errno of a failed open, or with the
+// first date that could not be taken.
+Expected<void> readSettingsFile(const SettingsPlayer& player, int autoCloseOverride, Settings& record) {
     const std::filesystem::path path = dataFilePath({player.dataFolder, "settings.cfg"});
     logLine(LogTag::Info, "Trying to open cfg file: ", os::utf8FromPath(path));
     record.outputName = player.defaultOutputName;
@@ -288,7 +326,7 @@ int readSettingsFile(const SettingsPlayer& player, int autoCloseOverride, Settin
         const int error = errno != 0 ? errno : ENOENT;
         logLine(LogTag::Error, "Failed to open cfg file.");
         applyAutoCloseOverride(record, autoCloseOverride);
-        return error;
+        return Failure{std::error_code(error, std::generic_category()), "settings.cfg could not be opened"};
     }
     logLine(LogTag::Info, "Trying to read settings");
 
@@ -300,30 +338,28 @@ int readSettingsFile(const SettingsPlayer& player, int autoCloseOverride, Settin
     const std::string listEnd = readTableLines(in, player, record);
     std::stringstream values;
     values << listEnd << '\n' << in.rdbuf();
-    readValues(values, record);
-
-    if (record.referenceMode == ReferenceMode::Range) computeRange(record);
+    if (Expected<void> read = readValues(values, record); !read) return read;
+    if (record.referenceMode == ReferenceMode::Range) {
+        if (Expected<void> range = computeRange(record); !range) return range;
+    }
     applyAutoCloseOverride(record, autoCloseOverride);
     logLine(LogTag::Info, "Done");
-    return 0;
+    return {};
 }
 
 }  // namespace
 
 Expected<Settings> loadSettings(const SettingsPlayer& player, int autoCloseOverride) {
     Settings record = defaultSettings();
-    if (const int error = readSettingsFile(player, autoCloseOverride, record); error != 0) {
-        return Failure{std::error_code(error, std::generic_category()), "settings.cfg could not be opened"};
-    }
+    if (Expected<void> read = readSettingsFile(player, autoCloseOverride, record); !read) return read.failure();
     return record;
 }
 
 SwitchedSettings reloadSettings(const SettingsPlayer& player, int autoCloseOverride) {
     SwitchedSettings switched{defaultSettings(), std::nullopt};
     try {
-        readSettingsFile(player, autoCloseOverride, switched.settings);
-    } catch (const SettingsDateError& error) {
-        switched.dateError = error.what();
+        const Expected<void> read = readSettingsFile(player, autoCloseOverride, switched.settings);
+        if (!read && isSettingsDateFailure(read.failure())) switched.dateError = read.failure().detail;
     } catch (const std::exception& error) {
         logLine(LogTag::Error, "Failed to read settings: ", error.what());
         addWarning(std::string("設定ファイル(settings.cfg)"
@@ -333,7 +369,11 @@ SwitchedSettings reloadSettings(const SettingsPlayer& player, int autoCloseOverr
     return switched;
 }
 
-std::string serializeSettings(const Settings& record) {
+Expected<std::string> serializeSettings(const Settings& record) {
+    const Expected<std::string> startDate = localDateText(record.startDate);
+    if (!startDate) return startDate.failure();
+    const Expected<std::string> endDate = localDateText(record.endDate);
+    if (!endDate) return endDate.failure();
     std::string text;
     const auto item = [&](const std::string& value) { text.append(value).append(kCrLf); };
     const auto flag = [&](bool value) { item(value ? "1" : "0"); };
@@ -341,8 +381,8 @@ std::string serializeSettings(const Settings& record) {
     for (const DifficultyTable& table : record.tables) item(toAnsi(table.name, '?') + "\t" + table.path);
     item(std::to_string(static_cast<std::int32_t>(record.referenceMode)));
     for (const bool* value : firstFlagGroup(record)) flag(*value);
-    item(localDateText(record.startDate));
-    item(localDateText(record.endDate));
+    item(*startDate);
+    item(*endDate);
     for (const bool* value : secondFlagGroup(record)) flag(*value);
     item(toAnsi(record.outputName, '_'));
     flag(record.report.historyTimeline);
@@ -355,19 +395,28 @@ bool workingFolderIsPlayerFolder(const std::string& playerFolder) {
     return std::filesystem::equivalent(std::filesystem::current_path(error), os::pathFromUtf8(playerFolder), error) && !error;
 }
 
-bool rangeRunsBackwards(std::int64_t start, std::int64_t end) {
-    return sameDayAt(end, 0, 0, 0) < sameDayAt(start, 0, 0, 0);
+Expected<bool> rangeRunsBackwards(std::int64_t start, std::int64_t end) {
+    const Expected<std::int64_t> endDay = sameDayAt(end, 0, 0, 0);
+    if (!endDay) return endDay.failure();
+    const Expected<std::int64_t> startDay = sameDayAt(start, 0, 0, 0);
+    if (!startDay) return startDay.failure();
+    return *endDay < *startDay;
 }
 
-bool saveSettings(const SettingsForm& form, const std::vector<DifficultyTable>& chosen, Settings& current,
-                  const SettingsPlayer& player, const TellUser& tell, std::optional<std::string>* sanitizedName) {
+Expected<bool> saveSettings(const SettingsForm& form, const std::vector<DifficultyTable>& chosen, Settings& current,
+                            const SettingsPlayer& player, const TellUser& tell,
+                            std::optional<std::string>* sanitizedName) {
     logLine(LogTag::Info, "Start saving settings");
     // Checked before anything is taken over, so that a refused save leaves the settings as they were.
     if (form.checkedReference.value_or(current.referenceMode) == ReferenceMode::Range && form.startDate &&
-        form.endDate && rangeRunsBackwards(*form.startDate, *form.endDate)) {
-        logLine(LogTag::Error, "The range ends before it starts");
-        tell(errorBox(kReversedRangeMessage));
-        return false;
+        form.endDate) {
+        const Expected<bool> backwards = rangeRunsBackwards(*form.startDate, *form.endDate);
+        if (!backwards) return backwards.failure();
+        if (*backwards) {
+            logLine(LogTag::Error, "The range ends before it starts");
+            tell(errorBox(kReversedRangeMessage));
+            return false;
+        }
     }
     current.tables.clear();
     current.openOutput = form.openOutput;
@@ -386,7 +435,13 @@ bool saveSettings(const SettingsForm& form, const std::vector<DifficultyTable>& 
     if (sanitizeOutputName(current.outputName, player.defaultOutputName, tell) && sanitizedName != nullptr) {
         *sanitizedName = current.outputName;
     }
-    if (current.playerFolder.empty() || !existsOrThrow(os::pathFromUtf8(current.playerFolder))) {
+    if (current.playerFolder.empty()) {
+        tell(errorBox(player.folderInvalidMessage));
+        return false;
+    }
+    const Expected<bool> folderFound = testedExistence(os::pathFromUtf8(current.playerFolder));
+    if (!folderFound) return folderFound.failure();
+    if (!*folderFound) {
         tell(errorBox(player.folderInvalidMessage));
         return false;
     }
@@ -403,12 +458,13 @@ bool saveSettings(const SettingsForm& form, const std::vector<DifficultyTable>& 
             tell(box);
             return false;
         }
-        computeRange(current);
+        if (Expected<void> range = computeRange(current); !range) return range.failure();
     }
     current.tables = chosen;
 
-    reportSettingsWriteFailure(
-        writeFileAtomically(dataFilePath({player.dataFolder, "settings.cfg"}), serializeSettings(current)), tell);
+    const Expected<std::string> text = serializeSettings(current);
+    if (!text) return text.failure();
+    reportSettingsWriteFailure(writeFileAtomically(dataFilePath({player.dataFolder, "settings.cfg"}), *text), tell);
 
     if (!writeCommonConfig(player.configName, current.autoClose ? 1 : 0)) {
         tell(warningBox("共通設定(common.cfg)"

@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <stdexcept>
+#include <system_error>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -57,17 +58,17 @@ struct Settings {
     bool autoClose = false;
 };
 
-// A settings.cfg whose dates cannot be taken: the year, month or day is out of range
-// (kInvalidDate), or the day cannot be represented as local time (kUnrepresentableDate).
-class SettingsDateError : public std::runtime_error {
-public:
-    enum Code { kInvalidDate, kUnrepresentableDate };
-    SettingsDateError(Code code, const std::string& message) : std::runtime_error(message), m_code(code) {}
-    Code code() const { return m_code; }
+// Why a settings.cfg date cannot be taken: the year, month or day is out of range, or the day
+// cannot be represented as local time. The statuses of settings failures in this category carry
+// the message for the user as their detail.
+enum class SettingsDateProblem { invalidDate = 1, unrepresentableDate };
+const std::error_category& settingsDateCategory();
+std::error_code make_error_code(SettingsDateProblem problem);
+template <>
+struct std::is_error_code_enum<SettingsDateProblem> : std::true_type {};
 
-private:
-    Code m_code;
-};
+// Whether `failure` is a date of settings.cfg that could not be taken.
+bool isSettingsDateFailure(const Failure& failure);
 
 // What the dialog's controls hold when the user saves; absent members are missing controls.
 struct SettingsForm {
@@ -119,8 +120,8 @@ bool workingFolderIsPlayerFolder(const std::string& playerFolder);
 // overwrite the page with an empty record.
 inline constexpr const char* kReversedRangeMessage = "終了日が開始日より前です。";
 // Whether the local day of `end` comes before the local day of `start` (seconds since the
-// epoch). Throws SettingsDateError for a time the C library cannot convert.
-bool rangeRunsBackwards(std::int64_t start, std::int64_t end);
+// epoch); a date failure for a time the C library cannot convert.
+Expected<bool> rangeRunsBackwards(std::int64_t start, std::int64_t end);
 // The working folder's common.cfg; nullopt when it cannot be opened.
 std::optional<CommonConfig> readCommonConfig();
 // Replaces common.cfg; false when it could not be written.
@@ -129,7 +130,7 @@ bool writeCommonConfig(const std::string& backend, int autoCloseOverride);
 std::filesystem::path dataFilePath(const DataFile& file);
 // `player`'s settings.cfg as read, its chosen tables those the player can still read, with
 // common.cfg's "autoclose" override (-1 when absent) applied. The failure's status is the errno
-// of the failed open. Throws SettingsDateError for bad dates.
+// of the failed open, or a date failure for a bad date.
 Expected<Settings> loadSettings(const SettingsPlayer& player, int autoCloseOverride);
 // What a missing settings.cfg leaves: the defaults, `player`'s page name and the override applied.
 Settings settingsWithoutFile(const SettingsPlayer& player, int autoCloseOverride);
@@ -141,12 +142,15 @@ struct SwitchedSettings {
     std::optional<std::string> dateError;
 };
 SwitchedSettings reloadSettings(const SettingsPlayer& player, int autoCloseOverride);
-std::string serializeSettings(const Settings& record);
+// settings.cfg's text for `record`; a date failure when a date has no local calendar day.
+Expected<std::string> serializeSettings(const Settings& record);
 // Takes `form` and the `chosen` tables over into `current` and writes settings.cfg and common.cfg
-// (with the "autoclose" the form sets). True when saved; a refused save leaves `current` with what
-// it had taken over before the check that refused it, as the dialog's later steps use it.
-// `sanitizedName` receives the output name when sanitizing changed it, for the dialog to show.
-// Every box the save has for the user goes to `tell`, in order.
-bool saveSettings(const SettingsForm& form, const std::vector<DifficultyTable>& chosen, Settings& current,
+// (with the "autoclose" the form sets). True when saved, false when refused; a refused or failed
+// save leaves `current` with what it had taken over before the step that stopped it, as the
+// dialog's later steps use it. It fails with a date failure for a date the calendar cannot hold,
+// or with the system's reason when the folder's existence cannot be tested (the detail then says
+// so for the user). `sanitizedName` receives the output name when sanitizing changed it, for the
+// dialog to show. Every box the save has for the user goes to `tell`, in order.
+Expected<bool> saveSettings(const SettingsForm& form, const std::vector<DifficultyTable>& chosen, Settings& current,
                   const SettingsPlayer& player, const std::function<void(MessageBoxRequest)>& tell,
                   std::optional<std::string>* sanitizedName = nullptr);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "base/display_text.h"
 #include "base/log.h"
 #include "base/platform.h"
 #include "base/warnings.h"
@@ -35,8 +36,13 @@ std::string firstUtf16Units(const std::string& text, std::size_t units) {
 
 // Boxes of settings.cfg's date errors show at most 1024 characters of the error's text, counted
 // in UTF-16 units as the dialog's toolkit counted them; other errors show theirs in full.
-std::string truncatedErrorText(const std::exception& error) {
-    return firstUtf16Units(toDisplayText(error.what()), 1024);
+std::string truncatedErrorText(const std::string& text) {
+    return firstUtf16Units(toDisplayText(text), 1024);
+}
+
+void reportSaveError(const std::string& what) {
+    logLine(LogTag::Error, "Exception while saving settings: ", what);
+    showDialogError("設定の読み取り・保存中にエラーが発生しました。\n\n" + toDisplayText(what));
 }
 
 }  // namespace
@@ -49,15 +55,20 @@ void showDialogInformation(const std::string& text) {
     showDialogBox(text, MessageIcon::Information);
 }
 
+void reportSaveFailure(const Failure& failure) {
+    if (isSettingsDateFailure(failure)) {
+        logLine(LogTag::Error, "MFC exception while saving settings");
+        showDialogError("設定の読み取り・保存中に内部エラーが発生しました。\n\n" + truncatedErrorText(failure.detail));
+    } else {
+        reportSaveError(shortenLongLines(failure.detail));
+    }
+}
+
 void reportSaveFailure(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
-    } catch (const SettingsDateError& error) {
-        logLine(LogTag::Error, "MFC exception while saving settings");
-        showDialogError("設定の読み取り・保存中に内部エラーが発生しました。\n\n" + truncatedErrorText(error));
     } catch (const std::exception& error) {
-        logLine(LogTag::Error, "Exception while saving settings: ", error.what());
-        showDialogError("設定の読み取り・保存中にエラーが発生しました。\n\n" + toDisplayText(error.what()));
+        reportSaveError(error.what());
     } catch (...) {
         // Whatever else a save lets out still ends in a box, and the dialog stays.
         logLine(LogTag::Error, "Unknown exception while saving settings");
@@ -68,8 +79,6 @@ void reportSaveFailure(const std::exception_ptr& failure) {
 void reportHtmlOutputFailure(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
-    } catch (const SettingsDateError& error) {
-        showDialogError("内部処理でエラーが発生しました。\n【エラー詳細】\n" + truncatedErrorText(error));
     } catch (const std::exception& error) {
         logLine(LogTag::Error, error.what());
         showDialogError("処理中に以下のエラーが発生しました。\n【エラー詳細】\n" +

@@ -95,15 +95,21 @@ SettingsForm DialogPresenter::formFromControls() const {
 }
 
 std::string DialogPresenter::settingsTextFromControls() const {
-    return settingsTextOf(formFromControls(), m_chosen);
+    Expected<std::string> text = settingsTextOf(formFromControls(), m_chosen);
+    // No settings text equals a date failure's, so controls with such a date count as changed.
+    return text ? std::move(text).value() : text.failure().detail;
 }
 
 bool DialogPresenter::saveFromControls() {
     try {
         std::optional<std::string> sanitizedName;
-        const bool saved = saveDialogSettings(formFromControls(), m_chosen, &sanitizedName);
+        const Expected<bool> saved = saveDialogSettings(formFromControls(), m_chosen, &sanitizedName);
+        if (!saved) {
+            reportSaveFailure(saved.failure());
+            return false;
+        }
         if (sanitizedName) m_view.setOutputNameText(*sanitizedName);
-        if (!saved) return false;
+        if (!*saved) return false;
         m_savedSettingsText = settingsTextFromControls();
         return true;
     } catch (...) {

@@ -48,7 +48,7 @@ std::vector<DifficultyTable> storedChosenTables() {
     return settings().tables;
 }
 
-std::string settingsTextOf(const SettingsForm& form, const std::vector<DifficultyTable>& chosen) {
+Expected<std::string> settingsTextOf(const SettingsForm& form, const std::vector<DifficultyTable>& chosen) {
     Settings record = defaultSettings();
     record.referenceMode = form.checkedReference.value_or(settings().referenceMode);
     record.openOutput = form.openOutput;
@@ -64,9 +64,11 @@ std::string settingsTextOf(const SettingsForm& form, const std::vector<Difficult
     return serializeSettings(record);
 }
 
-bool saveDialogSettings(const SettingsForm& form, const std::vector<DifficultyTable>& chosen,
-                        std::optional<std::string>* sanitizedName) {
-    if (!saveSettings(form, chosen, settings(), currentSettingsPlayer(), showInDialog, sanitizedName)) return false;
+Expected<bool> saveDialogSettings(const SettingsForm& form, const std::vector<DifficultyTable>& chosen,
+                                  std::optional<std::string>* sanitizedName) {
+    const Expected<bool> saved =
+        saveSettings(form, chosen, settings(), currentSettingsPlayer(), showInDialog, sanitizedName);
+    if (!saved || !*saved) return saved;
     processSettings().autoCloseOverride = settings().autoClose ? 1 : 0;
     resolveRunOutputName(settings(), currentRun(), backendInUseNow());
     return true;

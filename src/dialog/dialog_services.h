@@ -31,13 +31,14 @@ FolderTexts folderTexts();
 const Settings& storedSettings();
 std::vector<DifficultyTable> storedChosenTables();
 
-// The settings.cfg text `form` and `chosen` would be saved as; shows nothing, saves nothing.
-std::string settingsTextOf(const SettingsForm& form, const std::vector<DifficultyTable>& chosen);
+// The settings.cfg text `form` and `chosen` would be saved as; shows nothing, saves nothing. A date
+// failure when a date has no local calendar day.
+Expected<std::string> settingsTextOf(const SettingsForm& form, const std::vector<DifficultyTable>& chosen);
 // Takes `form` and `chosen` over, writes settings.cfg and common.cfg and resolves the page's name.
-// False when the save was refused (the box has been shown); `sanitizedName` receives the output
-// name when cleaning it changed it. Throws what reading the folder or the dates throws.
-bool saveDialogSettings(const SettingsForm& form, const std::vector<DifficultyTable>& chosen,
-                        std::optional<std::string>* sanitizedName);
+// False when the save was refused (the box has been shown), a failure as saveSettings has them;
+// `sanitizedName` receives the output name when cleaning it changed it.
+Expected<bool> saveDialogSettings(const SettingsForm& form, const std::vector<DifficultyTable>& chosen,
+                                  std::optional<std::string>* sanitizedName);
 
 // Makes the backend at `index` of backendChoices() the one in use (logged; a common.cfg that
 // cannot be written is a warning) and loads its settings. The text of the date error that stopped

@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include "base/display_text.h"
+#include "base/file_checks.h"
 #include "base/log.h"
 #include "base/text_encoding.h"
 #include "base/warnings.h"
@@ -191,11 +192,6 @@ void warnTableUnparsable(const DifficultyTable& table, std::string_view note) {
 }
 
 }  // namespace
-
-bool pathExists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
 
 Expected<std::string> inflateGzip(std::string_view compressed, std::size_t limit) {
     GzipInflater inflater;

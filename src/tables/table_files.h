@@ -16,9 +16,6 @@
 #include "tables/difficulty_table.h"
 #include "tables/level_matching.h"
 
-// Whether anything exists at `path`; an error while checking counts as nothing.
-bool pathExists(const std::filesystem::path& path);
-
 // The largest table file, and the largest decoded table text, that is read: far above real
 // tables (the biggest public ones inflate to a few megabytes), low enough that a gzip bomb
 // cannot exhaust memory.

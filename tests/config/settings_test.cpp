@@ -105,7 +105,7 @@ TEST_F(SettingsTest, SerializeThenLoadKeepsEveryStoredField) {
     live.endDate = localTime(2024, 3, 10, 22, 0);
     live.outputName = "記録_{y}{m}{d}";
     const Settings saved = live;
-    writeFileBytes("settings.cfg", serializeSettings(saved));
+    writeFileBytes("settings.cfg", serializeSettings(saved).value());
 
     const Expected<Settings> read = load();
     ASSERT_TRUE(read);
@@ -134,7 +134,7 @@ TEST_F(SettingsTest, WritesTheWindowsLayoutWithCp932Names) {
                                  "\tC:/t.bmt\r\n0\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n0\r\n0\r\n1\r\n1\r\n0\r\n"
                                  "1\r\n1\r\n2024-03-09\r\n2024-03-09\r\n0\r\n1\r\n0\r\n0\r\n1\r\n0\r\n0\r\n1\r\n0\r\n" +
                                  utf8ToCp932("表").value() + "\r\n1\r\n";
-    EXPECT_EQ(serializeSettings(record), expected);
+    EXPECT_EQ(serializeSettings(record).value(), expected);
 }
 
 TEST_F(SettingsTest, ValuesAreWhitespaceSeparatedAndOptionalTailKeepsDefaults) {
@@ -190,20 +190,20 @@ TEST_F(SettingsTest, MissingFileReportsItsErrnoAndAppliesAutoCloseOverride) {
 
 TEST_F(SettingsTest, BadDatesStopTheLoadWithTheirOwnError) {
     struct Case {
-        const char* date;
-        SettingsDateError::Code code;
-    } cases[] = {{"1969-12-31", SettingsDateError::kInvalidDate},
-                 {"2024-13-01", SettingsDateError::kInvalidDate},
-                 {"2024-01-32", SettingsDateError::kInvalidDate}};
+        const char* start;
+        const char* end;
+        std::string detail;
+    } cases[] = {{"1969-12-31", "2024-01-01", "設定ファイル(settings.cfg)の日付が不正です: 1969-12-31"},
+                 {"2024-13-01", "2024-01-01", "設定ファイル(settings.cfg)の日付が不正です: 2024-13-01"},
+                 {"2024-01-01", "2024-01-32", "設定ファイル(settings.cfg)の日付が不正です: 2024-01-32"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.date);
-        writeFileBytes("settings.cfg", cfg({"/p", "0", kFlags15, c.date, "2024-01-01"}));
-        try {
-            static_cast<void>(load());
-            ADD_FAILURE() << "no error";
-        } catch (const SettingsDateError& error) {
-            EXPECT_EQ(error.code(), c.code);
-        }
+        SCOPED_TRACE(c.detail);
+        writeFileBytes("settings.cfg", cfg({"/p", "0", kFlags15, c.start, c.end}));
+        const Expected<Settings> loaded = load();
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.failure().status, SettingsDateProblem::invalidDate);
+        EXPECT_TRUE(isSettingsDateFailure(loaded.failure()));
+        EXPECT_EQ(loaded.failure().detail, c.detail);
     }
 }
 
@@ -244,13 +244,13 @@ TEST_F(SettingsTest, SaveWritesBothFilesAndTheRange) {
     form.autoClose = true;
     form.checkedReference = ReferenceMode::Range;
     std::optional<std::string> shown;
-    ASSERT_TRUE(saveSettings(form, chosen, settings(), currentSettingsPlayer(), showInDialog, &shown));
+    ASSERT_TRUE(saveSettings(form, chosen, settings(), currentSettingsPlayer(), showInDialog, &shown).value());
     EXPECT_EQ(shown, "a_b_c");
     EXPECT_EQ(settings().tables, chosen);
     EXPECT_EQ(settings().rangeStart, localTime(2024, 3, 1));
     EXPECT_EQ(settings().rangeEnd, localTime(2024, 3, 3, 23, 59, 59));
     EXPECT_EQ(settings().endDate, localTime(2024, 3, 3, 9, 0));
-    EXPECT_EQ(readFileBytes("settings.cfg"), serializeSettings(settings()));
+    EXPECT_EQ(readFileBytes("settings.cfg"), serializeSettings(settings()).value());
     EXPECT_EQ(readFileBytes("common.cfg"), "backend=beatoraja\r\nautoclose=1\r\n");
     EXPECT_EQ(filesIn("."), (std::vector<std::string>{"common.cfg", "player", "settings.cfg"}));
     ASSERT_EQ(platform.boxes.size(), 1u);
@@ -259,7 +259,7 @@ TEST_F(SettingsTest, SaveWritesBothFilesAndTheRange) {
 
 TEST_F(SettingsTest, SaveRefusesAMissingPlayerFolderWithTheBackendsMessage) {
     processSettings().backend = Backend::BMZ;
-    ASSERT_FALSE(saveSettings(formFor("/no/such/folder"), {}, settings(), currentSettingsPlayer(), showInDialog));
+    ASSERT_FALSE(saveSettings(formFor("/no/such/folder"), {}, settings(), currentSettingsPlayer(), showInDialog).value());
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].caption, "エラー");
     EXPECT_EQ(platform.boxes[0].text.rfind("BMZのプロファイルフォルダ(data/profiles/<プロファイル名>)へのパス", 0), 0u);
@@ -267,7 +267,7 @@ TEST_F(SettingsTest, SaveRefusesAMissingPlayerFolderWithTheBackendsMessage) {
 
     SettingsForm noEdit = formFor("");
     noEdit.playerFolder.reset();
-    EXPECT_FALSE(saveSettings(noEdit, {}, settings(), currentSettingsPlayer(), showInDialog));
+    EXPECT_FALSE(saveSettings(noEdit, {}, settings(), currentSettingsPlayer(), showInDialog).value());
     EXPECT_TRUE(log.contains("[ERROR] Editbox IDC_EDIT1 Not Found in Tab1.\n"));
 }
 
@@ -278,7 +278,8 @@ TEST_F(SettingsTest, UnwritableFolderWarnsAndKeepsTheSavedFile) {
         const RemovedWorkingFolder nowhere;
         ASSERT_TRUE(
             saveSettings(formFor((folder.path() / "player").string()), {}, settings(), currentSettingsPlayer(),
-                                 showInDialog));
+                                 showInDialog)
+                .value());
     }
     EXPECT_EQ(readFileBytes("settings.cfg"), "previous");
     ASSERT_EQ(platform.boxes.size(), 2u);
@@ -292,7 +293,8 @@ TEST_F(SettingsTest, ReferenceModeWithoutCheckedRadioIsWrittenBackUnchanged) {
     std::filesystem::create_directories("player");
     settings().referenceMode = static_cast<ReferenceMode>(5);
     ASSERT_TRUE(saveSettings(formFor((folder.path() / "player").string()), {}, settings(), currentSettingsPlayer(),
-                                 showInDialog));
+                             showInDialog)
+                    .value());
     const Expected<Settings> loaded = load();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(static_cast<int>(loaded->referenceMode), 5);

@@ -22,8 +22,6 @@ protected:
 
 TEST_F(DialogMessagesTest, EachFailureKindHasItsLogLineAndBox) {
     using Report = void (*)(const std::exception_ptr&);
-    const auto dateError = std::make_exception_ptr(SettingsDateError(
-        SettingsDateError::kInvalidDate, "設定ファイル(settings.cfg)の日付が不正です: 1969-12-31"));
     const auto standardError = std::make_exception_ptr(std::runtime_error("score.db が見つかりません。"));
     const auto unknownError = std::make_exception_ptr(42);
     struct Case {
@@ -33,18 +31,12 @@ TEST_F(DialogMessagesTest, EachFailureKindHasItsLogLineAndBox) {
         std::string logLine;
         std::string box;
     } cases[] = {
-        {"save, date error", reportSaveFailure, dateError, "[ERROR] MFC exception while saving settings\n",
-         "設定の読み取り・保存中に内部エラーが発生しました。\n\n設定ファイル(settings.cfg)"
-         "の日付が不正です: 1969-12-31"},
         {"save, standard error", reportSaveFailure, standardError,
          "[ERROR] Exception while saving settings: score.db が見つかりません。\n",
          "設定の読み取り・保存中にエラーが発生しました。\n\nscore.db が見つかりません。"},
         {"save, anything else", reportSaveFailure, unknownError,
          "[ERROR] Unknown exception while saving settings\n",
          "設定の読み取り・保存中に未知のエラーが発生しました。"},
-        {"html output, date error", reportHtmlOutputFailure, dateError, "",
-         "内部処理でエラーが発生しました。\n【エラー詳細】\n設定ファイル(settings.cfg)の日付が不正です: "
-         "1969-12-31"},
         {"html output, standard error", reportHtmlOutputFailure, standardError,
          "[ERROR] score.db が見つかりません。\n",
          "処理中に以下のエラーが発生しました。\n【エラー詳細】\nscore.db が見つかりません。"},
@@ -68,9 +60,37 @@ TEST_F(DialogMessagesTest, EachFailureKindHasItsLogLineAndBox) {
     }
 }
 
+TEST_F(DialogMessagesTest, AFailedSaveShowsADateAsAnInternalErrorAndAnythingElseAsItsDetail) {
+    struct Case {
+        const char* name;
+        Failure failure;
+        std::string logLine;
+        std::string box;
+    } cases[] = {
+        {"a date", {SettingsDateProblem::invalidDate, "設定ファイル(settings.cfg)の日付が不正です: 1969-12-31"},
+         "[ERROR] MFC exception while saving settings\n",
+         "設定の読み取り・保存中に内部エラーが発生しました。\n\n設定ファイル(settings.cfg)"
+         "の日付が不正です: 1969-12-31"},
+        {"a folder that cannot be tested",
+         {std::make_error_code(std::errc::permission_denied), "確認できませんでした。\n/p\n(Permission denied)"},
+         "[ERROR] Exception while saving settings: 確認できませんでした。\n/p\n(Permission denied)\n",
+         "設定の読み取り・保存中にエラーが発生しました。\n\n確認できませんでした。\n/p\n(Permission denied)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturedLog caseLog;
+        platform.boxes.clear();
+        reportSaveFailure(c.failure);
+        EXPECT_EQ(caseLog.text(), c.logLine);
+        ASSERT_EQ(platform.boxes.size(), 1u);
+        EXPECT_EQ(platform.boxes[0].text, c.box);
+        EXPECT_EQ(platform.boxes[0].icon, MessageIcon::Error);
+    }
+}
+
 // The box counts characters as UTF-16 units: a character beyond the first 65,536 counts twice,
 // and one cut in half leaves "?".
-TEST_F(DialogMessagesTest, ASettingsDateErrorTextIsCutAt1024Characters) {
+TEST_F(DialogMessagesTest, ASettingsDateTextIsCutAt1024Characters) {
     const std::string laugh = "\xF0\x9F\x98\x80";
     struct Case {
         const char* name;
@@ -88,8 +108,7 @@ TEST_F(DialogMessagesTest, ASettingsDateErrorTextIsCutAt1024Characters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform.boxes.clear();
-        reportSaveFailure(
-            std::make_exception_ptr(SettingsDateError(SettingsDateError::kInvalidDate, c.text)));
+        reportSaveFailure(Failure{SettingsDateProblem::invalidDate, c.text});
         ASSERT_EQ(platform.boxes.size(), 1u);
         EXPECT_EQ(platform.boxes[0].text, "設定の読み取り・保存中に内部エラーが発生しました。\n\n" + c.shown);
     }

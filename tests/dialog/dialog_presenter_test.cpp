@@ -121,7 +121,7 @@ TEST_F(PlayerPresenterTest, WhatTheViewShowsIsSavedAndLoadedBackUnchanged) {
     expected.autoClose = true;
     expected.openOutput = true;
     expected.outputName = "a_b_{s_d}";
-    EXPECT_EQ(readFileBytes("settings.cfg"), serializeSettings(expected));
+    EXPECT_EQ(readFileBytes("settings.cfg"), serializeSettings(expected).value());
     // The cleaned name is shown, and the controls are now the saved ones.
     EXPECT_EQ(view.outputName, "a_b_{s_d}");
     EXPECT_EQ(presenter.savedSettingsText(), presenter.settingsTextFromControls());

@@ -199,7 +199,7 @@ TEST_F(MainDialogTest, SaveWritesExactlyWhatTheControlsShow) {
     expected.autoClose = true;
     expected.openOutput = false;
     expected.outputName = "a_b_{s_d}";
-    EXPECT_EQ(readFileBytes("settings.cfg"), serializeSettings(expected));
+    EXPECT_EQ(readFileBytes("settings.cfg"), serializeSettings(expected).value());
     EXPECT_EQ(readFileBytes("common.cfg"), "backend=beatoraja\r\nautoclose=1\r\n");
     EXPECT_EQ(outputNameEdit(*dialog)->text(), "a_b_{s_d}");
     EXPECT_EQ(currentRun().outputName, "a_b_01");

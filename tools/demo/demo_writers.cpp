@@ -383,7 +383,7 @@ void writeSettingsFile(const DemoSettings& demo, Backend backend) {
     // The name the program itself starts each player's setup with, so the pages do not overwrite each other.
     const SettingsPlayer player = settingsPlayer(backend);
     record.outputName = player.defaultOutputName;
-    writeBytes(dataFilePath({player.dataFolder, "settings.cfg"}), serializeSettings(record));
+    writeBytes(dataFilePath({player.dataFolder, "settings.cfg"}), serializeSettings(record).value());
 }
 
 void writeCommonConfig(Backend backend) {

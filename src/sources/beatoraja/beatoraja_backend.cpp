@@ -1,6 +1,7 @@
 #include "sources/beatoraja/beatoraja_backend.h"
 
 
+#include "base/file_checks.h"
 #include "base/log.h"
 #include "os/utf8_path.h"
 #include "sources/beatoraja/clear_standings.h"

@@ -1,6 +1,7 @@
 #include "sources/bmz/bmz_backend.h"
 
 
+#include "base/file_checks.h"
 #include "base/log.h"
 #include "base/warnings.h"
 #include "os/utf8_path.h"

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "base/digest_index.h"
+#include "base/file_checks.h"
 #include "base/log.h"
 #include "base/warnings.h"
 #include "os/utf8_path.h"

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include "base/file_checks.h"
 #include "base/local_time.h"
 #include "base/log.h"
 #include "os/utf8_path.h"
@@ -22,11 +23,6 @@ constexpr const char* kSchemaProbes[] = {
     "replay_only FROM course_scores LIMIT 0;",
     "SELECT playtime_seconds FROM player_stats LIMIT 0;",
 };
-
-bool pathExists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
 
 // The first column of the first row of `sql`, when it prepares and gives a non-NULL value.
 std::optional<std::int64_t> queryInt64(sqlite3* db, const char* sql) {
