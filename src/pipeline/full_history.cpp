@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/warnings.h"
 #include "report/report_text.h"
 #include "report/timeline_markup.h"
 
@@ -73,8 +74,11 @@ std::vector<std::string> songLabels(const std::vector<SongInfo>& songs, const st
 std::optional<HistoryView> readFullHistory(const PlayerBackend& backend, const std::filesystem::path& playerFolder,
                                            const std::filesystem::path& songDb, const Period& period,
                                            TableLevels& levels, KnownCharts& known) {
-    std::optional<PlayHistory> history = backend.readHistory(playerFolder, songDb, period, known);
-    if (!history) return std::nullopt;
+    Expected<PlayHistory> history = backend.readHistory(playerFolder, songDb, period, known);
+    if (!history) {
+        addWarning(history.failure().detail);
+        return std::nullopt;
+    }
     HistoryView view;
     view.items = historyItems(*history);
     if (view.items.empty()) return std::nullopt;

@@ -12,7 +12,6 @@
 // The full-history view of `period`: every play the backend finds for the player folder, oldest
 // first, with its chart data from `songDb` (only the charts `known` lacks are read) and the level
 // labels of `levels`. nullopt when there is nothing to show or a step failed; failures become warnings.
-// Only a failing existence test throws (UserError).
 std::optional<HistoryView> readFullHistory(const PlayerBackend& backend, const std::filesystem::path& playerFolder,
                                            const std::filesystem::path& songDb, const Period& period,
                                            TableLevels& levels, KnownCharts& known);

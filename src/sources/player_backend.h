@@ -68,12 +68,12 @@ public:
     virtual FetchStatus lookUpCharts(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
                                      const std::vector<UpdateRecord>& records, KnownCharts& known,
                                      std::vector<SongInfo>& songs) const = 0;
-    // Every play of the period with its chart data, for the full-history view; nullopt when there
-    // is none or it cannot be read (told in the log and the warnings). Only a failing existence
-    // test throws (std::filesystem::filesystem_error).
-    virtual std::optional<PlayHistory> readHistory(const std::filesystem::path& playerFolder,
-                                                   const std::filesystem::path& songDb, const Period& period,
-                                                   KnownCharts& known) const = 0;
+    // Every play of the period with its chart data, for the full-history view (no plays when there
+    // is none). A failure when it cannot be read: told in the log, its detail the warning for the
+    // user.
+    virtual Expected<PlayHistory> readHistory(const std::filesystem::path& playerFolder,
+                                              const std::filesystem::path& songDb, const Period& period,
+                                              KnownCharts& known) const = 0;
 
     // Records the player's statistics in the working folder, so the next "since last time"
     // period starts now. Problems become warnings.

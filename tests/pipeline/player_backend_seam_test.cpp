@@ -62,8 +62,8 @@ public:
         songs = {{kChart, "md5c", "記憶の曲", "[MEM]", 1000}, {kOther, "md5d", "Other", "", 800}};
         return fetchSuccess();
     }
-    std::optional<PlayHistory> readHistory(const std::filesystem::path&, const std::filesystem::path&,
-                                           const Period& period, KnownCharts&) const override {
+    Expected<PlayHistory> readHistory(const std::filesystem::path&, const std::filesystem::path&, const Period& period,
+                                      KnownCharts&) const override {
         historyStart = period.start;
         PlayHistory history;
         UpdateRecord chart;

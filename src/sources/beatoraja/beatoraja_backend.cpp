@@ -73,7 +73,7 @@ FetchStatus BeatorajaBackend::lookUpCharts(const std::filesystem::path&, const s
     return lookUpSongs(songDb, records, known, songs);
 }
 
-std::optional<PlayHistory> BeatorajaBackend::readHistory(const std::filesystem::path& playerFolder,
+Expected<PlayHistory> BeatorajaBackend::readHistory(const std::filesystem::path& playerFolder,
                                                          const std::filesystem::path& songDb, const Period& period,
                                                          KnownCharts& known) const {
     return readBeatorajaHistory(playerFolder, songDb, period, known);

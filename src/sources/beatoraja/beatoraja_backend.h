@@ -25,9 +25,8 @@ public:
     FetchStatus lookUpCharts(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
                              const std::vector<UpdateRecord>& records, KnownCharts& known,
                              std::vector<SongInfo>& songs) const override;
-    std::optional<PlayHistory> readHistory(const std::filesystem::path& playerFolder,
-                                           const std::filesystem::path& songDb, const Period& period,
-                                           KnownCharts& known) const override;
+    Expected<PlayHistory> readHistory(const std::filesystem::path& playerFolder, const std::filesystem::path& songDb,
+                                      const Period& period, KnownCharts& known) const override;
 
     void saveSnapshot(const std::filesystem::path& playerFolder) const override;
     std::optional<std::int32_t> newestStatisticsDate(const std::filesystem::path& playerFolder) const override;

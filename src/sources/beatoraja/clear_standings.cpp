@@ -98,6 +98,20 @@ void takeBest(ListedChart& chart, const std::optional<Standing>& score) {
     chart.best.notes = notes;
 }
 
+// Whether `database` is there to be read; its absence (logged as `missingLine`), or a test of it
+// that fails, is the reading's failure.
+FetchStatus databaseFound(const std::filesystem::path& database, const char* missingLine) {
+    const Expected<bool> found = testedExistence(database);
+    if (!found) {
+        logLine(LogTag::Error, "Could not test whether ", os::utf8FromPath(database),
+                " exists: ", found.failure().status.message());
+        return found.failure().status;
+    }
+    if (*found) return fetchSuccess();
+    logLine(LogTag::Error, missingLine);
+    return fetchFailure(ENOENT);
+}
+
 }  // namespace
 
 std::vector<TableListing> readBeatorajaTableListings(const std::vector<DifficultyTable>& tables) {
@@ -113,19 +127,13 @@ std::vector<TableListing> readBeatorajaTableListings(const std::vector<Difficult
 }
 
 FetchStatus readBeatorajaListedSongs(const std::filesystem::path& songDb, std::vector<TableListing>& listings) {
-    if (!existsOrThrow(songDb)) {
-        logLine(LogTag::Error, "songdata.db not found.");
-        return fetchFailure(ENOENT);
-    }
+    if (const FetchStatus found = databaseFound(songDb, "songdata.db not found.")) return found;
     return fillInListedCharts(songDb, kSongTable, listings);
 }
 
 FetchStatus readBeatorajaStandings(const std::filesystem::path& scoreDb, std::vector<TableListing>& listings) {
     logLine(LogTag::Info, "Start reading the clear status from score.db");
-    if (!existsOrThrow(scoreDb)) {
-        logLine(LogTag::Error, "score.db not found.");
-        return fetchFailure(ENOENT);
-    }
+    if (const FetchStatus found = databaseFound(scoreDb, "score.db not found.")) return found;
     for (TableListing& listing : listings) {
         for (ListedCourse& course : listing.courses) nameCourse(course);
     }

@@ -7,7 +7,6 @@
 #include "base/file_checks.h"
 #include "base/log.h"
 #include "base/saturating.h"
-#include "base/warnings.h"
 #include "os/utf8_path.h"
 #include "sources/beatoraja/beatoraja_database.h"
 #include "sources/beatoraja/song_lookup.h"
@@ -74,19 +73,38 @@ FetchStatus readHistory(const std::filesystem::path& historyPath, const HistoryQ
     return fetchSuccess();
 }
 
+Failure historyFileFailure(const std::error_code& status, const std::filesystem::path& file) {
+    return Failure{status, os::utf8FromPath(file.filename()) + " の読み込みに失敗したため、全件タイムラインは生成されません。"};
+}
+
+// Whether `file` is there; a test that fails counts as a file that cannot be read.
+Expected<bool> historyFileFound(const std::filesystem::path& file) {
+    const Expected<bool> found = testedExistence(file);
+    if (found) return found;
+    logLine(LogTag::Error, "Could not test whether ", os::utf8FromPath(file), " exists: ",
+            found.failure().status.message());
+    return historyFileFailure(found.failure().status, file);
+}
+
 // results.db, written by other tools, when the working folder has one; else the play log
-// beatoraja keeps itself in the player folder. nullopt (reported) when there is neither.
-std::optional<std::filesystem::path> historyFile(const std::filesystem::path& playerFolder) {
-    if (existsOrThrow(kResultsPath)) return kResultsPath;
+// beatoraja keeps itself in the player folder. A failure (logged) when there is neither.
+Expected<std::filesystem::path> historyFile(const std::filesystem::path& playerFolder) {
+    const Expected<bool> results = historyFileFound(kResultsPath);
+    if (!results) return results.failure();
+    if (*results) return kResultsPath;
     const std::filesystem::path playLog = playerFolder / "scoredatalog.db";
-    if (!playerFolder.empty() && existsOrThrow(playLog)) {
-        logLine(LogTag::Info, "results.db not found; reading the play history from scoredatalog.db");
-        return playLog;
+    if (!playerFolder.empty()) {
+        const Expected<bool> log = historyFileFound(playLog);
+        if (!log) return log.failure();
+        if (*log) {
+            logLine(LogTag::Info, "results.db not found; reading the play history from scoredatalog.db");
+            return playLog;
+        }
     }
     logLine(LogTag::Error, "results.db not found.");
-    addWarning("全件タイムライン用の results.db が見つからないため、全件タイムラインは生成されません。\n  " +
-               os::utf8FromPath(absolutePathOf(kResultsPath)));
-    return std::nullopt;
+    return Failure{std::make_error_code(std::errc::no_such_file_or_directory),
+                   "全件タイムライン用の results.db が見つからないため、全件タイムラインは生成されません。\n  " +
+                       os::utf8FromPath(absolutePathOf(kResultsPath))};
 }
 
 }  // namespace
@@ -101,30 +119,27 @@ FetchStatus readScoreDataLogHistory(const std::filesystem::path& scoreDataLogPat
     return readHistory(scoreDataLogPath, kScoreDataLogQueries, period, history);
 }
 
-std::optional<PlayHistory> readBeatorajaHistory(const std::filesystem::path& playerFolder,
-                                                const std::filesystem::path& songDbPath, const Period& period,
-                                                KnownCharts& known) {
-    const std::optional<std::filesystem::path> file = historyFile(playerFolder);
-    if (!file) return std::nullopt;
+Expected<PlayHistory> readBeatorajaHistory(const std::filesystem::path& playerFolder,
+                                           const std::filesystem::path& songDbPath, const Period& period,
+                                           KnownCharts& known) {
+    const Expected<std::filesystem::path> file = historyFile(playerFolder);
+    if (!file) return file.failure();
     HistoryCollector collector;
     const FetchStatus read = *file == kResultsPath ? readResultsHistory(*file, period, collector)
                                                    : readScoreDataLogHistory(*file, period, collector);
     if (read) {
         logLine(LogTag::Error, "Fetching history db failed.");
-        addWarning(os::utf8FromPath(file->filename()) +
-                   " の読み込みに失敗したため、全件タイムラインは生成されません。");
-        return std::nullopt;
+        return historyFileFailure(read, *file);
     }
     PlayHistory history = collector.take();
     if (history.plays.empty()) {
         logLine(LogTag::Warn, "History is empty.");
-        return std::nullopt;
+        return history;
     }
-    if (lookUpHistorySongs(songDbPath, history.charts, known, history.songs)) {
+    if (const FetchStatus status = lookUpHistorySongs(songDbPath, history.charts, known, history.songs)) {
         logLine(LogTag::Error, "Resolving history song info failed.");
-        addWarning(
-            "全件タイムラインの曲情報(songdata.db)の取得に失敗したため、全件タイムラインは生成されません。");
-        return std::nullopt;
+        return Failure{status,
+                       "全件タイムラインの曲情報(songdata.db)の取得に失敗したため、全件タイムラインは生成されません。"};
     }
     return history;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/expected.h"
 #include "model/fetch_status.h"
 #include "model/period.h"
 #include "model/records.h"
@@ -29,9 +30,9 @@ FetchStatus lookUpHistorySongs(const std::filesystem::path& songDbPath, const st
                                KnownCharts& known, std::vector<SongInfo>& songs);
 
 // The plays of the full-history view and their charts: from "results.db" in the working folder
-// when there is one, else from the player folder's "scoredatalog.db". nullopt when there is
-// neither, nothing was played or a step failed, each told in the log and the warnings. Only a
-// failing existence test throws (UserError).
-std::optional<PlayHistory> readBeatorajaHistory(const std::filesystem::path& playerFolder,
+// when there is one, else from the player folder's "scoredatalog.db"; no plays when nothing was
+// played. A failure when there is neither file or a step failed, told in the log, its detail the
+// warning for the user.
+Expected<PlayHistory> readBeatorajaHistory(const std::filesystem::path& playerFolder,
                                                 const std::filesystem::path& songDbPath, const Period& period,
                                                 KnownCharts& known);

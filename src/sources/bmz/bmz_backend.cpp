@@ -3,7 +3,6 @@
 
 #include "base/file_checks.h"
 #include "base/log.h"
-#include "base/warnings.h"
 #include "os/utf8_path.h"
 #include "sources/bmz/chart_info.h"
 #include "sources/bmz/clear_standings.h"
@@ -70,24 +69,22 @@ FetchStatus BmzBackend::lookUpCharts(const std::filesystem::path& playerFolder, 
     return lookUpBmzSongs(scoreDatabasePath(playerFolder), songDb, records, known, songs);
 }
 
-std::optional<PlayHistory> BmzBackend::readHistory(const std::filesystem::path& playerFolder,
-                                                   const std::filesystem::path& songDb, const Period& period,
-                                                   KnownCharts& known) const {
+Expected<PlayHistory> BmzBackend::readHistory(const std::filesystem::path& playerFolder,
+                                              const std::filesystem::path& songDb, const Period& period,
+                                              KnownCharts& known) const {
     const std::filesystem::path scoreDb = scoreDatabasePath(playerFolder);
     HistoryCollector collector;
-    if (readBmzHistory(scoreDb, period, collector)) {
-        addWarning("score.db の読み込みに失敗したため、全件タイムラインは生成されません。");
-        return std::nullopt;
+    if (const FetchStatus status = readBmzHistory(scoreDb, period, collector)) {
+        return Failure{status, "score.db の読み込みに失敗したため、全件タイムラインは生成されません。"};
     }
     PlayHistory history = collector.take();
     if (history.plays.empty()) {
         logLine(LogTag::Warn, "History is empty.");
-        return std::nullopt;
+        return history;
     }
-    if (lookUpBmzSongs(scoreDb, songDb, history.charts, known, history.songs)) {
-        addWarning(
-            "全件タイムラインの曲情報(library.db)の取得に失敗したため、全件タイムラインは生成されません。");
-        return std::nullopt;
+    if (const FetchStatus status = lookUpBmzSongs(scoreDb, songDb, history.charts, known, history.songs)) {
+        return Failure{status,
+                       "全件タイムラインの曲情報(library.db)の取得に失敗したため、全件タイムラインは生成されません。"};
     }
     return history;
 }
