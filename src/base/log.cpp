@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <iostream>
+#include <string_view>
 #include <system_error>
+
+#include "os/utf8_path.h"
 
 namespace {
 
@@ -40,33 +43,66 @@ void logFromCrashHandler(const char* text) {
     file->write(text, ignored);
 }
 
+FileStreamBuffer::FileStreamBuffer(os::File& file) : m_file(file) {
+    setp(m_block.data(), m_block.data() + m_block.size());
+}
+
+FileStreamBuffer::~FileStreamBuffer() {
+    writeOut();
+}
+
+FileStreamBuffer::int_type FileStreamBuffer::overflow(int_type character) {
+    if (!writeOut()) return traits_type::eof();
+    if (traits_type::eq_int_type(character, traits_type::eof())) return traits_type::not_eof(character);
+    *pptr() = traits_type::to_char_type(character);
+    pbump(1);
+    return character;
+}
+
+int FileStreamBuffer::sync() {
+    return writeOut() ? 0 : -1;
+}
+
+bool FileStreamBuffer::writeOut() {
+    const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(m_block.data(), m_block.data() + m_block.size());
+    std::error_code error;
+    return pending.empty() || m_file.write(pending, error);
+}
+
 LogSession::LogSession(const std::filesystem::path& file) {
-    m_file.open(file, std::ios::out | std::ios::trunc | std::ios::binary);
+    std::error_code error;
+    m_file = os::File::openForRewriting(file, error);
     // Only the failure is told on the inherited error stream: standard output carries nothing but
     // what a scheduled run reports (the written pages), so success stays silent.
-    if (!m_file.is_open()) {
+    if (!m_file.isOpen()) {
         std::cerr << "[INFO] Failed to open log file.\n";
+        if (error == std::errc::too_many_symbolic_link_levels || error == std::errc::invalid_argument) {
+            std::cerr << os::utf8FromPath(file)
+                      << " is a link, a FIFO or a device, not a file of its own: it is left alone and this run "
+                         "keeps no log file.\n";
+        }
         return;
     }
-    m_previousOut = std::cout.rdbuf(m_file.rdbuf());
-    m_previousErr = std::cerr.rdbuf(m_file.rdbuf());
+    m_buffer.emplace(m_file);
+    m_previousOut = std::cout.rdbuf(&*m_buffer);
+    m_previousErr = std::cerr.rdbuf(&*m_buffer);
     // Every line reaches the file at once, so a crash handler (which may not flush a stream)
     // finds the log complete up to the crash. The program logs few lines; this costs nothing.
     m_previousOutFlags = std::cout.flags();
     std::cout.setf(std::ios::unitbuf);
-    m_crashFile = os::File::openForAppending(file);
-    if (m_crashFile.isOpen()) g_crashFile = &m_crashFile;
+    g_crashFile = &m_file;
 }
 
 LogSession::~LogSession() {
-    if (!m_file.is_open()) return;
+    if (!m_file.isOpen()) return;
     std::cout.flush();
     std::cerr.flush();
     std::cout.flags(m_previousOutFlags);
     std::cout.rdbuf(m_previousOut);
     std::cerr.rdbuf(m_previousErr);
     g_crashFile = nullptr;
+    m_buffer.reset();
     std::error_code ignored;
-    m_crashFile.close(ignored);
-    m_file.close();
+    m_file.close(ignored);
 }

@@ -1,15 +1,37 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 
 #include "os/file.h"
 
-// The run's log, "ravelmark.log" in the working folder, truncated at every start. While a
+// A stream buffer that hands its bytes to one open file, a block at a time and at every flush.
+class FileStreamBuffer : public std::streambuf {
+public:
+    explicit FileStreamBuffer(os::File& file);
+    ~FileStreamBuffer() override;
+    FileStreamBuffer(const FileStreamBuffer&) = delete;
+    FileStreamBuffer& operator=(const FileStreamBuffer&) = delete;
+
+protected:
+    int_type overflow(int_type character) override;
+    int sync() override;
+
+private:
+    bool writeOut();
+
+    os::File& m_file;
+    std::array<char, 4096> m_block{};
+};
+
+// The run's log, "ravelmark.log" in the working folder, emptied at every start. While a
 // LogSession lives, std::cout and std::cerr both write into the one file buffer, so lines keep
-// the order in which they were written; the error side flushes at once.
+// the order in which they were written; the error side flushes at once. The log is written only
+// through its own name: a link, a FIFO or a device standing there is left alone and the run goes
+// on without a log file.
 class LogSession {
 public:
     explicit LogSession(const std::filesystem::path& file = "ravelmark.log");
@@ -17,13 +39,13 @@ public:
     LogSession(const LogSession&) = delete;
     LogSession& operator=(const LogSession&) = delete;
 
-    bool isOpen() const { return m_file.is_open(); }
+    bool isOpen() const { return m_file.isOpen(); }
 
 private:
-    std::ofstream m_file;
-    // A second handle on the log, opened for appending, so a crash handler can add its line after
-    // whatever the stream buffer already wrote without touching the buffer.
-    os::File m_crashFile;
+    // The one handle on the log: the stream buffer writes through it, and so does a crash handler,
+    // after whatever the buffer last flushed.
+    os::File m_file;
+    std::optional<FileStreamBuffer> m_buffer;
     std::streambuf* m_previousOut = nullptr;
     std::streambuf* m_previousErr = nullptr;
     std::ios::fmtflags m_previousOutFlags{};

@@ -35,8 +35,11 @@ public:
     // Anything already standing at `path`, a link too, fails the call with std::errc::file_exists
     // and is left alone.
     static File createNew(const std::filesystem::path& path, std::error_code& error);
-    // Opens the existing file at `path` for writing at its end; closed when it cannot be opened.
-    static File openForAppending(const std::filesystem::path& path);
+    // Opens the program's own file at `path` to write it anew from its start, creating it when
+    // absent. Only a regular file is opened, and only through its own name: a link (never
+    // followed) fails with std::errc::too_many_symbolic_link_levels, a FIFO, a device or a folder
+    // (never waited on) with std::errc::invalid_argument, and is left as it is.
+    static File openForRewriting(const std::filesystem::path& path, std::error_code& error);
 
     bool isOpen() const { return m_handle != kNoHandle; }
 

@@ -35,18 +35,23 @@ TEST(File, ReadsWhatWasWrittenAndSaysWhatItIs) {
     EXPECT_EQ(read, "first second");
 }
 
-TEST(File, AppendsAfterWhatIsThere) {
+TEST(File, RewritingEmptiesARegularFileOrMakesOne) {
     ScopedWorkingFolder folder;
-    writeFileBytes("log", "line one\n");
-    {
-        os::File log = os::File::openForAppending("log");
-        ASSERT_TRUE(log.isOpen());
+    writeFileBytes("log", "the previous run's lines\n");
+    for (const char* name : {"log", "new"}) {
+        SCOPED_TRACE(name);
         std::error_code error;
-        EXPECT_TRUE(log.write("line two\n", error));
+        {
+            os::File file = os::File::openForRewriting(name, error);
+            ASSERT_TRUE(file.isOpen()) << error.message();
+            EXPECT_TRUE(file.write("this run\n", error));
+        }
+        EXPECT_EQ(readFileBytes(name), "this run\n");
     }
-    EXPECT_EQ(readFileBytes("log"), "line one\nline two\n");
-    EXPECT_FALSE(os::File::openForAppending("missing").isOpen());
-    EXPECT_FALSE(std::filesystem::exists("missing"));
+    std::filesystem::create_directory("folder");
+    std::error_code error;
+    EXPECT_FALSE(os::File::openForRewriting("folder", error).isOpen());
+    EXPECT_TRUE(error);
 }
 
 TEST(File, ANewFileNeverTakesANameThatStands) {

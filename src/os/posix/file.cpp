@@ -65,8 +65,38 @@ File File::createNew(const std::filesystem::path& path, std::error_code& error) 
     return file;
 }
 
-File File::openForAppending(const std::filesystem::path& path) {
-    return File(openDescriptor(path, O_WRONLY | O_APPEND));
+File File::openForRewriting(const std::filesystem::path& path, std::error_code& error) {
+    // O_NOFOLLOW: a link planted under the name is refused, not written through. O_NONBLOCK: a
+    // FIFO without a reader would hold the open forever. The file is emptied only once it is
+    // known to be a regular one.
+    File file(openDescriptor(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666));
+    if (!file.isOpen()) {
+        // A FIFO without a reader refuses a non-blocking writer with ENXIO.
+        if (errno == ELOOP) {
+            error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        } else if (errno == ENXIO) {
+            error = std::make_error_code(std::errc::invalid_argument);
+        } else {
+            error = lastError();
+        }
+        return file;
+    }
+    const int descriptor = descriptorOf(file.m_handle);
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        error = lastError();
+        return File();
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return File();
+    }
+    if (::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        ::ftruncate(descriptor, 0) != 0) {
+        error = lastError();
+        return File();
+    }
+    return file;
 }
 
 std::optional<OpenFileStatus> File::status(std::error_code& error) const {

@@ -33,3 +33,27 @@ TEST(PosixFile, WhatIsNotARegularFileOpensAtOnceAndSaysSo) {
         EXPECT_FALSE(status->regular);
     }
 }
+
+// The program's own files are written only through their own names: a link planted there, or a
+// FIFO or device, is refused at once and left as it stands.
+TEST(PosixFile, RewritingRefusesLinksFifosAndDevicesAndLeavesThemAlone) {
+    ScopedWorkingFolder folder;
+    writeFileBytes("players-file", "theirs");
+    std::filesystem::create_symlink("players-file", "link");
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    const struct {
+        const char* path;
+        std::errc refusal;
+    } cases[] = {{"link", std::errc::too_many_symbolic_link_levels},
+                 {"fifo", std::errc::invalid_argument},
+                 {"/dev/null", std::errc::invalid_argument}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::error_code error;
+        EXPECT_FALSE(os::File::openForRewriting(c.path, error).isOpen());
+        EXPECT_EQ(error, c.refusal);
+    }
+    EXPECT_EQ(readFileBytes("players-file"), "theirs");
+    EXPECT_TRUE(std::filesystem::is_symlink("link"));
+    EXPECT_TRUE(std::filesystem::is_fifo("fifo"));
+}
