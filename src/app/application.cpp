@@ -9,6 +9,7 @@
 #include "app/backend_choice.h"
 #include "app/command_line.h"
 #include "app/crash_handlers.h"
+#include "app/own_files.h"
 #include "app/usage.h"
 #include "backends/registry.h"
 #include "base/atomic_file.h"
@@ -196,6 +197,12 @@ int runApplication(const std::vector<std::string>& arguments, const std::functio
     installCrashHandlers();
     removeTemporaryFilesOfKilledRuns();
     const CommandLine commandLine = parseCommandLine(arguments);
+    // Before any of them is opened: a FIFO would hold the run forever, and a database linked
+    // elsewhere would be written there.
+    if (const std::optional<std::string> refusal = ownFileRefusal()) {
+        showError(*refusal);
+        return 1;
+    }
     loadCommonConfig();
     applyBackendOverride(commandLine.backendOverride);
     int exitCode = 0;

@@ -1,6 +1,7 @@
 #include "base/whole_file.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <utility>
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-WholeFile refused(std::string reason) { return {WholeFile::Refused, {}, std::move(reason)}; }
+WholeFile refused(std::string reason) { return {WholeFile::Refused, {}, std::move(reason), {}}; }
 
 WholeFile readFailure(const std::error_code& error) {
     return refused("ファイルを読み込めませんでした: " + error.message());
@@ -23,7 +24,7 @@ WholeFile tooLarge(std::size_t maxBytes) {
 // Reads until the end of the file, refusing more than `maxBytes` even when the file grows while
 // it is read.
 WholeFile readAll(os::File& input, std::size_t expectedSize, std::size_t maxBytes) {
-    WholeFile file{WholeFile::Read, {}, {}};
+    WholeFile file{WholeFile::Read, {}, {}, {}};
     file.bytes.reserve(expectedSize);
     std::array<char, 65536> chunk;
     while (true) {
@@ -39,8 +40,9 @@ WholeFile readAll(os::File& input, std::size_t expectedSize, std::size_t maxByte
 }  // namespace
 
 WholeFile readWholeFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    errno = 0;
     os::File file = os::File::openForReading(path);
-    if (!file.isOpen()) return {WholeFile::NotOpened, {}, {}};
+    if (!file.isOpen()) return {WholeFile::NotOpened, {}, {}, {errno != 0 ? errno : ENOENT, std::generic_category()}};
     std::error_code error;
     const std::optional<os::OpenFileStatus> status = file.status(error);
     if (!status) return readFailure(error);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 // A file from outside the program read whole, or what kept it from being read.
 struct WholeFile {
@@ -10,6 +11,7 @@ struct WholeFile {
     Outcome outcome;
     std::string bytes;   // when Read
     std::string reason;  // when Refused: a readable text
+    std::error_code openError;  // when NotOpened: the system's reason
 };
 
 // Reads the file at `path`. Opening never waits, and the opened file must be a regular file not

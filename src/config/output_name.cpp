@@ -1,5 +1,6 @@
 #include "config/output_name.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -47,7 +48,37 @@ void replaceTimeParts(std::string& text, std::string_view prefix, const LocalTim
     replaceAll(text, name("s"), formatNumber("%02d", parts.second));
 }
 
+bool isControlCharacter(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+// Windows' device names, which name the device in every folder whatever follows the first dot.
+bool isReservedDeviceName(std::string_view name) {
+    std::string stem(name.substr(0, name.find('.')));
+    while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.')) stem.pop_back();
+    std::transform(stem.begin(), stem.end(), stem.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '0' &&
+           stem[3] <= '9';
+}
+
+// `name` for a message: control characters shown as "?".
+std::string shownName(std::string name) {
+    std::replace_if(name.begin(), name.end(), isControlCharacter, '?');
+    return name;
+}
+
 }  // namespace
+
+std::optional<std::string> outputNameRefusal(const std::string& name) {
+    if (std::none_of(name.begin(), name.end(), isControlCharacter) && !isReservedDeviceName(name)) return std::nullopt;
+    logLine(LogTag::Error, "The output file name cannot name a file: ", shownName(name));
+    return "出力ファイル名「" + shownName(name) +
+           "」はファイル名に使えません(制御文字、または CON・NUL などの予約された名前)。\n"
+           "設定の出力ファイル名を直してください。";
+}
 
 LocalTimeParts localTimeParts(std::int64_t time) {
     const std::optional<std::tm> found = os::localCalendar(time);

@@ -33,6 +33,12 @@ std::string defaultOutputName(const std::string& fileSuffix);
 // when the text changed.
 bool sanitizeOutputName(std::string& name, const std::string& fallback, const TellUser& tell = {});
 
+// Why the page cannot be written under the resolved output name `name` (".html" is appended), or
+// nullopt when it can: a control character (a NUL would cut the name short, so that the page
+// replaced whatever file the rest names) or a name Windows reserves for a device (CON, NUL,
+// COM1, …, with any extension), since settings files move between systems.
+std::optional<std::string> outputNameRefusal(const std::string& name);
+
 // The template, cleaned as sanitizeOutputName does (without boxes), with its time placeholders
 // ({y} {m} {d} {h} {min} {s}, the same with s_ for the period's start and e_ for its end)
 // replaced, from `period` and the current time. A "since last time" period starts at

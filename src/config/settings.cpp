@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -14,12 +12,17 @@
 #include "base/log.h"
 #include "base/platform.h"
 #include "base/text_encoding.h"
+#include "base/whole_file.h"
 #include "base/warnings.h"
 #include "config/output_name.h"
 #include "os/local_calendar.h"
 #include "os/utf8_path.h"
 
 namespace {
+
+// Far above any settings file the dialog writes (a few hundred tables of long paths), so that
+// whatever stands in its place cannot exhaust the run.
+constexpr std::size_t kLargestSettingsFile = 16 << 20;
 
 constexpr const char* kCrLf = "\r\n";
 
@@ -264,8 +267,10 @@ Settings defaultSettings() {
 }
 
 std::optional<CommonConfig> readCommonConfig() {
-    std::ifstream in("common.cfg", std::ios::binary);
-    if (!in) return std::nullopt;
+    const WholeFile file = readWholeFile("common.cfg", kLargestSettingsFile);
+    if (file.outcome == WholeFile::Refused) logLine(LogTag::Error, "common.cfg: ", file.reason);
+    if (file.outcome != WholeFile::Read) return std::nullopt;
+    std::istringstream in(file.bytes);
     CommonConfig common;
     std::string line;
     while (std::getline(in, line)) {
@@ -313,21 +318,24 @@ Settings settingsWithoutFile(const SettingsPlayer& player, int autoCloseOverride
 namespace {
 
 // Reads `player`'s settings.cfg into `record`, the defaults, field by field, so that a reading
-// stopped by an error leaves what it had read. Fails with the errno of a failed open, or with the
-// first date that could not be taken.
+// stopped by an error leaves what it had read. Fails with the system's reason for a failed open,
+// with invalid_argument for what is not a regular file, or with the first date that could not be
+// taken.
 Expected<void> readSettingsFile(const SettingsPlayer& player, int autoCloseOverride, Settings& record) {
     const std::filesystem::path path = dataFilePath({player.dataFolder, "settings.cfg"});
     logLine(LogTag::Info, "Trying to open cfg file: ", os::utf8FromPath(path));
     record.outputName = player.defaultOutputName;
 
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int error = errno != 0 ? errno : ENOENT;
+    const WholeFile file = readWholeFile(path, kLargestSettingsFile);
+    if (file.outcome != WholeFile::Read) {
         logLine(LogTag::Error, "Failed to open cfg file.");
+        if (file.outcome == WholeFile::Refused) logLine(LogTag::Error, "settings.cfg: ", file.reason);
         applyAutoCloseOverride(record, autoCloseOverride);
-        return Failure{std::error_code(error, std::generic_category()), "settings.cfg could not be opened"};
+        return Failure{file.outcome == WholeFile::NotOpened ? file.openError
+                                                             : std::make_error_code(std::errc::invalid_argument),
+                       "settings.cfg could not be opened"};
     }
+    std::istringstream in(file.bytes);
     logLine(LogTag::Info, "Trying to read settings");
 
     std::string line;

@@ -46,6 +46,7 @@ PlayerFiles checkedPlayerFiles(Settings& current, const PlayerBackend& backend) 
 }
 
 void runReport(Settings& current, RunContext& run, const PlayerBackend& backend) {
+    if (const std::optional<std::string> refusal = outputNameRefusal(run.outputName)) throw UserError(*refusal);
     const PlayerFiles files = checkedPlayerFiles(current, backend);
     const std::vector<DifficultyTable>& tables = current.tables;
     Period period = reportedPeriod(current, run);

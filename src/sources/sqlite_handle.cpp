@@ -184,13 +184,16 @@ int openSqlite(const std::filesystem::path& path, OpenMode mode, SqliteConnectio
             result = openPlayerDatabase(path, &raw, *connection.get_deleter().guard);
             if (result == SQLITE_OK) guardPlayerFile(raw, *connection.get_deleter().guard);
             break;
+        // The program's own databases are written in place: a link planted under the name is
+        // refused rather than written through (start-up has refused links beside them already).
         case OpenMode::ReadWrite:
             result = sqlite3_open_v2(os::utf8FromPath(path).c_str(), &raw,
-                                     SQLITE_OPEN_READWRITE | kThreadFlag, nullptr);
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | kThreadFlag, nullptr);
             break;
         case OpenMode::ReadWriteCreate:
             result = sqlite3_open_v2(os::utf8FromPath(path).c_str(), &raw,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kThreadFlag, nullptr);
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | kThreadFlag,
+                                     nullptr);
             break;
     }
     connection.reset(raw);

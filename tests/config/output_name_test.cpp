@@ -124,3 +124,34 @@ TEST_F(OutputNameTest, LastLaunchStartsAtThePlayersNewestStatisticsRow) {
            "INSERT INTO player VALUES (0, 0), (" + std::to_string(localTime(2024, 5, 6)) + ", 3);");
     EXPECT_EQ(resolve("{s_y}-{s_m}-{s_d}"), "2024-05-06");
 }
+
+// A name that cannot name a file of its own is refused: a control character (a NUL would cut
+// "settings.cfg\0" short, so that the page replaced the settings) or a device name Windows keeps
+// in every folder. Everything else, Japanese and dots included, is a page name.
+TEST_F(OutputNameTest, NamesThatCannotNameAFileAreRefused) {
+    const struct {
+        std::string name;
+        bool refused;
+    } cases[] = {
+        {std::string("settings.cfg\0", 13), true},
+        {"score.db\x01", true},
+        {"a\tb", true},
+        {"con", true},
+        {"NUL", true},
+        {"Com1", true},
+        {"lpt9.txt", true},
+        {"aux .x", true},
+        {"console", false},
+        {"com10", false},
+        {"更新記録_{y}{m}{d}", false},
+        {"..", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::string> refusal = outputNameRefusal(c.name);
+        EXPECT_EQ(refusal.has_value(), c.refused);
+        if (refusal) {
+            EXPECT_EQ(refusal->find('\0'), std::string::npos);
+        }
+    }
+}

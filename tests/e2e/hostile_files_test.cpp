@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,21 @@ const std::filesystem::path kBmzScores = "bmz-data/profiles/default/score.db";
 void replaceWithFifo(const std::filesystem::path& file) {
     std::filesystem::remove(file);
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+}
+
+// The program's own file `own` in the working folder becomes a link to the player's `file`.
+void linkToPlayersFile(const std::filesystem::path& own, const std::filesystem::path& file) {
+    std::filesystem::remove(own);
+    std::filesystem::create_symlink(std::filesystem::absolute(file), own);
+}
+
+// settings.cfg of the demo with `name` as the page's name.
+void setPageName(const std::string& name) {
+    std::string settings = readFileBytes("settings.cfg");
+    const std::size_t at = settings.find("\r\nlatest\r\n");
+    ASSERT_NE(at, std::string::npos);
+    settings.replace(at + 2, 6, name);
+    writeFileBytes("settings.cfg", settings);
 }
 
 // config_sys.json of the demo with a "songpath" entry.
@@ -66,6 +82,16 @@ std::string hugeText(std::size_t bytes, char letter) {
     return "printf('%.*c', " + std::to_string(bytes) + ", '" + letter + "')";
 }
 
+// The contents of those of `files` that are regular files: an instant run reads its settings
+// and never writes them.
+std::map<std::string, std::string> regularFilesAmong(const std::vector<std::string>& files) {
+    std::map<std::string, std::string> contents;
+    for (const std::string& file : files) {
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file))) contents[file] = readFileBytes(file);
+    }
+    return contents;
+}
+
 struct HostileCase {
     const char* name;
     std::function<void()> spoil;
@@ -79,6 +105,8 @@ void PrintTo(const HostileCase& hostile, std::ostream* out) { *out << hostile.na
 class HostileFiles : public testing::TestWithParam<HostileCase> {};
 
 const char* kNotAFile = "は通常のファイルではないため読み込めません。パスの設定を確認してください。";
+const char* kNotOwnFile = " は Lampwright のファイルではありません(リンク、FIFO、デバイスまたはフォルダ)。";
+const char* kNoLogFile = "ravelmark.log is a link, a FIFO or a device, not a file of its own";
 
 const HostileCase kCases[] = {
     {"FifoConfig", [] { replaceWithFifo("beatoraja/config_sys.json"); }, "", 0,
@@ -147,6 +175,26 @@ const HostileCase kCases[] = {
       "プレイ回数ランキングの生成に失敗しました。"}},
     {"FifoBmzLibrary", [] { replaceWithFifo("bmz-data/library.db"); }, "-bmz", 1,
      {std::string("library.db ") + kNotAFile}},
+    // The program's own files in the working folder, planted as FIFOs or as links into the
+    // player's folders: nothing waits on them and nothing is written through them.
+    {"FifoCommonConfig", [] { replaceWithFifo("common.cfg"); }, "", 1, {std::string("common.cfg") + kNotOwnFile}},
+    {"FifoSettings", [] { replaceWithFifo("settings.cfg"); }, "", 1, {std::string("settings.cfg") + kNotOwnFile}},
+    {"FifoBmzSettings", [] { replaceWithFifo("bmz/settings.cfg"); }, "-bmz", 1,
+     {std::string("bmz/settings.cfg") + kNotOwnFile}},
+    {"FifoLog", [] { replaceWithFifo("ravelmark.log"); }, "", 0, {kNoLogFile}},
+    {"LogLinkedToScoreLog", [] { linkToPlayersFile("ravelmark.log", kPlayer / "scorelog.db"); }, "", 0,
+     {kNoLogFile}},
+    {"SnapshotLinkedToScores", [] { linkToPlayersFile("score.db", kPlayer / "score.db"); }, "", 1,
+     {std::string("score.db") + kNotOwnFile}},
+    {"SnapshotJournalLinkedToScoreLog", [] { linkToPlayersFile("score.db-journal", kPlayer / "scorelog.db"); }, "",
+     1, {std::string("score.db-journal") + kNotOwnFile}},
+    {"BmzSnapshotLinkedToScores", [] { linkToPlayersFile("bmz/snapshot.db", kBmzScores); }, "-bmz", 1,
+     {std::string("bmz/snapshot.db") + kNotOwnFile}},
+    {"PageNamedSettingsWithNul", [] { setPageName(std::string("settings.cfg\0", 13)); }, "", 1,
+     {"出力ファイル名「settings.cfg?」はファイル名に使えません"}},
+    {"PageNamedSnapshotWithNul", [] { setPageName(std::string("score.db\0", 9)); }, "", 1,
+     {"出力ファイル名「score.db?」はファイル名に使えません"}},
+    {"PageNamedDevice", [] { setPageName("CON"); }, "", 1, {"出力ファイル名「CON」はファイル名に使えません"}},
     {"EndlessViewOfBmzPlays", [] { replaceWithEndlessView(kBmzScores, "score_history"); },
      "-bmz -calendar -ranking -clear", 1, {"score.db の読み込みに失敗しました。", "カレンダーの生成に失敗しました。"}},
     {"BmzCrashedWritersWal",
@@ -162,6 +210,7 @@ TEST_P(HostileFiles, EndQuicklyWithTheirMessageAndTouchNothingOfThePlayers) {
     makeDemoInstallation();
     hostile.spoil();
     const auto beatorajaBefore = everythingUnder("beatoraja");
+    const auto settingsBefore = regularFilesAmong({"common.cfg", "settings.cfg", "bmz/settings.cfg"});
     const auto bmzBefore = everythingUnder("bmz-data");
 
     // A hang fails the case instead of stalling the suite: the run is killed after a minute.
@@ -174,6 +223,7 @@ TEST_P(HostileFiles, EndQuicklyWithTheirMessageAndTouchNothingOfThePlayers) {
     }
     EXPECT_EQ(changedEntries(beatorajaBefore, everythingUnder("beatoraja")), std::vector<std::string>{});
     EXPECT_EQ(changedEntries(bmzBefore, everythingUnder("bmz-data")), std::vector<std::string>{});
+    EXPECT_EQ(regularFilesAmong({"common.cfg", "settings.cfg", "bmz/settings.cfg"}), settingsBefore);
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
         EXPECT_FALSE(entry.path().filename().string().starts_with(".lw")) << entry.path();
     }

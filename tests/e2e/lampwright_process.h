@@ -51,7 +51,8 @@ inline RunResult runCommand(const std::string& command) {
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.output = readFileBytes(streams / "stdout");
     result.terminal = readFileBytes(streams / "stderr");
-    result.log = readFileBytes("ravelmark.log");
+    // A FIFO planted in the log's place would hold this read forever.
+    if (std::filesystem::is_regular_file("ravelmark.log")) result.log = readFileBytes("ravelmark.log");
     std::filesystem::remove_all(streams);
     return result;
 }
