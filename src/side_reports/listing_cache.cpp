@@ -5,6 +5,7 @@
 
 #include "base/atomic_file.h"
 #include "base/byte_record.h"
+#include "base/display_text.h"
 #include "base/log.h"
 #include "base/whole_file.h"
 #include "os/file_stamp.h"
@@ -14,8 +15,13 @@ namespace {
 
 // Raised whenever what is kept, or how it is kept, changes.
 constexpr std::string_view kFormat = "lampwright listings 1\n";
-// Far beyond the listings of every table there is; a larger file is not ours.
-constexpr std::size_t kLargestCache = std::size_t{256} << 20;
+// Far beyond the listings of all tables players choose together (about 20 MB for 100,000
+// charts); a larger file is not ours.
+constexpr std::size_t kLargestCache = std::size_t{32} << 20;
+// Far beyond the charts, levels and courses of all tables players choose together (some tens of
+// thousands); a file that holds more is not ours, and would cost more memory and page than any
+// real tables: at this bound a forged file still fits the run in 200 MB.
+constexpr std::uint64_t kMostItems = 100'000;
 // The fewest bytes each item takes: its texts' and numbers' 8-byte lengths.
 constexpr std::uint64_t kSmallestChart = 32;
 constexpr std::uint64_t kSmallestLevel = 16;
@@ -68,7 +74,39 @@ std::string encodeListings(std::string_view key, const std::vector<TableListing>
     return bytes;
 }
 
-bool readCharts(ByteReader& reader, std::vector<ListedChart>& charts) {
+// Reads the kept items while their number stays within kMostItems; texts are cut as the
+// readers of the tables and the song data cut them.
+class ListingReader {
+public:
+    explicit ListingReader(std::string_view bytes) : m_reader(bytes) {}
+
+    std::optional<std::uint64_t> number() { return m_reader.number(); }
+    // The key, as long as the tables' paths make it.
+    std::optional<std::string> key() { return m_reader.text(); }
+    std::optional<std::string> text() {
+        std::optional<std::string> read = m_reader.text();
+        if (read && read->size() > kMaxOutsideTextBytes) *read = cutLongText(*read);
+        return read;
+    }
+    // A count of items, each at least `smallestItem` bytes long, that the rest and the budget hold.
+    std::optional<std::uint64_t> count(std::uint64_t smallestItem) {
+        const std::optional<std::uint64_t> items = m_reader.count(smallestItem);
+        if (!items) return std::nullopt;
+        if (*items > m_itemsLeft) {
+            logLine(LogTag::Info, "The kept listings hold more than ", kMostItems, " items, more than any tables have");
+            return std::nullopt;
+        }
+        m_itemsLeft -= *items;
+        return items;
+    }
+    bool atEnd() const { return m_reader.atEnd(); }
+
+private:
+    ByteReader m_reader;
+    std::uint64_t m_itemsLeft = kMostItems;
+};
+
+bool readCharts(ListingReader& reader, std::vector<ListedChart>& charts) {
     const std::optional<std::uint64_t> count = reader.count(kSmallestChart);
     if (!count) return false;
     charts.resize(static_cast<std::size_t>(*count));
@@ -86,7 +124,7 @@ bool readCharts(ByteReader& reader, std::vector<ListedChart>& charts) {
     return true;
 }
 
-bool readListing(ByteReader& reader, TableListing& listing) {
+bool readListing(ListingReader& reader, TableListing& listing) {
     std::optional<std::string> name = reader.text();
     const std::optional<std::uint64_t> readable = name ? reader.number() : std::nullopt;
     const std::optional<std::uint64_t> levels = readable ? reader.count(kSmallestLevel) : std::nullopt;
@@ -111,8 +149,8 @@ bool readListing(ByteReader& reader, TableListing& listing) {
 }
 
 std::optional<std::vector<TableListing>> decodeListings(std::string_view bytes, std::string_view key) {
-    ByteReader reader(bytes);
-    const std::optional<std::string> keptKey = reader.text();
+    ListingReader reader(bytes);
+    const std::optional<std::string> keptKey = reader.key();
     if (!keptKey || *keptKey != key) return std::nullopt;
     const std::optional<std::uint64_t> count = reader.count(kSmallestListing);
     if (!count) return std::nullopt;
@@ -145,6 +183,7 @@ ListingCacheKey listingCacheKey(const std::vector<DifficultyTable>& tables,
 
 std::optional<std::vector<TableListing>> readListingCache(const std::filesystem::path& file, std::string_view key) {
     const WholeFile read = readWholeFile(file, kLargestCache);
+    if (read.outcome == WholeFile::Refused) logLine(LogTag::Info, os::utf8FromPath(file), ": ", read.reason);
     if (read.outcome != WholeFile::Read) return std::nullopt;
     std::optional<std::vector<TableListing>> listings = decodeListings(read.bytes, key);
     if (!listings) logLine(LogTag::Info, os::utf8FromPath(file), " is out of date; reading the tables");

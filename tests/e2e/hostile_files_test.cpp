@@ -4,6 +4,7 @@
 // say what happened, and leave the player's folders exactly as they were.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,8 +14,10 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include "base/byte_record.h"
 #include "e2e/demo_installation.h"
 #include "e2e/lampwright_process.h"
+#include "side_reports/listing_cache.h"
 #include "support/fixtures.h"
 #include "support/working_folder.h"
 
@@ -41,6 +44,22 @@ void setPageName(const std::string& name) {
     ASSERT_NE(at, std::string::npos);
     settings.replace(at + 2, 6, name);
     writeFileBytes("settings.cfg", settings);
+}
+
+// The clear status's kept listings, written by a first run, forged under their own key into
+// the most a kept file may hold: 99,990 charts with titles of 180 bytes.
+void forgeKeptListings() {
+    // Listings are kept only once their sources have stood unchanged for a moment.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("beatoraja")) {
+        std::filesystem::last_write_time(entry.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    ASSERT_EQ(runCommand(lampwrightCommand("-instant -clear")).exitCode, 0);
+    const std::string bytes = readFileBytes("clear_tables.cache");
+    ByteReader kept(bytes);
+    const std::optional<std::string> key = kept.text();
+    ASSERT_TRUE(key);
+    std::vector<ListedChart> charts(99'990, ListedChart{std::string(32, 'm'), std::string(64, 's'), std::string(180, 'T'), {}});
+    writeListingCache("clear_tables.cache", *key, {{"表", true, {{"L1", std::move(charts)}}, {}}});
 }
 
 // config_sys.json of the demo with a "songpath" entry.
@@ -195,6 +214,7 @@ const HostileCase kCases[] = {
     {"PageNamedSnapshotWithNul", [] { setPageName(std::string("score.db\0", 9)); }, "", 1,
      {"出力ファイル名「score.db?」はファイル名に使えません"}},
     {"PageNamedDevice", [] { setPageName("CON"); }, "", 1, {"出力ファイル名「CON」はファイル名に使えません"}},
+    {"ForgedKeptListings", forgeKeptListings, "-clear", 0, {"using clear_tables.cache"}},
     {"EndlessViewOfBmzPlays", [] { replaceWithEndlessView(kBmzScores, "score_history"); },
      "-bmz -calendar -ranking -clear", 1, {"score.db の読み込みに失敗しました。", "カレンダーの生成に失敗しました。"}},
     {"BmzCrashedWritersWal",

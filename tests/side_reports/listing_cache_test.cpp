@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/display_text.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -88,4 +89,23 @@ TEST(ListingCache, TheKeyFollowsTheTablesAndEveryChangeToASourceOrItsWal) {
     // A file changed this very moment may change again within the same tick of its clock.
     writeFileBytes("songdata.db", "SONGS");
     EXPECT_FALSE(listingCacheKey(tables, sources).settled);
+}
+
+// A kept file whose key matches but whose content lies is held to what the tables themselves
+// could give: its texts are cut as outside texts are, and more items than any tables have make
+// it a file that is not ours.
+TEST(ListingCache, AForgedFileIsCutToTheBoundsOfRealTables) {
+    ScopedWorkingFolder folder;
+    // The key names every table file and source by its path: it may be longer than any text.
+    const std::string key(3000, 'k');
+    ListedChart longTitle{"md5a", "sha-a", std::string(5000, 'T'), {}};
+    writeListingCache("long.cache", key, {{"表", true, {{"★1", {longTitle}}}, {}}});
+    const auto read = readListingCache("long.cache", key);
+    ASSERT_TRUE(read);
+    EXPECT_EQ((*read)[0].levels[0].charts[0].title, cutLongText(std::string(5000, 'T')));
+
+    // 100,001 empty courses, as a forged file could hold them in a few megabytes.
+    std::vector<ListedCourse> courses(100'001);
+    writeListingCache("many.cache", "key", {{"表", true, {}, courses}});
+    EXPECT_FALSE(readListingCache("many.cache", "key"));
 }
