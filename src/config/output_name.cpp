@@ -113,7 +113,7 @@ bool sanitizeOutputName(std::string& name, const std::string& fallback, const Te
 }
 
 std::string resolveOutputName(const std::string& nameTemplate, const Period& period, const std::string& fallback,
-                              const std::function<std::optional<std::int32_t>()>& newestStatisticsDate) {
+                              const std::function<std::optional<std::int64_t>()>& newestStatisticsDate) {
     const auto now = static_cast<std::int64_t>(std::time(nullptr));
     std::int64_t start = 0;
     std::int64_t end = 0;

@@ -45,4 +45,4 @@ std::optional<std::string> outputNameRefusal(const std::string& name);
 // `newestStatisticsDate` (the newest statistics row the player keeps, asked only for such a
 // period), else at the period's start.
 std::string resolveOutputName(const std::string& nameTemplate, const Period& period, const std::string& fallback,
-                              const std::function<std::optional<std::int32_t>()>& newestStatisticsDate);
+                              const std::function<std::optional<std::int64_t>()>& newestStatisticsDate);

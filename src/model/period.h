@@ -13,20 +13,20 @@ enum class ReferenceMode : std::int32_t { Midnight = 0, LastLaunch = 1, Range = 
 // before the next step reads the period.
 struct Period {
     ReferenceMode mode = ReferenceMode::Midnight;
-    std::int32_t start = 0;
+    std::int64_t start = 0;
     std::int64_t rangeStart = 0;  // the range's first day at 00:00:00 local time
     std::int64_t rangeEnd = 0;    // its last day at 23:59:59 local time
-    // The start as a reader of this run found it, before it was cut to the 32 bits of `start`;
-    // a later step of the same run that would work it out the same way takes it from here.
+    // The start as a reader of this run found it; a later step of the same run that would work
+    // it out the same way takes it from here.
     std::optional<std::int64_t> foundStart = {};
 };
 
 // The period's start a reader found, when it found one.
 using PeriodStart = std::optional<std::int64_t>;
 
-// Takes a found start over; `start` keeps its low 32 bits.
+// Takes a found start over.
 inline void adoptStart(Period& period, const PeriodStart& found) {
     if (!found) return;
-    period.start = static_cast<std::int32_t>(static_cast<std::uint32_t>(*found));
+    period.start = *found;
     period.foundStart = *found;
 }

@@ -36,7 +36,7 @@ struct PlayChange {
     std::int32_t score = -1;
     std::int32_t oldScore = -1;
     std::int32_t mode = -1;
-    std::int32_t date = -1;  // seconds since the Unix epoch (UTC)
+    std::int64_t date = -1;  // seconds since the Unix epoch (UTC)
 };
 
 // One play-log row that improved a chart or a course.
@@ -101,7 +101,7 @@ struct HistoryPlay {
     std::int32_t clear;
     std::int32_t bp;
     std::int32_t score;
-    std::int32_t date;
+    std::int64_t date;
 };
 
 // The full history as read: every chart or course played once in `charts` (as a record of its

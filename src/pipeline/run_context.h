@@ -10,7 +10,7 @@
 // found it (the next page name of a "since midnight" period is made from it) and the page's
 // resolved name. The settings files never hold it.
 struct RunContext {
-    std::int32_t periodStart = 0;
+    std::int64_t periodStart = 0;
     std::string outputName;  // without ".html"
 };
 

@@ -40,13 +40,13 @@ void appendDotAttributes(PageStream& value, std::int32_t clear) {
     value.append("class=\"timeline-dot\" style=\"background: ").append(lampDotColour(clear)).append(";\"");
 }
 
-TimeLabel TimeLabels::next(std::int32_t date) {
+TimeLabel TimeLabels::next(std::int64_t date) {
     // A day's later plays follow its first, which went through the local time.
     if (date >= m_dayStart && date <= m_dayEnd) return hourMinuteLabel(date - m_dayStart);
     return throughLocalTime(date);
 }
 
-TimeLabel TimeLabels::throughLocalTime(std::int32_t date) {
+TimeLabel TimeLabels::throughLocalTime(std::int64_t date) {
     const std::string_view dateTime = formatDateTimeInto(date, m_dateTime);
     if (dateTime.size() < kDateTimeLength) return {dateTime, std::nullopt};
     const std::string_view day = dateTime.substr(0, kDateLength);

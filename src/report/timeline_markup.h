@@ -33,13 +33,13 @@ struct TimeLabel {
 class TimeLabels {
 public:
     // The label of a play at `date`; the text lives until the next call.
-    TimeLabel next(std::int32_t date);
+    TimeLabel next(std::int64_t date);
 
 private:
     static constexpr std::size_t kDateLength = 10;
 
     // The label of a play at `date` through its local time; the first of a day also learns the day.
-    TimeLabel throughLocalTime(std::int32_t date);
+    TimeLabel throughLocalTime(std::int64_t date);
     // The span of the day of `date` (a local time of `secondsIntoDay`), when its offset is one.
     void learnDay(std::int64_t date, std::int64_t secondsIntoDay);
     TimeLabel hourMinuteLabel(std::int64_t secondsIntoDay);

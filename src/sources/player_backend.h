@@ -79,7 +79,7 @@ public:
     // period starts now. Problems become warnings.
     virtual void saveSnapshot(const std::filesystem::path& playerFolder) const = 0;
     // The date of the newest statistics row the player itself keeps, if it keeps any.
-    virtual std::optional<std::int32_t> newestStatisticsDate(const std::filesystem::path& playerFolder) const = 0;
+    virtual std::optional<std::int64_t> newestStatisticsDate(const std::filesystem::path& playerFolder) const = 0;
 
     // The most played charts from the player's score.db, most played first; the failure (logged)
     // when the database cannot be read.

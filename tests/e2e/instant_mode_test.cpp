@@ -6,6 +6,7 @@
 #include <string>
 
 #include "e2e/lampwright_process.h"
+#include "support/fixtures.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -218,4 +219,28 @@ TEST(InstantMode, ReadsBeatorajasOwnPlayLogAndItsConfiguredPaths) {
             after.erase(written);
         EXPECT_EQ(after, before);
     }
+}
+
+// A player's clock set years ahead, or a tool's import, dates the newest play after 2038-01-19:
+// the "since midnight" page of either player is that play's day, not a day of 1903.
+TEST(InstantMode, APlayAfter2038IsReportedOnItsOwnDay) {
+    ScopedWorkingFolder folder;
+    generateDemoInstallation();
+    const std::string played = std::to_string(localTime(2040, 3, 1, 21));
+    // The newest row of `table` once more, played then (`renumber` clears what must stay unique).
+    const auto copyOfNewest = [&](const std::string& table, const std::string& column, const std::string& renumber) {
+        return "CREATE TEMP TABLE newest AS SELECT * FROM " + table + " ORDER BY " + column + " DESC LIMIT 1; " +
+               "UPDATE newest SET " + renumber + column + " = " + played + "; INSERT INTO " + table +
+               " SELECT * FROM newest;";
+    };
+    runSql("beatoraja/player/player1/score.db", copyOfNewest("player", "date", ""));
+    runSql("beatoraja/player/player1/scorelog.db", copyOfNewest("scorelog", "date", ""));
+    runSql("bmz-data/profiles/default/score.db", copyOfNewest("score_history", "played_at", "id = NULL, "));
+    for (const char* arguments : {"-instant", "-instant -bmz"}) {
+        SCOPED_TRACE(arguments);
+        const RunResult run = runLampwright(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.terminal;
+    }
+    EXPECT_TRUE(contains(readFileBytes("latest.html"), "2040/03/01の記録</h1>"));
+    EXPECT_TRUE(contains(readFileBytes("latest_bmz.html"), "2040/03/01の記録</h1>"));
 }

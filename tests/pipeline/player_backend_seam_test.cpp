@@ -51,9 +51,9 @@ public:
     }
     FetchStatus readUpdates(const std::filesystem::path&, const Period&, UpdateLog& log,
                             PeriodStart& found) const override {
-        found = static_cast<std::int32_t>(periodStart);
+        found = periodStart;
         log.charts.push_back({PlayChange{.mode = 0}, kChart});
-        log.plays.push_back({{6, 4, 10, 30, 1500, 1200, 0, static_cast<std::int32_t>(periodStart + 60)}, 0});
+        log.plays.push_back({{6, 4, 10, 30, 1500, 1200, 0, periodStart + 60}, 0});
         return fetchSuccess();
     }
     FetchStatus lookUpCharts(const std::filesystem::path&, const std::filesystem::path&,
@@ -75,7 +75,7 @@ public:
         return history;
     }
     void saveSnapshot(const std::filesystem::path& folder) const override { snapshots.push_back(folder); }
-    std::optional<std::int32_t> newestStatisticsDate(const std::filesystem::path&) const override {
+    std::optional<std::int64_t> newestStatisticsDate(const std::filesystem::path&) const override {
         return std::nullopt;
     }
     Expected<std::vector<RankingEntry>> readPlaycounts(const std::filesystem::path&) const override {
@@ -118,7 +118,7 @@ public:
     }
 
     std::int64_t periodStart = localTime(2026, 12, 1);
-    mutable std::int32_t historyStart = 0;
+    mutable std::int64_t historyStart = 0;
     mutable std::vector<std::filesystem::path> snapshots;
 };
 

@@ -83,7 +83,7 @@ void BeatorajaBackend::saveSnapshot(const std::filesystem::path& playerFolder) c
     saveBeatorajaSnapshot(playerFolder, m_snapshot);
 }
 
-std::optional<std::int32_t> BeatorajaBackend::newestStatisticsDate(const std::filesystem::path& playerFolder) const {
+std::optional<std::int64_t> BeatorajaBackend::newestStatisticsDate(const std::filesystem::path& playerFolder) const {
     return newestPlayerDate(playerFolder);
 }
 

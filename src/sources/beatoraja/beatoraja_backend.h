@@ -29,7 +29,7 @@ public:
                                       const Period& period, KnownCharts& known) const override;
 
     void saveSnapshot(const std::filesystem::path& playerFolder) const override;
-    std::optional<std::int32_t> newestStatisticsDate(const std::filesystem::path& playerFolder) const override;
+    std::optional<std::int64_t> newestStatisticsDate(const std::filesystem::path& playerFolder) const override;
 
     Expected<std::vector<RankingEntry>> readPlaycounts(const std::filesystem::path& scoreDb) const override;
     Expected<CalendarDays> readCalendarDays(const std::filesystem::path& scoreDb) const override;

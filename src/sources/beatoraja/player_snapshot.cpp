@@ -52,7 +52,7 @@ constexpr int kLastNoteColumn = 11;
 struct PlayerState {
     std::int64_t notes = 0;
     std::int32_t playtime = 0;
-    std::optional<std::int32_t> date;
+    std::optional<std::int64_t> date;
 };
 
 bool equalsIgnoringCase(const char* text, std::string_view expected) {
@@ -75,7 +75,7 @@ PlayerState stateOfRow(sqlite3_stmt* row) {
             break;
         }
     }
-    if (columns > 0 && !columnIsNull(row, 0)) state.date = columnInt(row, 0);
+    if (columns > 0 && !columnIsNull(row, 0)) state.date = columnInt64(row, 0);
     return state;
 }
 
@@ -359,11 +359,11 @@ PlayerTotals readPlayerTotals(const std::filesystem::path& scoreDbPath, const Da
     return {};
 }
 
-std::optional<std::int32_t> newestPlayerDate(const std::filesystem::path& playerFolder) {
+std::optional<std::int64_t> newestPlayerDate(const std::filesystem::path& playerFolder) {
     SqliteConnection db;
     if (openSqlite(playerFolder / "score.db", OpenMode::ReadOnly, db) != SQLITE_OK) return std::nullopt;
     SqliteStatement statement;
     if (prepareSqlite(db.get(), kNewestDate, statement) != SQLITE_OK || !statement) return std::nullopt;
     if (sqlite3_step(statement.get()) != SQLITE_ROW || columnIsNull(statement.get(), 0)) return std::nullopt;
-    return columnInt(statement.get(), 0);
+    return columnInt64(statement.get(), 0);
 }

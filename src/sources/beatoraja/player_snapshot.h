@@ -22,4 +22,4 @@ PlayerTotals readPlayerTotals(const std::filesystem::path& scoreDbPath, const Da
 void saveBeatorajaSnapshot(const std::filesystem::path& playerFolder, const DataFile& snapshotFile);
 
 // The date of the newest `player` row of the player folder's score.db, if there is one.
-std::optional<std::int32_t> newestPlayerDate(const std::filesystem::path& playerFolder);
+std::optional<std::int64_t> newestPlayerDate(const std::filesystem::path& playerFolder);

@@ -45,7 +45,7 @@ void addHistoryRow(sqlite3_stmt* row, HistoryCollector& history) {
     std::int64_t bp = 0;
     for (int column = 3; column <= 8; ++column) bp += columnInt(row, column);
     history.add(columnView(row, 0), columnInt(row, 9),
-                HistoryPlay{0, columnInt(row, 1), saturateToInt32(bp), columnInt(row, 2), columnInt(row, 10)});
+                HistoryPlay{0, columnInt(row, 1), saturateToInt32(bp), columnInt(row, 2), columnInt64(row, 10)});
 }
 
 FetchStatus readHistory(const std::filesystem::path& historyPath, const HistoryQueries& queries,

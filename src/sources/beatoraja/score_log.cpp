@@ -56,10 +56,10 @@ FetchStatus midnightOfNewestPlay(sqlite3* db, std::optional<std::int64_t>& start
     SqliteStatement statement;
     const int prepared = prepareSqlite(db, kNewestPlay, statement);
     if (prepared != SQLITE_OK) return failedPrepare(db, prepared, ReferenceMode::Midnight);
-    std::int32_t newest = 0;
+    std::int64_t newest = 0;
     const int stepped = sqlite3_step(statement.get());
     if (stepped == SQLITE_ROW) {
-        newest = columnInt(statement.get(), 0);
+        newest = columnInt64(statement.get(), 0);
     } else if (stepped != SQLITE_DONE) {
         return failedStep(db, stepped);
     }
@@ -76,7 +76,7 @@ void addRow(sqlite3_stmt* row, UpdateCollector& plays) {
     play.score = columnInt(row, 5);
     play.oldScore = columnInt(row, 6);
     play.mode = columnInt(row, 7);
-    play.date = columnInt(row, 8);
+    play.date = columnInt64(row, 8);
     plays.add(columnView(row, 0), play.mode, play);
 }
 
@@ -127,7 +127,7 @@ FetchStatus readScoreLog(const std::filesystem::path& scoreLogPath, const Period
         const FetchStatus status = midnightOfNewestPlay(db.get(), start);
         if (status || !start) return status;
         period.bounds[0] = *start;
-        period.start = static_cast<std::int32_t>(*start);
+        period.start = *start;
     } else if (mode == ReferenceMode::LastLaunch) {
         period.bounds[0] = reported.start;
     } else {
@@ -135,7 +135,7 @@ FetchStatus readScoreLog(const std::filesystem::path& scoreLogPath, const Period
         period.bounds[0] = reported.rangeStart;
         period.bounds[1] = reported.rangeEnd;
         period.boundCount = 2;
-        period.start = static_cast<std::int32_t>(reported.rangeStart);
+        period.start = reported.rangeStart;
     }
 
     UpdateCollector plays;

@@ -94,7 +94,7 @@ void BmzBackend::saveSnapshot(const std::filesystem::path& playerFolder) const {
 }
 
 // A profile keeps running totals only, with no dated rows.
-std::optional<std::int32_t> BmzBackend::newestStatisticsDate(const std::filesystem::path&) const {
+std::optional<std::int64_t> BmzBackend::newestStatisticsDate(const std::filesystem::path&) const {
     return std::nullopt;
 }
 

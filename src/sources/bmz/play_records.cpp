@@ -17,9 +17,6 @@ namespace {
 constexpr std::int32_t kChartMode = 0;
 constexpr std::int32_t kCourseMode = 10000;
 
-// played_at is 64 bits; the record keeps the low 32.
-std::int32_t lowBits(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
-
 std::int32_t intOr(sqlite3_stmt* statement, int column, std::int32_t nullValue) {
     return columnIsNull(statement, column) ? nullValue : columnInt(statement, column);
 }
@@ -137,13 +134,13 @@ void addImprovedChart(UpdateCollector& plays, sqlite3_stmt* row) {
     play.score = columnInt(row, 5);
     play.oldScore = intOr(row, 6, 0);
     play.mode = kChartMode;
-    play.date = lowBits(columnInt64(row, 7));
+    play.date = columnInt64(row, 7);
     if (improved(play)) plays.add(columnView(row, 0), play.mode, play);
 }
 
 void addHistoryPlay(HistoryCollector& history, sqlite3_stmt* row) {
     history.add(columnView(row, 0), kChartMode,
-                HistoryPlay{0, columnInt(row, 1), columnInt(row, 3), columnInt(row, 2), lowBits(columnInt64(row, 4))});
+                HistoryPlay{0, columnInt(row, 1), columnInt(row, 3), columnInt(row, 2), columnInt64(row, 4)});
 }
 
 // The course plays of the window that improved a course, oldest first; none, with a warning, when
@@ -193,7 +190,7 @@ UpdateRecord courseRecordFromRow(sqlite3_stmt* statement) {
     record.score = scored ? score : 0;
     record.bp = scored ? bp : kUnknownBp;
     record.mode = kCourseMode;
-    record.date = lowBits(columnInt64(statement, 4));
+    record.date = columnInt64(statement, 4);
     return record;
 }
 

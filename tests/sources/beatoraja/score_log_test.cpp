@@ -26,8 +26,8 @@ protected:
 
     Period period;
 
-    std::vector<std::int32_t> datesRead() {
-        std::vector<std::int32_t> dates;
+    std::vector<std::int64_t> datesRead() {
+        std::vector<std::int64_t> dates;
         for (const UpdateRecord& record : read()) dates.push_back(record.date);
         return dates;
     }
@@ -45,34 +45,42 @@ TEST_F(ScoreLogTest, MidnightReadsTheDayOfTheNewestPlayAndStartsThePeriodAtItsMi
     runSql(install.scoreLog, logSql({chart, day - 60}) + logSql({chart, day}) + logSql({chart, day + 86399}));
     period.start = 77;
 
-    EXPECT_EQ(datesRead(), (std::vector<std::int32_t>{static_cast<std::int32_t>(day),
-                                                      static_cast<std::int32_t>(day + 86399)}));
+    EXPECT_EQ(datesRead(), (std::vector<std::int64_t>{day, day + 86399}));
     EXPECT_EQ(period.start, day);
     EXPECT_TRUE(log.contains("[INFO] Start fetching data from scorelog.db\n[INFO] scorelog_path: " +
                              install.scoreLog.string() + "\n"));
+}
+
+// A clock set years ahead, or a tool's import, can date a play past 2038-01-19: its day is
+// still the period's, on its real date.
+TEST_F(ScoreLogTest, APlayAfter2038LandsOnItsOwnDay) {
+    const std::int64_t day = localTime(2040, 2, 29);
+    runSql(install.scoreLog, logSql({chart, localTime(2037, 12, 31)}) + logSql({chart, day + 3600}));
+    EXPECT_EQ(datesRead(), (std::vector<std::int64_t>{day + 3600}));
+    EXPECT_EQ(period.start, day);
 }
 
 // The day summer time ends: the newest play is in winter time, the day's midnight in summer time,
 // and the play just after midnight belongs to the day.
 TEST_F(ScoreLogTest, MidnightStartsAtTheDaysOwnMidnightWhenDaylightSavingChanges) {
     const ScopedTimeZone berlin("Europe/Berlin");
-    const std::int32_t midnight = 1729980000;  // 2024-10-27 00:00 CEST
+    const std::int64_t midnight = 1729980000;  // 2024-10-27 00:00 CEST
     runSql(install.scoreLog, logSql({chart, midnight - 60}) + logSql({chart, midnight + 1800}) +
                                  logSql({chart, 1730037600}));  // 00:30 CEST, 15:00 CET
-    EXPECT_EQ(datesRead(), (std::vector<std::int32_t>{midnight + 1800, 1730037600}));
+    EXPECT_EQ(datesRead(), (std::vector<std::int64_t>{midnight + 1800, 1730037600}));
     EXPECT_EQ(period.start, midnight);
 }
 
 TEST_F(ScoreLogTest, EachReferenceModeReadsItsPeriod) {
-    const auto day = static_cast<std::int32_t>(localTime(2024, 6, 1));
+    const std::int64_t day = localTime(2024, 6, 1);
     runSql(install.scoreLog, logSql({chart, day - 1}) + logSql({chart, day}) + logSql({chart, day + 500}) +
                                  logSql({chart, day + 501}));
     struct Case {
         const char* name;
         int mode;
-        std::int32_t referenceTime;
-        std::vector<std::int32_t> dates;
-        std::int32_t referenceTimeAfter;
+        std::int64_t referenceTime;
+        std::vector<std::int64_t> dates;
+        std::int64_t referenceTimeAfter;
     } cases[] = {
         {"since last launch, from the start when no snapshot was found",
          1,

@@ -253,12 +253,12 @@ TEST_F(BmzDatabaseTest, MidnightWindowTakesTheStartTheRunFoundWhole) {
     period.mode = ReferenceMode::Midnight;
     const std::int64_t found = (std::int64_t{1} << 32) + 86400;
     adoptStart(period, found);
-    EXPECT_EQ(period.start, 86400);
+    EXPECT_EQ(period.start, found);
     TimeWindow window{1, 2, true};
     ASSERT_TRUE(windowOf(db.get(), window));
     EXPECT_EQ(window.start, found);
     EXPECT_FALSE(window.hasEnd);
-    EXPECT_EQ(period.start, 86400);
+    EXPECT_EQ(period.start, found);
 }
 
 TEST_F(BmzDatabaseTest, MidnightWindowWithoutLocalPlaySetsNothing) {
@@ -280,10 +280,10 @@ TEST_F(BmzDatabaseTest, LastLaunchAndRangeWindowsComeFromTheSettings) {
         ReferenceMode mode;
         bool result;
         TimeWindow window;
-        std::int32_t referenceTime;
+        std::int64_t referenceTime;
     } cases[] = {
         {"last launch", ReferenceMode::LastLaunch, true, {-5, 0, false}, -5},
-        {"range beyond 2038", ReferenceMode::Range, true, {beyond2038, beyond2038 + 86399, true}, 1000},
+        {"range beyond 2038", ReferenceMode::Range, true, {beyond2038, beyond2038 + 86399, true}, beyond2038},
         {"no named mode", static_cast<ReferenceMode>(7), false, {0, 0, false}, -5},
     };
     for (const Case& c : cases) {
