@@ -161,18 +161,19 @@ void appendViewSwitch(std::string& panel, const ReportOptions& options) {
     panel.append("        </div>\n");
 }
 
-// The field says how it matches: a title by any part of it, a level only by its whole label.
+// The field says how it matches, in its hint while it is in use: a title by any part of it, a level
+// only by its whole label.
 constexpr std::string_view kSearch =
-    "        <input type=\"search\" class=\"search-field\" id=\"searchField\" "
-    "placeholder=\"曲名の一部 / 難易度 (例: ★12)\" "
-    "aria-label=\"絞り込み: 曲名は一部一致、難易度は表記の完全一致 (★1 は ★12 に合いません)\" "
-    "title=\"曲名は一部一致、難易度は表記の完全一致 (★1 は ★12 に合いません)\" "
-    "oninput=\"searchRows(this.value)\">\n";
+    "        <input type=\"search\" class=\"search-field\" id=\"searchField\" placeholder=\"曲名・難易度\" "
+    "aria-label=\"曲名・難易度で絞り込み\" aria-describedby=\"searchHint\" oninput=\"searchRows(this.value)\">\n";
+constexpr std::string_view kSearchHint =
+    "        <p class=\"search-hint\" id=\"searchHint\">曲名は一部が合えば、難易度は表記がすべて合えば残ります"
+    " (★1 は ★12 に合いません)</p>\n";
 
 // The score rows' EX scores and rates; the page script presses it where the screen has room.
 constexpr std::string_view kScoreNumbers =
     "        <button class=\"control-btn\" id=\"scoreNumbersBtn\" type=\"button\" aria-pressed=\"false\" "
-    "onclick=\"toggleScoreNumbers()\">EXスコア表示</button>\n";
+    "onclick=\"toggleScoreNumbers()\">EXスコア</button>\n";
 
 constexpr std::string_view kEdit =
     "        <button class=\"control-btn\" id=\"editBtn\" type=\"button\" aria-pressed=\"false\" "
@@ -201,9 +202,8 @@ std::string buildControlPanel(const ReportOptions& options) {
     std::string panel =
         "\n    <div class=\"control-panel\" id=\"controlPanel\" data-html2canvas-ignore=\"true\">\n";
     if (options.diffTimeline || options.historyTimeline) appendViewSwitch(panel, options);
-    panel.append(kSearch);
     if (options.scoreSection) panel.append(kScoreNumbers);
-    panel.append(kEdit).append(kSaveMenu).append(kEditHint).append("    </div>\n");
+    panel.append(kSearch).append(kEdit).append(kSaveMenu).append(kSearchHint).append(kEditHint).append("    </div>\n");
     return panel;
 }
 
