@@ -181,14 +181,19 @@ protected:
     }
 
     // The page with the html2canvas script it carries, which is the npm package's and not the
-    // writer's, as one marker line: the kept bytes hold none of the library.
+    // writer's, as one marker line: the kept bytes hold none of the library. The page ends its
+    // lines as the writer does, with CR LF.
     static std::string withoutPictureLibrary(std::string page) {
-        const std::string library = pictureLibraryScript();
+        std::string library;
+        for (const char c : pictureLibraryScript()) {
+            if (c == '\n') library += '\r';
+            library += c;
+        }
         const std::size_t at = page.find(library);
         EXPECT_NE(at, std::string::npos) << "the page carries html2canvas";
         if (at == std::string::npos) return page;
         EXPECT_EQ(page.find(library, at + 1), std::string::npos) << "the page carries html2canvas once";
-        return page.replace(at, library.size(), "<!-- pictureLibraryScript() -->\n");
+        return page.replace(at, library.size(), "<!-- pictureLibraryScript() -->\r\n");
     }
 
     // Compares with the kept bytes, or keeps these when asked to.

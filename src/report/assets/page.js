@@ -229,16 +229,22 @@
         if (button) button.setAttribute('aria-pressed', String(on));
     }
 
-    // The numbers are shown at first where a score row has room for them beside its title; the
-    // button goes where the page has no score rows.
+    // The numbers are shown at first where the score rows have room for them with their whole
+    // titles; the button goes where the page has no score rows.
     function showScoreNumbersWhereRoom() {
         const button = document.getElementById('scoreNumbersBtn');
+        const section = document.querySelector('.section.score');
         if (!button) return;
-        if (document.querySelector('.section.score') === null) {
+        if (section === null) {
             button.remove();
             return;
         }
-        toggleScoreNumbers(!window.matchMedia('(max-width: 600px)').matches);
+        toggleScoreNumbers(true);
+        const lists = section.parentElement;
+        lists.style.width = 'max-content';
+        const needed = lists.getBoundingClientRect().width;
+        lists.style.width = '';
+        toggleScoreNumbers(needed <= document.getElementById('diffView').clientWidth);
     }
 
     // Saving as a picture leaves edit mode first, so the picture shows the page as it reads.
