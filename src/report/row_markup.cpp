@@ -59,7 +59,7 @@ std::string sectionOpening(std::string_view cssClass, std::string_view headingSt
         .append("\">")
         .append(heading)
         .append(" <span class=\"row-count\">")
-        .append(std::to_string(rowCount))
+        .append(formatThousands(static_cast<std::int64_t>(rowCount)))
         .append("件</span></h3>\n<ul>\n");
 }
 

@@ -228,6 +228,15 @@ TEST_F(ReportPage, CountLinesFollowTheTotalsOptions) {
     }
 }
 
+TEST_F(ReportPage, TheScoreNumbersButtonComesWithTheScoreSection) {
+    const std::string button =
+        "        <button class=\"control-btn\" id=\"scoreNumbersBtn\" type=\"button\" aria-pressed=\"false\" "
+        "onclick=\"toggleScoreNumbers()\">EXスコア</button>\n        <input type=\"search\"";
+    EXPECT_NE(write().find(button), std::string::npos);
+    options().scoreSection = false;
+    EXPECT_EQ(write().find("id=\"scoreNumbersBtn\""), std::string::npos);
+}
+
 TEST_F(ReportPage, ViewSwitchNamesTheViewsTheOptionsAskForWithTheDifferenceViewShown) {
     const std::string button = "            <button class=\"control-btn view-btn\" type=\"button\" data-view=\"";
     const std::string diff = button + "diffView\" aria-pressed=\"true\" onclick=\"showView('diffView')\">差分リスト</button>\n";
@@ -240,7 +249,7 @@ TEST_F(ReportPage, ViewSwitchNamesTheViewsTheOptionsAskForWithTheDifferenceViewS
     const std::string opening =
         "data-html2canvas-ignore=\"true\">\n        <div class=\"view-switch\" id=\"viewSwitch\" role=\"group\" "
         "aria-label=\"表示\">\n";
-    const std::string closing = "        </div>\n        <input type=\"search\"";
+    const std::string closing = "        </div>\n        <button class=\"control-btn\" id=\"scoreNumbersBtn\"";
     struct Case {
         bool diff;
         bool history;
@@ -249,7 +258,7 @@ TEST_F(ReportPage, ViewSwitchNamesTheViewsTheOptionsAskForWithTheDifferenceViewS
         {true, true, opening + diff + timeline + history + closing},
         {true, false, opening + diff + timeline + closing},
         {false, true, opening + diff + history + closing},
-        {false, false, "data-html2canvas-ignore=\"true\">\n        <input type=\"search\""},
+        {false, false, "data-html2canvas-ignore=\"true\">\n        <button class=\"control-btn\" id=\"scoreNumbersBtn\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.diff) + std::to_string(c.history));
