@@ -1,8 +1,9 @@
 # Text files compiled into a target as constants: the pages' style sheets and scripts are edited
 # as files of their own, and a changed file rebuilds only what includes it.
 #
-# embed_asset(<target> <file> <constant>) turns <file> (relative to the current source folder)
-# into the header "<file>.h" in the current build folder, which defines
+# embed_asset(<target> <file> <constant> [HEADER <header>]) turns <file> (relative to the current
+# source folder, or absolute for a file from outside the tree) into the header "<file>.h" (or
+# <header>) in the current build folder, which defines
 #     inline constexpr std::string_view <constant>
 # as the file's bytes without its final line break (editors end every file with one; the page
 # writers put the line breaks around an asset themselves).
@@ -32,8 +33,12 @@ inline constexpr std::string_view ${CONSTANT}{
 endif()
 
 function(embed_asset target file constant)
-  set(asset "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
-  set(header "${CMAKE_CURRENT_BINARY_DIR}/${file}.h")
+  cmake_parse_arguments(PARSE_ARGV 3 embed "" "HEADER" "")
+  cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" OUTPUT_VARIABLE asset)
+  if(NOT embed_HEADER)
+    set(embed_HEADER "${file}.h")
+  endif()
+  set(header "${CMAKE_CURRENT_BINARY_DIR}/${embed_HEADER}")
   add_custom_command(OUTPUT "${header}"
     COMMAND "${CMAKE_COMMAND}" -DASSET=${asset} -DHEADER=${header} -DCONSTANT=${constant}
             -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"

@@ -51,17 +51,31 @@ void appendOldScoreRank(PageStream& value, const ReportRow& row) {
     }
 }
 
+// The old and the new EX score, before the difference.
+void appendExScoreChange(PageStream& value, const ReportRow& row) {
+    value.appendNumber(row.entry->oldScore).append(" → ").appendNumber(row.entry->score);
+}
+
+// The rank change, with the new EX score and its rate beside it, then the difference, preceded by
+// the old and the new EX score; the page shows the numbers where the reader asks for them
+// (toggleScoreNumbers). The old rank keeps the width the whole change once had.
 ListRowLayout scoreRowLayout() {
     ListRowLayout layout;
     addListRowStart(layout);
-    layout.text("</span><span class=\"change\">　")
+    layout.text("</span><span class=\"change score-change\"><span class=\"old-rank\">　")
         .value(appendOldScoreRank)
         .text(
             "<span style=width:70px;display:inline-block;><span style=\"color:#a85d00;font-weight:bold;\"> ")
         .value([](PageStream& value, const ReportRow& row) {
             appendScoreRowRank(value, row.entry->score, row.entry->notes);
         })
-        .text("</span></span><span class=\"delta\">(<b>+")
+        .text("</span></span><span class=\"ex-score\">")
+        .value([](PageStream& value, const ReportRow& row) {
+            appendExScore(value, row.entry->score, row.entry->notes);
+        })
+        .text("</span></span><span class=\"delta\"><span class=\"ex-change\">")
+        .value(appendExScoreChange)
+        .text(" </span>(<b>+")
         .value([](PageStream& value, const ReportRow& row) {
             value.appendNumber(std::int64_t{row.entry->score} - row.entry->oldScore);
         })

@@ -1,15 +1,16 @@
 #include "report/page_frame.h"
 
+#include "report/assets/html2canvas.LICENSE.h"
+#include "report/assets/html2canvas.min.js.h"
 #include "report/assets/item_data.js.h"
+#include "report/assets/common.css.h"
 #include "report/assets/page.css.h"
 #include "report/assets/page.js.h"
 #include "report/assets/picture.js.h"
+#include "report/report_text.h"
 
 namespace {
 
-// The CDN serves the npm package's dist/html2canvas.min.js byte for byte; the hash is of that
-// file, so the browser refuses any other script under this address. "defer" lets the page paint
-// while the script is still on its way.
 // In the style sheet (kPageCss), blocks that are wider than the window are centred with auto
 // margins, which fall back to the left edge where alignment would push them past it, out of reach
 // of the scroll bar. The BP and score rows colour their new values inline; a highlighted row
@@ -24,10 +25,6 @@ constexpr std::string_view kHeadBeforeStyle = R"html(<!DOCTYPE html>
     <title>更新記録</title>
 )html";
 
-constexpr std::string_view kPictureLibrary =
-    R"html(    <script defer src="https://cdnjs.cloudflare.com/ajax/libs/html2canvas/1.4.1/html2canvas.min.js" integrity="sha512-BNaRQnYJYiPSqHHDb58B0yaPfCu+Wgds8Gp/gU33kqBtgNS4tSPHuGibyoeqMV/TJlSKda6FXzoEyYGjTe+vXA==" crossorigin="anonymous" referrerpolicy="no-referrer"></script>
-)html";
-
 constexpr std::string_view kStyleStart = "    <style>\n";
 
 constexpr std::string_view kHeadAfterStyle = R"html(
@@ -39,12 +36,18 @@ constexpr std::string_view kHeadAfterStyle = R"html(
 
 constexpr std::string_view kPageEnd = "</body>\n</html>\n";
 
-// The picture script leaves the picture's name to the writer: this text, inside a string literal.
+// The picture script leaves the picture's name and caption to the writer: these texts, each inside
+// a string literal, the name first.
 constexpr std::string_view kPictureNamePlaceholder = "@pictureName@";
+constexpr std::string_view kPictureCaptionPlaceholder = "@pictureCaption@";
 constexpr std::size_t kPictureNameAt = kPictureJs.find(kPictureNamePlaceholder);
+constexpr std::size_t kPictureCaptionAt = kPictureJs.find(kPictureCaptionPlaceholder);
 static_assert(kPictureNameAt != std::string_view::npos &&
                   kPictureJs.rfind(kPictureNamePlaceholder) == kPictureNameAt,
               "the picture script names the picture in exactly one place");
+static_assert(kPictureCaptionAt != std::string_view::npos && kPictureCaptionAt > kPictureNameAt &&
+                  kPictureJs.rfind(kPictureCaptionPlaceholder) == kPictureCaptionAt,
+              "the picture script takes its caption in exactly one place, after the name");
 
 // The text as the content of a double-quoted script string: no quote, backslash or line break
 // can end it early and no "</script>" can close the element.
@@ -82,22 +85,44 @@ std::string scriptElement(std::string_view script) {
     return std::string("<script>\n").append(script).append("\n</script>\n");
 }
 
-std::string_view pictureLibraryTag() {
-    return kPictureLibrary;
+std::string pictureLibraryScript() {
+    // The licence asks to go wherever the library goes; the library's own banner leads its text.
+    return std::string("<script>\n/*\n")
+        .append(kHtml2canvasLicence)
+        .append("\n*/\n")
+        .append(kHtml2canvasJs)
+        .append("\n</script>\n");
 }
 
-std::string pictureScript(std::string_view pictureName) {
+std::string pictureScript(std::string_view pictureName, std::string_view pictureCaption) {
+    const std::size_t afterName = kPictureNameAt + kPictureNamePlaceholder.size();
     return std::string(kPictureJs.substr(0, kPictureNameAt))
         .append(scriptStringContent(pictureName))
-        .append(kPictureJs.substr(kPictureNameAt + kPictureNamePlaceholder.size()));
+        .append(kPictureJs.substr(afterName, kPictureCaptionAt - afterName))
+        .append(scriptStringContent(pictureCaption))
+        .append(kPictureJs.substr(kPictureCaptionAt + kPictureCaptionPlaceholder.size()));
 }
 
 std::string pageHead() {
     return std::string(kHeadBeforeStyle)
-        .append(kPictureLibrary)
         .append(kStyleStart)
         .append(kPageCss)
+        .append("\n")
+        .append(kCommonCss)
         .append(kHeadAfterStyle);
+}
+
+std::string lampLegend(std::span<const std::int32_t> lamps) {
+    std::string legend = "<ul class=\"lamp-legend\" aria-label=\"ランプの色\">\n";
+    for (const std::int32_t lamp : lamps) {
+        const LampLook look = lampLook(lamp);
+        legend.append("    <li><span class=\"swatch ")
+            .append(look.cssClass)
+            .append("\" aria-hidden=\"true\"></span>")
+            .append(look.name)
+            .append("</li>\n");
+    }
+    return legend.append("</ul>\n");
 }
 
 std::string itemDataScript() {
@@ -136,9 +161,21 @@ void appendViewSwitch(std::string& panel, const ReportOptions& options) {
     panel.append("        </div>\n");
 }
 
-constexpr std::string_view kSearchAndEdit =
+// The field says how it matches, in its hint while it is in use: a title by any part of it, a level
+// only by its whole label.
+constexpr std::string_view kSearch =
     "        <input type=\"search\" class=\"search-field\" id=\"searchField\" placeholder=\"曲名・難易度\" "
-    "aria-label=\"曲名・難易度で絞り込み\" oninput=\"searchRows(this.value)\">\n"
+    "aria-label=\"曲名・難易度で絞り込み\" aria-describedby=\"searchHint\" oninput=\"searchRows(this.value)\">\n";
+constexpr std::string_view kSearchHint =
+    "        <p class=\"search-hint\" id=\"searchHint\">曲名は一部が合えば、難易度は表記がすべて合えば残ります"
+    " (★1 は ★12 に合いません)</p>\n";
+
+// The score rows' EX scores and rates; the page script presses it where the screen has room.
+constexpr std::string_view kScoreNumbers =
+    "        <button class=\"control-btn\" id=\"scoreNumbersBtn\" type=\"button\" aria-pressed=\"false\" "
+    "onclick=\"toggleScoreNumbers()\">EXスコア</button>\n";
+
+constexpr std::string_view kEdit =
     "        <button class=\"control-btn\" id=\"editBtn\" type=\"button\" aria-pressed=\"false\" "
     "onclick=\"toggleMode()\">レイアウト編集</button>\n";
 
@@ -165,10 +202,16 @@ std::string buildControlPanel(const ReportOptions& options) {
     std::string panel =
         "\n    <div class=\"control-panel\" id=\"controlPanel\" data-html2canvas-ignore=\"true\">\n";
     if (options.diffTimeline || options.historyTimeline) appendViewSwitch(panel, options);
-    panel.append(kSearchAndEdit).append(kSaveMenu).append(kEditHint).append("    </div>\n");
+    if (options.scoreSection) panel.append(kScoreNumbers);
+    panel.append(kSearch).append(kEdit).append(kSaveMenu).append(kSearchHint).append(kEditHint).append("    </div>\n");
     return panel;
 }
 
-std::string pageScript(std::string_view pictureName) {
-    return scriptElement(std::string(kPageJs).append("\n\n").append(pictureScript(pictureName)));
+std::string_view saveMenu() {
+    return kSaveMenu;
+}
+
+std::string pageScript(std::string_view pictureName, std::string_view pictureCaption) {
+    return scriptElement(
+        std::string(kPageJs).append("\n\n").append(pictureScript(pictureName, pictureCaption)));
 }

@@ -1,5 +1,6 @@
 #include "report/report_page.h"
 
+#include <array>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ void appendHeader(PageStream& page, const ReportPageFrame& frame, const PlayerTo
     }
     page.append("</h2>\n");
 }
+
+// Every lamp, best first: the boxes of the lamp rows and the dots of the timelines.
+constexpr std::array<std::int32_t, 11> kLegendLamps{Max, Perfect, FullCombo, ExHard, Hard, Normal, Easy,
+                                                    LightAssistEasy, AssistEasy, Failed, NoPlay};
 
 // The rows live only while the view is written: the timelines after it have memory to fill.
 SectionCounts appendDifferenceView(PageStream& page, const ReportMap& entries, const LevelNames& levels,
@@ -142,12 +147,16 @@ Expected<void> writeReportPage(const ReportPageFrame& frame, const ReportMap& en
     PageStream page([&file](std::string_view bytes) { file.write(bytes); });
     page.append(pageHead());
     appendHeader(page, frame, totals);
+    page.append(lampLegend(kLegendLamps));
     const SectionCounts counts = appendDifferenceView(page, entries, levels, options);
     const bool timelinesAsData = appendTimelineViews(page, entries, levels, timeline, readHistory, options);
+    // Told while a search leaves the view shown without a row.
+    page.append("<p class=\"no-updates search-none\" id=\"searchNone\" role=\"status\" hidden>該当なし</p>\n");
     page.append(buildControlPanel(options));
     page.append("<div style=\"height: 40px; width: 100%;\"></div>\n</main>\n");
-    page.append(pageScript(frame.outputName + ".png"));
+    page.append(pageScript(frame.outputName + ".png", "更新記録 " + reportedPeriodText(frame.period)));
     if (counts.asData || timelinesAsData) page.append(itemDataScript());
+    page.append(pictureLibraryScript());
     page.append(pageEnd());
     page.flush();
 

@@ -105,6 +105,13 @@ void appendScoreSummary(PageStream& page, std::int32_t score, std::int32_t notes
     page.append(" / ").append(percentText(score, notes, percent)).append("%");
 }
 
+void appendExScore(PageStream& page, std::int32_t score, std::int32_t notes) {
+    page.appendNumber(score);
+    if (notes <= 0) return;
+    PercentBuffer percent;
+    page.append(" (").append(percentText(score, notes, percent)).append("%)");
+}
+
 std::int32_t levelNumber(std::string_view label) {
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     std::size_t start = 0;
@@ -266,56 +273,31 @@ void appendJoinedLevels(PageStream& page, const LevelNames& names, const std::ve
     });
 }
 
-std::string_view lampBoxStyle(std::int32_t lamp) {
-    switch (lamp) {
-        case 1:
-            return "background-color: #aaaaaa;";
-        case 2:
-            return "background-color: #dd99dd;";
-        case 3:
-            return "background-color: #ff99ff;";
-        case 4:
-            return "background-color: #99ff99;";
-        case 5:
-            return "background-color: #99ccff;";
-        case 6:
-            return "background-color: #ff9999;";
-        case 7:
-            return "background-color: #ffcc66;";
-        case 8:
-        case 9:
-        case 10:
-            return "background: linear-gradient(135deg, #ffb6c1, #ffdfba, #baffc9);";
-        default:
-            // An empty white square would read as the edit mode's check box: no lamp is struck out.
-            return "background: linear-gradient(to top right, transparent 44%, #888 44%, #888 56%, transparent 56%); "
-                   "border: 1px dashed #888;";
-    }
+LampLook lampLook(std::int32_t lamp) {
+    static constexpr std::array<LampLook, 11> kLooks{{
+        {"NO PLAY", "lamp-noplay"},
+        {"FAILED", "lamp-failed"},
+        {"ASSIST", "lamp-assist"},
+        {"LIGHT ASSIST", "lamp-lightassist"},
+        {"EASY", "lamp-easy"},
+        {"CLEAR", "lamp-clear"},
+        {"HARD", "lamp-hard"},
+        {"EX HARD", "lamp-exhard"},
+        {"FULL COMBO", "lamp-fc"},
+        {"PERFECT", "lamp-perfect"},
+        {"MAX", "lamp-max"},
+    }};
+    return lamp >= 0 && static_cast<std::size_t>(lamp) < kLooks.size() ? kLooks[static_cast<std::size_t>(lamp)]
+                                                                        : kLooks[0];
 }
 
-std::string_view lampDotColour(std::int32_t lamp) {
-    switch (lamp) {
-        case 1:
-            return "#aaaaaa";
-        case 2:
-            return "#dd99dd";
-        case 3:
-            return "#ff99ff";
-        case 4:
-            return "#99ff99";
-        case 5:
-            return "#99ccff";
-        case 6:
-            return "#ff9999";
-        case 7:
-            return "#ffcc66";
-        case 8:
-            return "#ffb6c1";
-        case 9:
-            return "#ffdfba";
-        case 10:
-            return "#baffc9";
-        default:
-            return "#ffffff";
-    }
+void appendLampAttributes(PageStream& page, std::int32_t lamp) {
+    const LampLook look = lampLook(lamp);
+    page.append(" ")
+        .append(look.cssClass)
+        .append("\" role=\"img\" aria-label=\"")
+        .append(look.name)
+        .append("\" title=\"")
+        .append(look.name)
+        .append("\"");
 }

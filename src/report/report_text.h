@@ -32,6 +32,10 @@ std::string scoreSummaryText(std::int32_t score, std::int32_t notes);
 void appendScoreRank(PageStream& page, std::int32_t score, std::int32_t notes);
 void appendScoreSummary(PageStream& page, std::int32_t score, std::int32_t notes);
 
+// The EX score and its share of the maximum, e.g. "1600 (80.0%)"; the EX score alone for a chart
+// without a note count (notes 0 or less).
+void appendExScore(PageStream& page, std::int32_t score, std::int32_t notes);
+
 // The first run of ASCII digits in a label, negative when a '-' stands right before it;
 // NoLevel for an empty label or one without digits.
 std::int32_t levelNumber(std::string_view label);
@@ -65,8 +69,15 @@ std::string joinLevels(const LevelNames& names, const std::vector<LevelId>& leve
 // joinLevels escaped, straight into a page.
 void appendJoinedLevels(PageStream& page, const LevelNames& names, const std::vector<LevelId>& levels);
 
-// Inline CSS of the small square that shows a clear lamp (codes 0 to 10).
-std::string_view lampBoxStyle(std::int32_t lamp);
+// A clear lamp as every page shows it: its name, and the class of lamps.css that gives its box,
+// dot, swatch or bar segment its colour. Codes outside 0 to 10 look as NO PLAY (0).
+struct LampLook {
+    std::string_view name;
+    std::string_view cssClass;
+};
+LampLook lampLook(std::int32_t lamp);
 
-// Colour of a timeline dot for a clear lamp; "#ffffff" outside 1 to 10.
-std::string_view lampDotColour(std::int32_t lamp);
+// The attributes of a lamp's box or dot after its own classes: the lamp's class, and its name for
+// screen readers and as a tooltip, e.g. ` lamp-hard" role="img" aria-label="HARD" title="HARD"`.
+// Follows an opened class attribute and closes it.
+void appendLampAttributes(PageStream& page, std::int32_t lamp);

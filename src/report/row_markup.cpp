@@ -28,11 +28,11 @@ std::optional<bool> lampOption(std::int32_t lamp, const ReportOptions& options) 
 }
 
 void appendLampBoxes(PageStream& text, std::int32_t oldClear, std::int32_t clear) {
-    text.append("<span class=\"lamp-box\" style=\"")
-        .append(lampBoxStyle(oldClear))
-        .append("\"></span>→<span class=\"lamp-box\" style=\"")
-        .append(lampBoxStyle(clear))
-        .append("\"></span>");
+    text.append("<span class=\"lamp-box");
+    appendLampAttributes(text, oldClear);
+    text.append("></span>→<span class=\"lamp-box");
+    appendLampAttributes(text, clear);
+    text.append("></span>");
 }
 
 void addListRowStart(ListRowLayout& layout) {
@@ -59,7 +59,7 @@ std::string sectionOpening(std::string_view cssClass, std::string_view headingSt
         .append("\">")
         .append(heading)
         .append(" <span class=\"row-count\">")
-        .append(std::to_string(rowCount))
+        .append(formatThousands(static_cast<std::int64_t>(rowCount)))
         .append("件</span></h3>\n<ul>\n");
 }
 

@@ -32,12 +32,8 @@ int twoDigitsAt(std::string_view text, std::size_t start) {
 }  // namespace
 
 void appendDotAttributes(PageStream& value, std::int32_t clear) {
-    // Full combo and better are told apart by the lamp boxes, not the dot: one gradient for all.
-    if (clear >= FullCombo) {
-        value.append("class=\"timeline-dot rainbow-dot\" style=\"\"");
-        return;
-    }
-    value.append("class=\"timeline-dot\" style=\"background: ").append(lampDotColour(clear)).append(";\"");
+    value.append("class=\"timeline-dot");
+    appendLampAttributes(value, clear);
 }
 
 TimeLabel TimeLabels::next(std::int64_t date) {

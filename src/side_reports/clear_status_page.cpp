@@ -3,29 +3,21 @@
 #include <algorithm>
 #include <numeric>
 
+#include "report/assets/common.css.h"
 #include "report/page_frame.h"
 #include "report/report_text.h"
 #include "side_reports/assets/clear_status.css.h"
+#include "side_reports/assets/clear_status.js.h"
 
 namespace {
 
-struct LampLook {
-    std::string_view name;
-    std::string_view cssClass;
-};
+// The lamp each kind is shown as: ASSIST stands for both assist lamps.
+constexpr std::array<std::int32_t, kLampKinds> kKindLamps{Max,  Perfect, FullCombo,  ExHard, Hard,
+                                                          Normal, Easy,  AssistEasy, Failed, NoPlay};
 
-constexpr std::array<LampLook, kLampKinds> kLampLooks{{
-    {"MAX", "lamp-max"},
-    {"PERFECT", "lamp-perfect"},
-    {"FULL COMBO", "lamp-fc"},
-    {"EX HARD", "lamp-exhard"},
-    {"HARD", "lamp-hard"},
-    {"CLEAR", "lamp-clear"},
-    {"EASY", "lamp-easy"},
-    {"ASSIST", "lamp-assist"},
-    {"FAILED", "lamp-failed"},
-    {"NO PLAY", "lamp-noplay"},
-}};
+LampLook kindLook(std::size_t kind) {
+    return lampLook(kKindLamps[kind]);
+}
 constexpr std::size_t kEasyKind = 6;
 constexpr std::size_t kNoPlayKind = kLampKinds - 1;
 
@@ -45,25 +37,16 @@ constexpr std::string_view kHeadAfterStyle =
     "<body>\n"
     "<main class=\"container\">\n"
     "<h1>クリア状況</h1>\n";
-constexpr std::string_view kControlPanel =
-    "<div class=\"control-panel\" data-html2canvas-ignore=\"true\">\n"
-    "    <button class=\"control-btn\" type=\"button\" onclick=\"savePicture(document.querySelector('.container'))\">"
-    "画像として保存</button>\n"
-    "</div>\n"
-    "</main>\n";
 constexpr std::string_view kPageEnd = "</body>\n</html>\n";
+// Beside each table's heading: that table alone as a picture, headed by the page's name and period.
+constexpr std::string_view kTablePictureButton =
+    "<button class=\"table-picture-btn\" type=\"button\" data-html2canvas-ignore=\"true\" "
+    "onclick=\"saveTablePicture(this)\">この表を画像として保存</button></div>\n";
 
 // The lamp a chart stands at: its best, or the period's rise where the player's best has not
 // caught up with it yet.
 std::int32_t lampNow(const Standing& best, const ReportEntry* improvement) {
     return improvement != nullptr ? std::max(best.clear, improvement->clear) : best.clear;
-}
-
-// The lamp's own name in a chart's row: the two assist lamps are told apart there.
-std::string_view lampName(std::int32_t clear) {
-    if (clear == AssistEasy) return "ASSIST";
-    if (clear == LightAssistEasy) return "LIGHT ASSIST";
-    return kLampLooks[lampKindOf(clear)].name;
 }
 
 std::string percentText(std::int32_t part, std::int32_t whole) {
@@ -74,21 +57,26 @@ std::string percentText(std::int32_t part, std::int32_t whole) {
 
 std::string signedText(std::int32_t value) {
     std::string text = value > 0 ? "+" : "";
-    return text.append(std::to_string(value));
+    return text.append(formatThousands(value));
 }
 
-void appendSwatch(std::string& page, std::size_t kind) {
-    page.append("<span class=\"swatch ").append(kLampLooks[kind].cssClass).append("\"></span>");
+// A swatch beside the name it colours: the name says it to screen readers.
+void appendSwatch(std::string& page, const LampLook& look) {
+    page.append("<span class=\"swatch ").append(look.cssClass).append("\" aria-hidden=\"true\"></span>");
 }
 
-void appendLegend(std::string& page) {
-    page.append("<ul class=\"legend\" aria-label=\"ランプの色\">\n");
-    for (std::size_t kind = 0; kind < kLampKinds; ++kind) {
-        page.append("    <li>");
-        appendSwatch(page, kind);
-        page.append(kLampLooks[kind].name).append("</li>\n");
+// Links to each table, for a page too long to scroll through; the picture leaves them out.
+void appendTableIndex(std::string& page, const std::vector<TableListing>& listings) {
+    if (listings.empty()) return;
+    page.append("<nav class=\"table-index\" aria-label=\"難易度表\" data-html2canvas-ignore=\"true\">\n<ul>\n");
+    for (std::size_t index = 0; index < listings.size(); ++index) {
+        page.append("    <li><a href=\"#table")
+            .append(std::to_string(index + 1))
+            .append("\">")
+            .append(escapeHtml(listings[index].name))
+            .append("</a></li>\n");
     }
-    page.append("</ul>\n");
+    page.append("</ul>\n</nav>\n");
 }
 
 void appendBar(std::string& page, std::string_view label, const LampCounts& counts) {
@@ -96,20 +84,24 @@ void appendBar(std::string& page, std::string_view label, const LampCounts& coun
     for (std::size_t kind = 0; kind < kLampKinds; ++kind) {
         if (counts.charts[kind] == 0) continue;
         description.append(description.size() == label.size() ? ": " : ", ")
-            .append(kLampLooks[kind].name)
+            .append(kindLook(kind).name)
             .append(" ")
-            .append(std::to_string(counts.charts[kind]));
+            .append(formatThousands(counts.charts[kind]));
     }
     page.append("    <div class=\"bar\" role=\"img\" aria-label=\"").append(escapeHtml(description)).append("\">");
     for (std::size_t kind = 0; kind < kLampKinds; ++kind) {
         const std::int32_t count = counts.charts[kind];
         if (count == 0) continue;
         page.append("<span class=\"segment ")
-            .append(kLampLooks[kind].cssClass)
+            .append(kindLook(kind).cssClass)
             .append("\" style=\"flex-grow: ")
             .append(std::to_string(count))
             .append("\" data-count=\"")
             .append(std::to_string(count))
+            .append("\" title=\"")
+            .append(kindLook(kind).name)
+            .append(" ")
+            .append(formatThousands(count))
             .append("\"></span>");
     }
     page.append("</div>\n");
@@ -121,8 +113,8 @@ void appendCounts(std::string& page, const LampCounts& counts) {
     for (std::size_t kind = 0; kind < kLampKinds; ++kind) {
         if (counts.charts[kind] == 0 && counts.change[kind] == 0) continue;
         page.append("        <li>");
-        appendSwatch(page, kind);
-        page.append(kLampLooks[kind].name).append(" ").append(std::to_string(counts.charts[kind]));
+        appendSwatch(page, kindLook(kind));
+        page.append(kindLook(kind).name).append(" ").append(formatThousands(counts.charts[kind]));
         if (counts.change[kind] != 0) {
             page.append(" <span class=\"change ")
                 .append(counts.change[kind] > 0 ? "up" : "down")
@@ -140,8 +132,8 @@ void appendStandingRow(std::string& page, std::string_view title, const Standing
                        bool improved) {
     page.append(improved ? "        <tr class=\"improved\">" : "        <tr>");
     page.append("<td class=\"title\">").append(escapeHtml(title)).append("</td><td class=\"lamp\">");
-    appendSwatch(page, lampKindOf(lamp));
-    page.append(lampName(lamp));
+    appendSwatch(page, lampLook(lamp));
+    page.append(lampLook(lamp).name);
     if (improved) page.append(" <span class=\"up-mark\">UP</span>");
     page.append("</td><td class=\"bp\">");
     // A chart never played to the end has a score row but nothing to show yet.
@@ -186,7 +178,7 @@ void appendLevel(std::string& page, const ListedLevel& level, const LampCounts& 
     page.append("    <div class=\"level-head\"><span class=\"level-label\">")
         .append(escapeHtml(level.label))
         .append("</span><span class=\"level-count\">")
-        .append(std::to_string(counts.total()))
+        .append(formatThousands(counts.total()))
         .append("譜面</span><span class=\"clear-rate\">クリア率 ")
         .append(percentText(counts.cleared(), counts.total()))
         .append("</span>");
@@ -211,9 +203,9 @@ void appendCourses(std::string& page, const std::vector<ListedCourse>& courses, 
 void appendTable(std::string& page, const TableListing& listing, std::size_t index, const ReportMap& improvements) {
     const std::string id = "table" + std::to_string(index + 1);
     page.append("<section class=\"table\" aria-labelledby=\"").append(id).append("\">\n");
-    page.append("<h2 id=\"").append(id).append("\">").append(escapeHtml(listing.name));
+    page.append("<div class=\"table-head\"><h2 id=\"").append(id).append("\">").append(escapeHtml(listing.name));
     if (!listing.readable) {
-        page.append("</h2>\n<p class=\"unreadable\">この難易度表を読み込めませんでした。</p>\n</section>\n");
+        page.append("</h2></div>\n<p class=\"unreadable\">この難易度表を読み込めませんでした。</p>\n</section>\n");
         return;
     }
     std::vector<LampCounts> levels;
@@ -223,10 +215,11 @@ void appendTable(std::string& page, const TableListing& listing, std::size_t ind
         for (std::size_t kind = 0; kind < kLampKinds; ++kind) counts.charts[kind] += levels.back().charts[kind];
     }
     page.append(" <span class=\"table-summary\">")
-        .append(std::to_string(counts.total()))
+        .append(formatThousands(counts.total()))
         .append("譜面 / クリア率 ")
         .append(percentText(counts.cleared(), counts.total()))
-        .append("</span></h2>\n");
+        .append("</span></h2>")
+        .append(kTablePictureButton);
     for (std::size_t level = 0; level < listing.levels.size(); ++level) {
         appendLevel(page, listing.levels[level], levels[level], improvements);
     }
@@ -301,14 +294,22 @@ std::string renderClearStatus(const std::vector<TableListing>& listings, const R
     std::string page;
     page.reserve(kPageReserve);
     page.append(kHeadBeforeStyle)
-        .append(pictureLibraryTag())
         .append("    <style>\n")
         .append(kClearStatusCss)
+        .append("\n")
+        .append(kCommonCss)
         .append(kHeadAfterStyle);
     page.append("<p class=\"period\">( ) 内は ").append(escapeHtml(periodText)).append(" の更新による増減</p>\n");
-    appendLegend(page);
+    appendTableIndex(page, listings);
+    page.append(lampLegend(kKindLamps));
     for (std::size_t index = 0; index < listings.size(); ++index) appendTable(page, listings[index], index, improvements);
     if (listings.empty()) page.append("<p class=\"unreadable\">表示する難易度表が選ばれていません。</p>\n");
-    page.append(kControlPanel).append(scriptElement(pictureScript(pictureName))).append(kPageEnd);
+    page.append("<div class=\"control-panel\" id=\"controlPanel\" data-html2canvas-ignore=\"true\">\n")
+        .append(saveMenu())
+        .append("</div>\n</main>\n")
+        .append(scriptElement(pictureScript(pictureName, "クリア状況 " + std::string(periodText)) + "\n\n" +
+                              std::string(kClearStatusJs)))
+        .append(pictureLibraryScript())
+        .append(kPageEnd);
     return page;
 }

@@ -70,7 +70,7 @@ void appendMonth(std::string& page, int year, unsigned month, const CalendarYear
             .append("\" title=\"")
             .append(key)
             .append("&#10;ノーツ数: ")
-            .append(std::to_string(value))
+            .append(formatThousands(value))
             .append("\"></div>");
     }
     page.append("</div></div></div>");
@@ -116,17 +116,17 @@ void appendLegend(std::string& page, std::int32_t maxNotes) {
     const auto half = static_cast<std::int64_t>(maxNotes * 0.5);
     const auto threeQuarters = static_cast<std::int64_t>(maxNotes * 0.75);
     page.append("<div class=\"legend-text\">Lv1: 1 ~ ")
-        .append(std::to_string(quarter))
+        .append(formatThousands(quarter))
         .append(", Lv2: ")
-        .append(std::to_string(quarter + 1))
+        .append(formatThousands(quarter + 1))
         .append(" ~ ")
-        .append(std::to_string(half))
+        .append(formatThousands(half))
         .append(", Lv3: ")
-        .append(std::to_string(half + 1))
+        .append(formatThousands(half + 1))
         .append(" ~ ")
-        .append(std::to_string(threeQuarters))
+        .append(formatThousands(threeQuarters))
         .append(", Lv4: >")
-        .append(std::to_string(threeQuarters))
+        .append(formatThousands(threeQuarters))
         .append("</div>")
         .append("<div class=\"day level-1\"></div><div class=\"day level-2\"></div>")
         .append("<div class=\"day level-3\"></div><div class=\"day level-4\"></div>");

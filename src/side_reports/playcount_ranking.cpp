@@ -84,8 +84,11 @@ std::string renderRanking(const std::vector<RankingEntry>& ranking, const SongIn
     std::string page;
     page.reserve(kPageReserve);
     page.append(kPageHeadBeforeStyle).append(kPlaycountRankingCss).append(kPageHeadAfterStyle);
-    int rank = 0;
-    for (const RankingEntry& entry : ranking) {
+    // Tied counts share the better rank, and the next count's rank skips past them: 1, 2, 2, 4.
+    std::size_t rank = 0;
+    for (std::size_t position = 0; position < ranking.size(); ++position) {
+        const RankingEntry& entry = ranking[position];
+        if (position == 0 || entry.playCount != ranking[position - 1].playCount) rank = position + 1;
         std::string title = "Unknown Song";
         std::string levelText;
         if (const auto song = songs.find(entry.chartHash); song != songs.end()) {
@@ -95,10 +98,10 @@ std::string renderRanking(const std::vector<RankingEntry>& ranking, const SongIn
             }
         }
         page.append("            <tr>\n");
-        appendCell(page, std::to_string(++rank));
+        appendCell(page, std::to_string(rank));
         appendCell(page, escapeHtml(levelText));
         appendCell(page, escapeHtml(title));
-        appendCell(page, std::to_string(entry.playCount));
+        appendCell(page, formatThousands(entry.playCount));
         page.append("            </tr>\n");
     }
     page.append(kPageTail);

@@ -1,22 +1,21 @@
 // The update record page's script in headless Chromium. Pages come from the real page writer
-// (SAMPLE_REPORT_PAGE); the html2canvas request is answered with the npm package's file, so the
-// browser's integrity check runs against the real library.
+// (SAMPLE_REPORT_PAGE); they carry html2canvas themselves, and every request that leaves the page's
+// own file is refused and counted: the pages work offline.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { createHash } from 'node:crypto';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import axe from 'axe-core';
 import { launchChromium } from './chromium.mjs';
+import { closestLook } from './colour_distance.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const samplePageWriter = process.env.SAMPLE_REPORT_PAGE;
-const html2canvasPath = path.join(here, 'node_modules/html2canvas/dist/html2canvas.min.js');
-const html2canvasSource = readFileSync(html2canvasPath);
-const html2canvasUrl = 'https://cdnjs.cloudflare.com/ajax/libs/html2canvas/1.4.1/html2canvas.min.js';
+const html2canvasSource = readFileSync(path.join(here, 'node_modules/html2canvas/dist/html2canvas.min.js'), 'utf8');
+const html2canvasLicence = readFileSync(path.join(here, 'node_modules/html2canvas/LICENSE'), 'utf8');
 const outputName = '更新記録_テスト';
 
 assert.ok(samplePageWriter, 'SAMPLE_REPORT_PAGE must name the sample page writer (run through ctest)');
@@ -35,30 +34,20 @@ const fullPage = () => writeSamplePage('full', outputName);
 const desktop = { viewport: { width: 1100, height: 900 } };
 const phone = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
 
-const answerLibrary = (route, body = html2canvasSource) => route.fulfill({
-    status: 200,
-    contentType: 'application/javascript',
-    headers: { 'Access-Control-Allow-Origin': '*' },
-    body,
-});
+// The requests of the pages opened that left their own file, all refused.
+const requestsOut = [];
 
-// A page with the CDN answered from the npm package (or with `scriptBody`, or by `libraryReply`)
-// and every other request refused, so nothing leaves the machine.
-async function openPage(file, {
-    scriptBody = html2canvasSource,
-    libraryReply = (route) => answerLibrary(route, scriptBody),
-    device = desktop,
-    waitUntil = 'load',
-} = {}) {
+// A page with every request but its own file refused, so nothing leaves the machine.
+async function openPage(file, { device = desktop } = {}) {
     const context = await browser.newContext({ acceptDownloads: true, ...device });
     await context.route('**/*', (route) => {
         const url = route.request().url();
         if (url.startsWith('file:')) return route.continue();
-        if (url === html2canvasUrl) return libraryReply(route);
+        requestsOut.push(url);
         return route.abort();
     });
     const page = await context.newPage();
-    await page.goto(pathToFileURL(file).href, { waitUntil });
+    await page.goto(pathToFileURL(file).href, { waitUntil: 'load' });
     return page;
 }
 
@@ -90,58 +79,23 @@ after(async () => {
     rmSync(workFolder, { recursive: true, force: true });
 });
 
-describe('html2canvas script tag', () => {
-    test('carries the SHA-512 of the npm package file html2canvas 1.4.1 dist/html2canvas.min.js', () => {
-        const html = readFileSync(fullPage(), 'utf8');
-        const tag = html.match(/<script defer src="([^"]+)" integrity="([^"]+)" crossorigin="anonymous" referrerpolicy="no-referrer"><\/script>/);
-        assert.ok(tag, 'script tag with integrity, crossorigin and referrerpolicy');
-        assert.equal(tag[1], html2canvasUrl);
-        const expected = `sha512-${createHash('sha512').update(html2canvasSource).digest('base64')}`;
-        assert.equal(tag[2], expected);
+describe('html2canvas in the page', () => {
+    test('is the npm package\'s html2canvas 1.4.1, byte for byte, with its licence, at the end of the page', () => {
+        // The page ends its lines with CR LF.
+        const html = readFileSync(fullPage(), 'utf8').replaceAll('\r\n', '\n');
         const packageJson = JSON.parse(readFileSync(path.join(here, 'node_modules/html2canvas/package.json'), 'utf8'));
         assert.equal(packageJson.version, '1.4.1');
+        const element = `<script>\n/*\n${html2canvasLicence.trimEnd()}\n*/\n${html2canvasSource.trimEnd()}\n</script>\n`;
+        assert.ok(html.endsWith(`${element}</body>\n</html>\n`), 'the library and its licence close the page');
+        assert.doesNotMatch(html, /<script[^>]*\ssrc=/, 'no script is fetched');
     });
 
-    test('the page paints before the script arrives, and saving waits for it', async () => {
-        let arrive;
-        const arrival = new Promise((resolve) => { arrive = resolve; });
-        const page = await openPage(fullPage(), {
-            waitUntil: 'commit',
-            libraryReply: async (route) => { await arrival; return answerLibrary(route); },
-        });
-        await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0,
-            null, { timeout: 10000 });
-        assert.equal(await page.evaluate(() => typeof html2canvas), 'undefined');
-
-        const download = page.waitForEvent('download');
-        await pressSave(page, '1枚の画像');
-        // Past the button's own 150 ms pause, with the script still held back.
-        await page.waitForTimeout(400);
-        arrive();
-        assert.equal((await download).suggestedFilename(), `${outputName}.png`);
-        await page.context().close();
-    });
-
-    test('the genuine file passes the integrity check and loads', async () => {
+    test('saves a picture with no network at all, and the page asks nothing of it', async () => {
+        const before = requestsOut.length;
         const page = await openPage(fullPage());
         assert.equal(await page.evaluate(() => typeof html2canvas), 'function');
-        await page.context().close();
-    });
-
-    test('an altered file is refused, and saving the picture then fails politely', async () => {
-        const altered = Buffer.concat([html2canvasSource, Buffer.from('\n/* altered */\n')]);
-        const page = await openPage(fullPage(), { scriptBody: altered });
-        assert.equal(await page.evaluate(() => typeof html2canvas), 'undefined');
-        // Each step waits for the event it expects, however long a loaded machine takes (the
-        // test runner's own limit still ends a run that never gets there).
-        const failureLogged = page.waitForEvent('console', {
-            predicate: (message) => message.type() === 'error' && message.text().startsWith('Screenshot failed:'),
-            timeout: 0,
-        });
-        const { message, downloads } = await refusedSave(page);
-        assert.match(message, /インターネット接続が必要です/);
-        assert.equal(downloads, 0);
-        await failureLogged;
+        pngSize(await savedPicture(page));
+        assert.deepEqual(requestsOut.slice(before), []);
         await page.context().close();
     });
 });
@@ -280,20 +234,24 @@ describe('highlight', () => {
         await page.context().close();
     });
 
-    test('every text of a highlighted row stays readable (contrast of at least 4.5 to 1), in the picture too', async () => {
+    test('every text of a highlighted row stays readable (contrast of at least 4.5 to 1); the picture shows no highlight', async () => {
         const page = await openPage(fullPage());
         await page.evaluate(installContrastCheck);
         const highlightAll = (selector) => page.evaluate((rows) => document.querySelectorAll(rows).forEach((row) => {
             row.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
         }), selector);
-        await highlightAll('li');
-        assert.deepEqual(await page.evaluate(() => poorContrast(document, 'li')), []);
+        await highlightAll('.section li');
+        assert.deepEqual(await page.evaluate(() => poorContrast(document, '.section li')), []);
 
-        // html2canvas draws a copy of the page whose inline styles it rewrites.
+        // The highlight is the reader's mark for reading, not part of the page's picture.
         const inPicture = [];
-        await inspectPictureCopy(page, (copy) => poorContrast(copy, 'li'), (found) => inPicture.push(found));
+        await inspectPictureCopy(page, (copy) => ({
+            highlighted: copy.querySelectorAll('.highlighted').length,
+            backgrounds: [...new Set([...copy.querySelectorAll('.section li')]
+                .map((row) => copy.defaultView.getComputedStyle(row).backgroundColor))],
+        }), (found) => inPicture.push(found));
         await savedPicture(page);
-        assert.deepEqual(inPicture, [[]]);
+        assert.deepEqual(inPicture, [{ highlighted: 0, backgrounds: ['rgb(255, 255, 255)'] }]);
 
         await showTimeline(page);
         await highlightAll('.timeline-item');
@@ -344,6 +302,7 @@ function installContrastCheck() {
 // The two screens every page is tried on.
 const screens = [
     { name: 'phone', device: { ...phone } },
+    { name: 'small phone', device: { ...phone, viewport: { width: 360, height: 740 } } },
     { name: 'desktop', device: { viewport: { width: 1366, height: 768 } } },
 ];
 
@@ -609,8 +568,8 @@ describe('accessibility', () => {
 
 const tooLongMessage = '表示中の内容が長すぎるため、1枚の画像として保存できません。'
     + 'レイアウト編集で行を非表示にするか、期間を短くして出力し直してください。';
-const libraryMissingMessage = '画像の保存に必要なスクリプトを読み込めませんでした。'
-    + '画像として保存するにはインターネット接続が必要です。接続を確認してから、ページを再読み込みしてください。';
+const libraryMissingMessage = '画像の保存に必要なスクリプトを実行できませんでした。'
+    + 'ページを再読み込みしてから、もう一度お試しください。';
 const failedMessage = '画像を作成できませんでした。';
 
 // Width and height of a PNG file.
@@ -619,12 +578,16 @@ const pngSize = (png) => {
     return { width: png.readUInt32BE(16), height: png.readUInt32BE(20) };
 };
 
-// The size of the container as the picture takes it, in screenshot mode.
+// The size of the container as the picture takes it, in screenshot mode and without the counts of
+// hidden rows, which the picture leaves out.
 const pictureBounds = (page) => page.evaluate(() => {
     const container = document.querySelector('.container');
+    const counts = [...document.querySelectorAll('.hidden-count')].map((count) => [count, count.style.display]);
+    counts.forEach(([count]) => { count.style.display = 'none'; });
     container.classList.add('screenshot-mode');
     const { width, height } = container.getBoundingClientRect();
     container.classList.remove('screenshot-mode');
+    counts.forEach(([count, display]) => { count.style.display = display; });
     return { width, height };
 });
 
@@ -680,7 +643,11 @@ describe('save as picture', () => {
         const row = rowTitled(page, 'ノーマルの音色').first();
         await row.locator('.title').click();
 
+        const inPicture = [];
+        await inspectPictureCopy(page, (copy) => copy.querySelectorAll('.hidden-count').length, (found) => inPicture.push(found));
         const { width, height } = pngSize(await savedPicture(page));
+        // The count of rows hidden is the reader's note, not the page's.
+        assert.deepEqual(inPicture, [0]);
         const bounds = await pictureBounds(page);
         assert.ok(bounds.width < 1000, `content of ${bounds.width} px in a window of 1100 px`);
         // html2canvas rounds the element's size up to whole pixels before scaling it.
@@ -709,8 +676,17 @@ describe('save as picture', () => {
         await page.context().close();
     });
 
-    test('split: cuts the picture between rows into numbered pieces at most 2,000 pixels tall', async () => {
+    test('split: cuts the picture between rows into numbered pieces at most 2,000 pixels tall, each after the first headed by the page and its period', async () => {
         const page = await openPage(fullPage());
+        // The texts drawn on the pieces' canvases: html2canvas draws its own with another context.
+        await page.evaluate(() => {
+            window.captions = [];
+            const fillText = CanvasRenderingContext2D.prototype.fillText;
+            CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
+                if (this.canvas.isConnected === false && text.startsWith('更新記録 ')) window.captions.push(text);
+                return fillText.call(this, text, ...rest);
+            };
+        });
         const bounds = await pictureBounds(page);
         const total = Math.ceil(bounds.height) * 2;
         assert.ok(total > 2000, `${total} px in all`);
@@ -740,8 +716,12 @@ describe('save as picture', () => {
             assert.ok(height <= 2000, `piece ${index + 1}: ${height} px`);
             heights.push(height);
         }
-        assert.deepEqual(heights, planned.cuts.slice(1).map((cut, index) => cut - planned.cuts[index]));
-        assert.equal(heights.reduce((sum, height) => sum + height, 0), total);
+        // Twice the 28 pixels of the caption's band above each piece after the first.
+        const band = 56;
+        assert.deepEqual(heights, planned.cuts.slice(1).map((cut, index) => cut - planned.cuts[index] + (index > 0 ? band : 0)));
+        assert.equal(heights.reduce((sum, height) => sum + height, 0), total + band * (pieces.length - 1));
+        assert.deepEqual(await page.evaluate(() => window.captions),
+            pieces.slice(1).map((piece, index) => `更新記録 2026/12/13 ~ 2026/12/14 (${index + 2}/${pieces.length})`));
         await page.context().close();
     });
 
@@ -790,7 +770,8 @@ describe('save as picture', () => {
 
     test('tells in Japanese why no picture came, and downloads nothing', async () => {
         const cases = [
-            { name: 'offline', libraryReply: (route) => route.abort(), message: libraryMissingMessage },
+            { name: 'the library could not run', message: libraryMissingMessage,
+                replace: () => { delete window.html2canvas; } },
             { name: 'html2canvas fails', message: failedMessage,
                 replace: () => { window.html2canvas = () => Promise.reject(new Error('drawing failed')); } },
             { name: 'an empty canvas', message: failedMessage,
@@ -812,8 +793,8 @@ describe('save as picture', () => {
                 } },
         ];
         for (const c of cases) {
-            const page = await openPage(fullPage(), c.libraryReply ? { libraryReply: c.libraryReply } : {});
-            if (c.replace) await page.evaluate(c.replace);
+            const page = await openPage(fullPage());
+            await page.evaluate(c.replace);
             assert.deepEqual(await refusedSave(page), { message: c.message, downloads: 0 }, c.name);
             await page.context().close();
         }
@@ -942,4 +923,245 @@ describe('a difference view too long to be written as markup', () => {
         assert.ok(first > 0);
         await page.context().close();
     });
+});
+
+const narrowPhone = screens[1].device;
+
+describe('rows on a phone', () => {
+    // Per list row of the difference view: its section, the boxes of its texts, and where its title starts.
+    const rowGeometry = (page) => page.locator('#diffView .section li:not(.items-more)').evaluateAll((rows) => rows.map((row) => {
+        const box = (element) => {
+            const bounds = element.getBoundingClientRect();
+            return { left: bounds.left, right: bounds.right, top: bounds.top, bottom: bounds.bottom };
+        };
+        // Each text of the row at the size the text itself takes.
+        const texts = [...row.querySelectorAll('.levels, .title, .lamp-change, .lamp-bp, .lamp-score, .old-rank, .delta, .change:not(.score-change) > span, .score-change > span')]
+            .filter((part) => part.getClientRects().length > 0 && part.textContent.trim() !== '' || part.classList.contains('lamp-change'))
+            .filter((part) => part.getClientRects().length > 0)
+            .map((part) => {
+                const range = document.createRange();
+                range.selectNodeContents(part);
+                // A badge is its box; a text is where its letters stand.
+                const bounds = part.matches('.lamp-change, .lamp-bp, .lamp-score') ? part.getBoundingClientRect() : range.getBoundingClientRect();
+                return { name: part.className || part.textContent, left: bounds.left, right: bounds.right, top: bounds.top, bottom: bounds.bottom };
+            });
+        const title = box(row.querySelector('.title'));
+        const levels = box(row.querySelector('.levels'));
+        // The boxes of the second line, which hold its texts in their columns.
+        const second = [...row.querySelectorAll('.right-info, .change, .delta')].map(box)
+            .filter((part) => part.top >= title.bottom - 1);
+        return {
+            section: row.closest('.section').querySelector('h3').firstChild.textContent.trim(),
+            title: row.querySelector('.title').textContent.trim(),
+            titleLeft: title.left,
+            // An empty level box (a course's) is no taller than the line it stands on.
+            firstLineTogether: levels.top >= title.top - 1 && levels.bottom <= title.bottom + 1,
+            secondLineLeft: second.length > 0 ? Math.min(...second.map((text) => text.left)) : null,
+            // Texts whose heights overlap stand on one line.
+            lines: [...texts].sort((a, b) => a.top - b.top).reduce((found, text) => {
+                if (found.bottom === null || text.top >= found.bottom - 1) return { count: found.count + 1, bottom: text.bottom };
+                return { count: found.count, bottom: Math.max(found.bottom, text.bottom) };
+            }, { count: 0, bottom: null }).count,
+            texts,
+        };
+    }));
+    const overlaps = (texts) => {
+        const found = [];
+        texts.forEach((a, i) => texts.slice(i + 1).forEach((b) => {
+            if (a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5) {
+                found.push(`${a.name} / ${b.name}`);
+            }
+        }));
+        return found;
+    };
+
+    for (const { name, device } of [{ name: '390 px', device: phone }, { name: '360 px', device: narrowPhone }]) {
+        for (const colorScheme of ['light', 'dark']) {
+            test(`${name}, ${colorScheme}: every row kind reads on two lines, levels and title above the change, titles aligned, nothing overlapping`, async () => {
+                const page = await openPage(fullPage(), { device: { ...device, colorScheme } });
+                const rows = await rowGeometry(page);
+                const kinds = new Set(rows.map((row) => row.section));
+                for (const kind of ['新規 MAX', '新規 HC', '新規 Failed', '新規 AA', 'BP更新', 'スコア更新']) assert.ok(kinds.has(kind), kind);
+                // Courses have no level and still line up.
+                assert.ok(rows.some((row) => row.title === '発狂皆伝' && row.section === 'BP更新'));
+                const titleLefts = new Set(rows.map((row) => Math.round(row.titleLeft)));
+                assert.equal(titleLefts.size, 1, JSON.stringify([...titleLefts]));
+                for (const row of rows) {
+                    const where = `${row.section}: ${row.title}`;
+                    assert.ok(row.firstLineTogether, where);
+                    assert.equal(row.lines, 2, `${where}: ${JSON.stringify(row.texts)}`);
+                    assert.deepEqual(overlaps(row.texts), [], where);
+                }
+                // The second lines start at the same place in every row of a section.
+                for (const kind of kinds) {
+                    const starts = new Set(rows.filter((row) => row.section === kind).map((row) => Math.round(row.secondLineLeft)));
+                    assert.equal(starts.size, 1, `${kind}: ${[...starts]}`);
+                }
+                const width = await page.evaluate(() => document.documentElement.scrollWidth);
+                assert.ok(width <= device.viewport.width, `${width} px on a ${device.viewport.width} px screen`);
+                await page.context().close();
+            });
+        }
+    }
+
+    test('desktop: each row keeps its one line with the levels, changes and titles in their columns', async () => {
+        const page = await openPage(fullPage(), { device: screens[2].device });
+        const rows = await rowGeometry(page);
+        for (const row of rows) assert.equal(row.lines, 1, `${row.section}: ${row.title}`);
+        const columns = await page.locator('#diffView .section li:not(.items-more)').evaluateAll((items) => items.map((row) => {
+            const left = (selector) => row.querySelector(selector)?.getBoundingClientRect().left;
+            return { levels: left('.levels'), change: left('.change'), arrowAfter: left('.old-rank') };
+        }));
+        for (const column of columns) {
+            if (column.change !== undefined) assert.equal(Math.round(column.change - column.levels), 160);
+        }
+        await page.context().close();
+    });
+});
+
+describe('controls in reach', () => {
+    test('desktop: the panel stays on screen from the top of the page to its end, on one line, and never lies over the last rows', async () => {
+        const page = await openPage(fullPage(), { device: screens[2].device });
+        const panel = () => page.locator('#controlPanel').evaluate((element) => {
+            const box = element.getBoundingClientRect();
+            return { top: box.top, bottom: box.bottom, height: box.height };
+        });
+        for (const at of [0, 0.5, 1]) {
+            await page.evaluate((share) => window.scrollTo(0, document.scrollingElement.scrollHeight * share), at);
+            const box = await panel();
+            assert.ok(box.top >= 0 && box.bottom <= 768.5, `${at}: ${JSON.stringify(box)}`);
+            assert.ok(box.height < 60, `${at}: ${box.height} px tall`);
+        }
+        const lastRow = await page.locator('#diffView .section li').last().evaluate((row) => row.getBoundingClientRect().bottom);
+        assert.ok(lastRow <= (await panel()).top, `the last row ends at ${lastRow}`);
+        // A view switch from the panel needs no scrolling back.
+        await viewButton(page, '差分タイムライン').click();
+        assert.equal(await display(page, 'timelineView'), 'block');
+        await page.context().close();
+    });
+});
+
+describe('score rows with numbers', () => {
+    const numbersShown = (page) => page.locator('.section.score li .ex-score').first().isVisible();
+
+    test('show the new EX score and rate and the old and new EX score where the page has room, and the button turns them off and on', async () => {
+        const page = await openPage(fullPage(), { device: screens[2].device });
+        assert.equal(await numbersShown(page), true);
+        const button = page.locator('#scoreNumbersBtn');
+        assert.equal(await button.getAttribute('aria-pressed'), 'true');
+        const row = rowTitled(page, '夜桜の詩').last();
+        assert.equal((await row.locator('.ex-score').textContent()), '1600 (80.0%)');
+        assert.equal((await row.locator('.delta').textContent()), '1500 → 1600 (+100)');
+        await button.click();
+        assert.equal(await numbersShown(page), false);
+        assert.equal(await button.getAttribute('aria-pressed'), 'false');
+        assert.equal((await row.locator('.delta').innerText()).trim(), '(+100)');
+        await page.context().close();
+    });
+
+    for (const { name, device } of [{ name: 'phone', device: phone }, { name: 'a narrower window', device: desktop }]) {
+        test(`${name}: start without the numbers, which the rows have no room for`, async () => {
+            const page = await openPage(fullPage(), { device });
+            assert.equal(await numbersShown(page), false);
+            assert.equal(await page.locator('#scoreNumbersBtn').getAttribute('aria-pressed'), 'false');
+            await page.context().close();
+        });
+    }
+
+    test('the button is left out of a page without score rows', async () => {
+        const page = await openPage(writeSamplePage('single-view', outputName));
+        assert.equal(await page.locator('.section.score').count() > 0, await page.locator('#scoreNumbersBtn').count() > 0);
+        await page.context().close();
+    });
+});
+
+describe('search by whole level labels', () => {
+    const shownLevels = (page) => page.locator('#diffView .section li').evaluateAll((rows) => rows
+        .filter((row) => row.getClientRects().length > 0).map((row) => row.querySelector('.levels').textContent));
+    const searchNone = (page) => page.locator('#searchNone');
+
+    test('a level matches only a whole label, a title any part; no match says 該当なし in every view', async () => {
+        const page = await openPage(fullPage());
+        await page.locator('#searchField').fill('sl12');
+        const levels = await shownLevels(page);
+        assert.ok(levels.length > 0 && levels.every((text) => text.split(', ').includes('sl12')), JSON.stringify(levels));
+        assert.equal(await searchNone(page).isVisible(), false);
+
+        for (const query of ['sl1', '★1', 'SL1']) {
+            await page.locator('#searchField').fill(query);
+            assert.deepEqual(await shownLevels(page), [], query);
+            assert.equal(await searchNone(page).isVisible(), true, query);
+            assert.equal(await searchNone(page).textContent(), '該当なし');
+        }
+        await showTimeline(page);
+        assert.equal(await searchNone(page).isVisible(), true, 'the timeline has no match either');
+
+        await page.locator('#searchField').fill('ハード');
+        assert.equal(await searchNone(page).isVisible(), false);
+        await viewButton(page, '差分リスト').click();
+        const titles = await page.locator('#diffView .section li').evaluateAll((rows) => rows
+            .filter((row) => row.getClientRects().length > 0).map((row) => row.querySelector('.title').textContent));
+        assert.ok(titles.length > 0 && titles.every((title) => title.includes('ハード')), JSON.stringify(titles));
+        await page.locator('#searchField').fill('');
+        assert.equal(await searchNone(page).isVisible(), false);
+        await page.context().close();
+    });
+
+    test('the field says how it matches while it is in use', async () => {
+        const page = await openPage(fullPage());
+        const hint = page.locator('#searchHint');
+        assert.equal(await hint.isVisible(), false);
+        await page.locator('#searchField').focus();
+        assert.equal(await hint.isVisible(), true);
+        assert.match(await hint.textContent(), /曲名は一部.*難易度は表記がすべて/);
+        assert.equal(await page.locator('#searchField').getAttribute('aria-describedby'), 'searchHint');
+        await page.context().close();
+    });
+});
+
+describe('lamps explain themselves', () => {
+    const lampNames = ['MAX', 'PERFECT', 'FULL COMBO', 'EX HARD', 'HARD', 'CLEAR', 'EASY', 'LIGHT ASSIST', 'ASSIST', 'FAILED', 'NO PLAY'];
+    // The legend's colours by lamp name.
+    const legendColours = (page) => page.locator('.lamp-legend li').evaluateAll((items) => Object.fromEntries(items
+        .map((item) => [item.textContent.trim(), getComputedStyle(item.querySelector('.swatch')).backgroundColor])));
+
+    test('a legend names every lamp, and every box and dot carries its lamp\'s name and the legend\'s colour', async () => {
+        const page = await openPage(fullPage());
+        assert.deepEqual(await page.locator('.lamp-legend li').allTextContents(), lampNames);
+        const legend = await legendColours(page);
+        await showTimeline(page);
+        const marks = await page.locator('.lamp-box, .timeline-dot').evaluateAll((elements) => elements
+            .filter((element) => element.getClientRects().length > 0 || element.closest('#diffView'))
+            .map((element) => ({ role: element.getAttribute('role'), label: element.getAttribute('aria-label'),
+                title: element.getAttribute('title'), colour: getComputedStyle(element).backgroundColor,
+                noPlayBox: element.matches('.lamp-box.lamp-noplay') })));
+        assert.ok(marks.length > 20, `${marks.length} boxes and dots`);
+        for (const mark of marks) {
+            assert.equal(mark.role, 'img');
+            assert.ok(lampNames.includes(mark.label), mark.label);
+            assert.equal(mark.title, mark.label);
+            if (!mark.noPlayBox) assert.equal(mark.colour, legend[mark.label], mark.label);
+        }
+        await page.context().close();
+    });
+
+    for (const colorScheme of ['light', 'dark']) {
+        test(`${colorScheme}: the lamps that are easily confused stay far apart, also for protan, deutan and tritan readers`, async () => {
+            const page = await openPage(fullPage(), { device: { ...screens[2].device, colorScheme } });
+            const legend = await legendColours(page);
+            // CIEDE2000: about 2 is a difference a reader just notices.
+            for (const [first, second] of [['FULL COMBO', 'HARD'], ['MAX', 'EASY'], ['ASSIST', 'LIGHT ASSIST']]) {
+                const look = closestLook(legend[first], legend[second]);
+                assert.ok(look.difference >= 20, `${first} / ${second}: ${look.difference.toFixed(1)} for ${look.vision}`);
+            }
+            const names = Object.keys(legend);
+            for (const [index, first] of names.entries()) {
+                for (const second of names.slice(index + 1)) {
+                    const look = closestLook(legend[first], legend[second]);
+                    assert.ok(look.difference >= 10, `${first} / ${second}: ${look.difference.toFixed(1)} for ${look.vision}`);
+                }
+            }
+            await page.context().close();
+        });
+    }
 });

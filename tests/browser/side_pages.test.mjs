@@ -1,36 +1,33 @@
 // The keystroke calendar, the playcount ranking and the clear status in headless Chromium. The
 // pages come from the real page writers (SAMPLE_SIDE_PAGES), run on a small made-up player. The
-// clear status's html2canvas request is answered with the npm package's file; every other request
-// but the page's own is refused.
+// clear status carries html2canvas itself; every request but the page's own is refused.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { pathToFileURL } from 'node:url';
 import axe from 'axe-core';
 import { launchChromium } from './chromium.mjs';
+import { closestLook } from './colour_distance.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
 const sidePagesWriter = process.env.SAMPLE_SIDE_PAGES;
-const html2canvasSource = readFileSync(path.join(here, 'node_modules/html2canvas/dist/html2canvas.min.js'));
-const html2canvasUrl = 'https://cdnjs.cloudflare.com/ajax/libs/html2canvas/1.4.1/html2canvas.min.js';
 
 assert.ok(sidePagesWriter, 'SAMPLE_SIDE_PAGES must name the side page writer (run through ctest)');
 
 const workFolder = mkdtempSync(path.join(tmpdir(), 'lampwright-side-pages-'));
 let browser;
 
+// The requests of the pages opened that left their own file, all refused.
+const requestsOut = [];
+
 async function openPage(fileName, device = { viewport: { width: 1100, height: 900 } }) {
     const context = await browser.newContext({ acceptDownloads: true, ...device });
     await context.route('**/*', (route) => {
         const url = route.request().url();
         if (url.startsWith('file:')) return route.continue();
-        if (url === html2canvasUrl) {
-            return route.fulfill({ status: 200, contentType: 'application/javascript',
-                headers: { 'Access-Control-Allow-Origin': '*' }, body: html2canvasSource });
-        }
+        requestsOut.push(url);
         return route.abort();
     });
     const page = await context.newPage();
@@ -106,14 +103,14 @@ describe('keystroke calendar', () => {
     test('draws 16-pixel squares coloured by level, with the busiest day darkest', async () => {
         const page = await openPage('calendar.html');
         const busiest = page.locator('[title^="2024-09-02"]');
-        assert.equal(await busiest.getAttribute('title'), '2024-09-02\nノーツ数: 4000');
+        assert.equal(await busiest.getAttribute('title'), '2024-09-02\nノーツ数: 4,000');
         assert.equal(await busiest.evaluate((element) => getComputedStyle(element).backgroundColor), 'rgb(29, 78, 216)');
         const box = await busiest.boundingBox();
         assert.equal(box.width, 16);
         assert.equal(box.height, 16);
         const idle = page.locator('[title^="2024-09-03"]');
         assert.equal(await idle.evaluate((element) => getComputedStyle(element).backgroundColor), 'rgb(235, 237, 240)');
-        assert.ok(await page.getByText('Lv1: 1 ~ 1000, Lv2: 1001 ~ 2000, Lv3: 2001 ~ 3000, Lv4: >3000').isVisible());
+        assert.ok(await page.getByText('Lv1: 1 ~ 1,000, Lv2: 1,001 ~ 2,000, Lv3: 2,001 ~ 3,000, Lv4: >3,000').isVisible());
         await page.context().close();
     });
 });
@@ -122,6 +119,7 @@ describe('keystroke calendar', () => {
 const sideSizes = [
     { name: 'desktop', device: { viewport: { width: 1366, height: 768 } } },
     { name: 'phone', device: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 } },
+    { name: 'small phone', device: { viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 } },
 ];
 
 const axeViolations = async (page) => {
@@ -163,7 +161,7 @@ describe('calendar and ranking on both screens', () => {
         const page = await openPage('calendar.html', sideSizes[1].device);
         await page.locator('[title^="2024-09-02"]').tap();
         const year = page.locator('.year-section').first();
-        assert.equal(await year.locator('.day-value').textContent(), '2024-09-02  ノーツ数: 4000');
+        assert.equal(await year.locator('.day-value').textContent(), '2024-09-02  ノーツ数: 4,000');
         assert.equal(await hasSelected(page.locator('[title^="2024-09-02"]')), true);
         assert.match(await year.locator('.year-summary').textContent(), /^合計 [\d,]+ ノーツ \/ 最長連続プレイ \d+日$/);
         await page.context().close();
@@ -207,10 +205,7 @@ describe('playcount ranking', () => {
 });
 
 // The clear status as a desktop and as a phone show it.
-const clearSizes = [
-    { name: 'desktop', device: { viewport: { width: 1366, height: 768 } } },
-    { name: 'phone', device: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 } },
-];
+const clearSizes = sideSizes;
 
 // The clear status with every level's chart list opened: the widest and longest the page gets.
 async function openClearStatus(device) {
@@ -287,13 +282,16 @@ describe('clear status', () => {
             await page.context().close();
         });
 
-        test(`${name}: axe finds no accessibility violations`, async () => {
-            const page = await openClearStatus(device);
-            await page.addScriptTag({ content: axe.source });
-            const violations = await page.evaluate(async () => (await window.axe.run(document)).violations
-                .map((violation) => ({ id: violation.id, nodes: violation.nodes.map((node) => node.target.join(' ')) })));
-            assert.deepEqual(violations, []);
-            await page.context().close();
+        test(`${name}: axe finds no accessibility violations, light or dark, and NO PLAY stays dark in the dark`, async () => {
+            for (const colorScheme of ['light', 'dark']) {
+                const page = await openClearStatus({ ...device, colorScheme });
+                assert.deepEqual(await axeViolations(page), [], colorScheme);
+                const noPlay = await page.locator('.segment.lamp-noplay').first().evaluate((segment) => getComputedStyle(segment).backgroundColor);
+                const [r, g, b] = noPlay.match(/\d+/g).map(Number);
+                const luminance = (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+                assert.ok(colorScheme === 'dark' ? luminance < 0.3 : luminance > 0.9, `${colorScheme}: NO PLAY ${noPlay}`);
+                await page.context().close();
+            }
         });
 
         test(`${name}: 画像として保存 downloads the page as a PNG twice its width`, async () => {
@@ -321,7 +319,8 @@ describe('clear status', () => {
                 });
             });
             const downloaded = page.waitForEvent('download', { timeout: 120000 });
-            await page.getByRole('button', { name: '画像として保存' }).click();
+            await page.locator('#saveBtn').click();
+            await page.getByRole('button', { name: '1枚の画像' }).click();
             const download = await downloaded;
             assert.equal(download.suggestedFilename(), 'clear.png');
             assert.deepEqual(await page.evaluate(() => window.listsInCopy), { open: 1, closed: 0 });
@@ -334,4 +333,128 @@ describe('clear status', () => {
             await page.context().close();
         });
     }
+});
+
+// Records in window.captions the captions the picture script draws on the pieces it makes.
+const recordCaptions = (page) => page.evaluate(() => {
+    window.captions = [];
+    const fillText = CanvasRenderingContext2D.prototype.fillText;
+    CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
+        if (text.startsWith('クリア状況 ')) window.captions.push(text);
+        return fillText.call(this, text, ...rest);
+    };
+});
+
+const savedPng = async (download) => {
+    const saved = path.join(mkdtempSync(path.join(workFolder, 'picture-')), download.suggestedFilename());
+    await download.saveAs(saved);
+    const png = readFileSync(saved);
+    return { width: png.readUInt32BE(16), height: png.readUInt32BE(20) };
+};
+
+describe('clear status: index, pictures and controls', () => {
+    test('the index at the top names every table and jumps to it', async () => {
+        // All lists open: a page far taller than the screen.
+        const page = await openClearStatus(sideSizes[0].device);
+        const index = page.getByRole('navigation', { name: '難易度表' });
+        assert.deepEqual(await index.getByRole('link').allTextContents(), ['Insane', 'Missing']);
+        await index.getByRole('link', { name: 'Missing' }).click();
+        const shown = await page.locator('#table2').evaluate((heading) => {
+            const table = heading.closest('section').getBoundingClientRect();
+            const panel = document.getElementById('controlPanel').getBoundingClientRect();
+            return { hash: location.hash, scrolled: window.scrollY > 0, inView: table.top >= 0 && table.bottom <= panel.top };
+        });
+        assert.deepEqual(shown, { hash: '#table2', scrolled: true, inView: true });
+        await page.context().close();
+    });
+
+    test('a table saves as a picture of its own, headed by the page\'s name and period', async () => {
+        const page = await openPage('clear.html', sideSizes[0].device);
+        await recordCaptions(page);
+        const section = page.locator('section.table').first();
+        // Measured as the picture lays the table out: without its closed lists and its button.
+        const bounds = await section.evaluate((table) => {
+            const container = document.querySelector('.container');
+            const leftOut = [...table.querySelectorAll('details:not([open]), [data-html2canvas-ignore]')];
+            leftOut.forEach((element) => { element.style.display = 'none'; });
+            container.classList.add('screenshot-mode');
+            const box = table.getBoundingClientRect();
+            container.classList.remove('screenshot-mode');
+            leftOut.forEach((element) => { element.style.display = ''; });
+            return { width: box.width, height: box.height };
+        });
+        const downloaded = page.waitForEvent('download', { timeout: 120000 });
+        await section.getByRole('button', { name: 'この表を画像として保存' }).click();
+        const download = await downloaded;
+        assert.equal(download.suggestedFilename(), 'clear-table1.png');
+        const size = await savedPng(download);
+        assert.deepEqual(size, { width: Math.ceil(bounds.width) * 2, height: (Math.ceil(bounds.height) + 28) * 2 });
+        const period = (await page.locator('.period').textContent()).match(/\d{4}\/\d\d\/\d\d/)[0];
+        assert.deepEqual(await page.evaluate(() => window.captions), [`クリア状況 ${period}`]);
+        await page.context().close();
+    });
+
+    test('split: the whole page in pieces at most 2,000 pixels tall, each after the first headed', async () => {
+        const page = await openClearStatus(sideSizes[0].device);
+        // Three more copies of the table make the page taller than one piece holds.
+        await page.evaluate(() => {
+            const table = document.querySelector('section.table');
+            for (let copy = 0; copy < 3; copy++) table.after(table.cloneNode(true));
+        });
+        await recordCaptions(page);
+        const pieces = [];
+        page.on('download', (download) => pieces.push(download));
+        await page.locator('#saveBtn').click();
+        await page.getByRole('button', { name: '分割した画像' }).click();
+        await page.waitForFunction(() => window.captions.length > 0, null, { timeout: 120000 });
+        // The last piece goes a quarter of a second after the one before.
+        await page.waitForTimeout(1000);
+        assert.ok(pieces.length >= 2, `${pieces.length} pieces`);
+        for (const [index, download] of pieces.entries()) {
+            assert.equal(download.suggestedFilename(), `clear-${index + 1}.png`);
+            const { height } = await savedPng(download);
+            assert.ok(height <= 2000, `piece ${index + 1}: ${height} px`);
+        }
+        const captions = await page.evaluate(() => window.captions);
+        assert.equal(captions.length, pieces.length - 1);
+        captions.forEach((caption, index) => assert.match(caption, new RegExp(`^クリア状況 \\S+ \\(${index + 2}/${pieces.length}\\)$`)));
+        await page.context().close();
+    });
+
+    test('desktop: the save button stays on screen while the reader scrolls, and the picture leaves the controls out', async () => {
+        const page = await openClearStatus(sideSizes[0].device);
+        for (const at of [0, 0.5, 1]) {
+            await page.evaluate((share) => window.scrollTo(0, document.scrollingElement.scrollHeight * share), at);
+            const box = await page.locator('#saveBtn').boundingBox();
+            assert.ok(box.y >= 0 && box.y + box.height <= 768, `${at}: ${JSON.stringify(box)}`);
+        }
+        const ignored = await page.locator('#controlPanel, .table-index, .table-picture-btn').evaluateAll((elements) => elements
+            .every((element) => element.dataset.html2canvasIgnore === 'true'));
+        assert.equal(ignored, true);
+        await page.context().close();
+    });
+
+    for (const colorScheme of ['light', 'dark']) {
+        test(`${colorScheme}: the lamps that are easily confused stay far apart, also for protan, deutan and tritan readers`, async () => {
+            const page = await openPage('clear.html', { ...sideSizes[0].device, colorScheme });
+            const legend = await page.locator('.lamp-legend li').evaluateAll((items) => Object.fromEntries(items
+                .map((item) => [item.textContent.trim(), getComputedStyle(item.querySelector('.swatch')).backgroundColor])));
+            assert.deepEqual(Object.keys(legend), ['MAX', 'PERFECT', 'FULL COMBO', 'EX HARD', 'HARD', 'CLEAR', 'EASY', 'ASSIST', 'FAILED', 'NO PLAY']);
+            for (const [first, second] of [['FULL COMBO', 'HARD'], ['MAX', 'EASY']]) {
+                const look = closestLook(legend[first], legend[second]);
+                assert.ok(look.difference >= 20, `${first} / ${second}: ${look.difference.toFixed(1)} for ${look.vision}`);
+            }
+            // Neighbouring segments of a bar stay apart too.
+            const names = Object.keys(legend);
+            for (let index = 1; index < names.length; index++) {
+                const look = closestLook(legend[names[index - 1]], legend[names[index]]);
+                assert.ok(look.difference >= 10, `${names[index - 1]} / ${names[index]}: ${look.difference.toFixed(1)} for ${look.vision}`);
+            }
+            await page.context().close();
+        });
+    }
+
+    test('no page asks the network for anything', () => {
+        assert.deepEqual(requestsOut, []);
+    });
 });

@@ -46,7 +46,14 @@ TEST_F(SidePagesRun, EachOptionWritesItsPageInsteadOfTheUpdateRecord) {
         EXPECT_TRUE(std::filesystem::exists(c.page));
     }
     EXPECT_TRUE(contains(readFileBytes("calendar.html"), "<div class=\"calendar-grid\"><div class=\"day"));
-    EXPECT_TRUE(contains(readFileBytes("playcount_bmz.html"), "                <td>50</td>\n"));
+    // Fifty charts under the header row, tied counts sharing a rank.
+    const std::string ranking = readFileBytes("playcount_bmz.html");
+    std::size_t rows = 0;
+    for (std::size_t at = ranking.find("            <tr>\n"); at != std::string::npos;
+         at = ranking.find("            <tr>\n", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 51u);
+    EXPECT_TRUE(contains(ranking, "                <td>40</td>\n"));
     for (const char* page : {"clear.html", "clear_bmz.html"}) {
         SCOPED_TRACE(page);
         const std::string clear = readFileBytes(page);

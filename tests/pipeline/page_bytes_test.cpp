@@ -1,5 +1,5 @@
-// The written page, byte for byte, for a player with every section kind and both timelines. The
-// expected bytes lie in tests/data; LAMPWRIGHT_UPDATE_PAGE_BYTES=1 rewrites them from the current
+// The written page, byte for byte, for a player with every section kind and both timelines, the
+// html2canvas library it carries left out. The expected bytes lie in tests/data; LAMPWRIGHT_UPDATE_PAGE_BYTES=1 rewrites them from the current
 // writer (only after checking that a change of the page is intended).
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "backends/registry.h"
 #include "base/warnings.h"
 #include "pipeline/report_run.h"
+#include "report/page_frame.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
@@ -176,7 +177,23 @@ protected:
              at = text.find(folderText, at)) {
             text.replace(at, folderText.size(), "<folder>");
         }
-        return {readFileBytes("latest.html"), text};
+        return {withoutPictureLibrary(readFileBytes("latest.html")), text};
+    }
+
+    // The page with the html2canvas script it carries, which is the npm package's and not the
+    // writer's, as one marker line: the kept bytes hold none of the library. The page ends its
+    // lines as the writer does, with CR LF.
+    static std::string withoutPictureLibrary(std::string page) {
+        std::string library;
+        for (const char c : pictureLibraryScript()) {
+            if (c == '\n') library += '\r';
+            library += c;
+        }
+        const std::size_t at = page.find(library);
+        EXPECT_NE(at, std::string::npos) << "the page carries html2canvas";
+        if (at == std::string::npos) return page;
+        EXPECT_EQ(page.find(library, at + 1), std::string::npos) << "the page carries html2canvas once";
+        return page.replace(at, library.size(), "<!-- pictureLibraryScript() -->\r\n");
     }
 
     // Compares with the kept bytes, or keeps these when asked to.

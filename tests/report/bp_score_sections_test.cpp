@@ -66,26 +66,33 @@ TEST(BpSection, ListsLowerBestBpsWithOldNewAndReduction) {
             "</ul>\n<div class=\"hidden-count\"></div>\n</div>\n");
 }
 
-TEST(ScoreSection, ShowsRankTextsOnceWhenUnchangedAndTheDifference) {
+TEST(ScoreSection, ShowsRankTextsOnceWhenUnchangedTheNewExScoreAndTheDifference) {
     struct Case {
         const char* name;
         ReportEntry entry;
         const char* change;
     } cases[] = {
         {"letter rank kept", scoreChange(1400, 1500, 1000),
-         "<span class=\"change\">　</span>　<span style=width:70px;display:inline-block;>"
-         "<span style=\"color:#a85d00;font-weight:bold;\"> A</span></span><span class=\"delta\">(<b>+100"},
+         "<span class=\"change score-change\"><span class=\"old-rank\">　</span>　<span "
+         "style=width:70px;display:inline-block;><span style=\"color:#a85d00;font-weight:bold;\"> A</span></span>"
+         "<span class=\"ex-score\">1500 (75.0%)</span></span><span class=\"delta\"><span "
+         "class=\"ex-change\">1400 → 1500 </span>(<b>+100"},
         {"AAA to MAX-", scoreChange(1880, 1890, 1000),
-         "<span class=\"change\">　AAA+102</span>→<span style=width:70px;display:inline-block;>"
-         "<span style=\"color:#a85d00;font-weight:bold;\"> MAX-110</span></span><span "
-         "class=\"delta\">(<b>+10"},
+         "<span class=\"change score-change\"><span class=\"old-rank\">　AAA+102</span>→<span "
+         "style=width:70px;display:inline-block;><span style=\"color:#a85d00;font-weight:bold;\"> MAX-110</span></span>"
+         "<span class=\"ex-score\">1890 (94.5%)</span></span><span class=\"delta\"><span "
+         "class=\"ex-change\">1880 → 1890 </span>(<b>+10"},
         {"missing from the song database", scoreChange(100, 200, -1),
-         "<span class=\"change\">　</span>　<span style=width:70px;display:inline-block;>"
-         "<span style=\"color:#a85d00;font-weight:bold;\"> F</span></span><span class=\"delta\">(<b>+100"},
+         "<span class=\"change score-change\"><span class=\"old-rank\">　</span>　<span "
+         "style=width:70px;display:inline-block;><span style=\"color:#a85d00;font-weight:bold;\"> F</span></span>"
+         "<span class=\"ex-score\">200</span></span><span class=\"delta\"><span "
+         "class=\"ex-change\">100 → 200 </span>(<b>+100"},
         // Without notes there is no rank to name; the EX scores stand in for it.
         {"no notes", scoreChange(100, 200, 0),
-         "<span class=\"change\">　100</span>→<span style=width:70px;display:inline-block;>"
-         "<span style=\"color:#a85d00;font-weight:bold;\"> 200</span></span><span class=\"delta\">(<b>+100"},
+         "<span class=\"change score-change\"><span class=\"old-rank\">　100</span>→<span "
+         "style=width:70px;display:inline-block;><span style=\"color:#a85d00;font-weight:bold;\"> 200</span></span>"
+         "<span class=\"ex-score\">200</span></span><span class=\"delta\"><span "
+         "class=\"ex-change\">100 → 200 </span>(<b>+100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -162,8 +162,8 @@ TEST(LampSections, RowShowsLevelsTitleLampBoxesBpAndScore) {
             "<input type=\"checkbox\" class=\"row-checkbox\" onchange=\"updateRowStyle(this)\">"
             "<span class=\"levels\">★12, sl3</span><span class=\"title\">　&lt;Q&amp;A&gt;</span>"
             "<span class=\"right-info\"><span class=\"lamp-change\">"
-            "<span class=\"lamp-box\" style=\"background-color: #ff9999;\"></span>→"
-            "<span class=\"lamp-box\" style=\"background-color: #ffcc66;\"></span></span>"
+            "<span class=\"lamp-box lamp-hard\" role=\"img\" aria-label=\"HARD\" title=\"HARD\"></span>→"
+            "<span class=\"lamp-box lamp-exhard\" role=\"img\" aria-label=\"EX HARD\" title=\"EX HARD\"></span></span>"
             "<span class=\"lamp-bp\">BP:12</span>"
             "<span class=\"lamp-score\">AAA+0 / 88.9%</span></span></li>\n"),
         std::string::npos)

@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "pipeline/run_context.h"
 #include "report/fragments.h"
+#include "report/page_frame.h"
 #include "report/page_stream.h"
 #include "report/timeline_markup.h"
 #include "support/captured_log.h"
@@ -115,6 +116,7 @@ TEST_F(ReportPage, WithoutUpdatesThePageKeepsItsFrameAndSaysSo) {
             "align-items: center;\">\n<p class=\"no-updates\">この期間の更新はありません</p>\n"
             "<div class = \"content\">\n</div>\n"
             "<div class=\"content_score_rank\">\n</div>\n<div class=\"content2\">\n</div>\n</div>\n"
+            "<p class=\"no-updates search-none\" id=\"searchNone\" role=\"status\" hidden>該当なし</p>\n"
             "\n    <div class=\"control-panel\" id=\"controlPanel\" data-html2canvas-ignore=\"true\">\n"),
         std::string::npos)
         << page;
@@ -127,14 +129,21 @@ TEST_F(ReportPage, WithoutUpdatesThePageKeepsItsFrameAndSaysSo) {
               "[INFO] -> BP updates   : 0\n[INFO] -> Score updates: 0\n");
 }
 
-TEST_F(ReportPage, LoadsHtml2canvasAfterTheFirstPaintOnlyWithItsIntegrityHash) {
+TEST_F(ReportPage, CarriesHtml2canvasWithItsLicenceAtItsEndAndFetchesNoScript) {
     const std::string page = write();
-    EXPECT_NE(page.find("    <script defer "
-                        "src=\"https://cdnjs.cloudflare.com/ajax/libs/html2canvas/1.4.1/html2canvas.min.js\" "
-                        "integrity=\"sha512-BNaRQnYJYiPSqHHDb58B0yaPfCu+Wgds8Gp/gU33kqBtgNS4tSPHuGibyoeqMV/"
-                        "TJlSKda6FXzoEyYGjTe+vXA==\" crossorigin=\"anonymous\" "
-                        "referrerpolicy=\"no-referrer\"></script>\n"),
-              std::string::npos);
+    const std::string library = pictureLibraryScript();
+    EXPECT_TRUE(page.ends_with(library + "</body>\n</html>\n"));
+    EXPECT_EQ(page.find("<script src"), std::string::npos);
+    EXPECT_EQ(page.find("<script defer"), std::string::npos);
+    EXPECT_EQ(library.rfind("<script>\n/*\nCopyright (c) 2012 Niklas von Hertzen\n", 0), 0u);
+    EXPECT_NE(library.find("Permission is hereby granted, free of charge"), std::string::npos);
+    EXPECT_NE(library.find("*/\n/*!\n * html2canvas 1.4.1 <https://html2canvas.hertzen.com>\n"), std::string::npos);
+    // Nothing inside may end the script element early or open a comment the parser keeps going in.
+    const std::string inside = library.substr(std::string("<script>").size(),
+                                              library.size() - std::string("<script></script>\n").size());
+    EXPECT_EQ(inside.find("</script"), std::string::npos);
+    EXPECT_EQ(inside.find("<!--"), std::string::npos);
+    EXPECT_EQ(inside.find("<script"), std::string::npos);
 }
 
 TEST_F(ReportPage, StyleRulesTheScriptReliesOn) {
@@ -206,7 +215,7 @@ TEST_F(ReportPage, CountLinesFollowTheTotalsOptions) {
          "15px;\">"
          "累計プレイ時間: 25時間0分</h2>\n"},
         {false, false,
-         "叩いたノーツ数: 12,345</h2>\n    <div style=\"margin-bottom: 15px;\"></div>\n<div id=\"diffView\""},
+         "叩いたノーツ数: 12,345</h2>\n    <div style=\"margin-bottom: 15px;\"></div>\n<ul class=\"lamp-legend\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.totalNotes) + std::to_string(c.playTime));
@@ -217,6 +226,15 @@ TEST_F(ReportPage, CountLinesFollowTheTotalsOptions) {
                   std::string::npos);
         EXPECT_NE(page.find(c.lines), std::string::npos) << page.substr(page.find("<h1"), 600);
     }
+}
+
+TEST_F(ReportPage, TheScoreNumbersButtonComesWithTheScoreSection) {
+    const std::string button =
+        "        <button class=\"control-btn\" id=\"scoreNumbersBtn\" type=\"button\" aria-pressed=\"false\" "
+        "onclick=\"toggleScoreNumbers()\">EXスコア</button>\n        <input type=\"search\"";
+    EXPECT_NE(write().find(button), std::string::npos);
+    options().scoreSection = false;
+    EXPECT_EQ(write().find("id=\"scoreNumbersBtn\""), std::string::npos);
 }
 
 TEST_F(ReportPage, ViewSwitchNamesTheViewsTheOptionsAskForWithTheDifferenceViewShown) {
@@ -231,7 +249,7 @@ TEST_F(ReportPage, ViewSwitchNamesTheViewsTheOptionsAskForWithTheDifferenceViewS
     const std::string opening =
         "data-html2canvas-ignore=\"true\">\n        <div class=\"view-switch\" id=\"viewSwitch\" role=\"group\" "
         "aria-label=\"表示\">\n";
-    const std::string closing = "        </div>\n        <input type=\"search\"";
+    const std::string closing = "        </div>\n        <button class=\"control-btn\" id=\"scoreNumbersBtn\"";
     struct Case {
         bool diff;
         bool history;
@@ -240,7 +258,7 @@ TEST_F(ReportPage, ViewSwitchNamesTheViewsTheOptionsAskForWithTheDifferenceViewS
         {true, true, opening + diff + timeline + history + closing},
         {true, false, opening + diff + timeline + closing},
         {false, true, opening + diff + history + closing},
-        {false, false, "data-html2canvas-ignore=\"true\">\n        <input type=\"search\""},
+        {false, false, "data-html2canvas-ignore=\"true\">\n        <button class=\"control-btn\" id=\"scoreNumbersBtn\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.diff) + std::to_string(c.history));

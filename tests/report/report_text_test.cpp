@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/page_stream.h"
 #include "support/fixtures.h"
 #include "support/level_labels.h"
 #include "support/time_zone.h"
@@ -163,34 +164,46 @@ TEST(JoinLevels, SkipsEmptyLabelsAndSeparatesTheRestWithComma) {
     EXPECT_EQ(joinLevels(LevelNames(1), levelIdsOf(names, {"", "sl3"})), "");
 }
 
-// No lamp is a struck-out dashed square, which cannot be taken for the edit mode's check box.
-constexpr std::string_view kNoLamp =
-    "background: linear-gradient(to top right, transparent 44%, #888 44%, #888 56%, transparent 56%); border: 1px "
-    "dashed #888;";
-
-TEST(LampColours, BoxStyleAndDotColourPerLamp) {
+TEST(LampLooks, NameAndClassPerLamp) {
     struct Case {
         std::int32_t lamp;
-        std::string_view box;
-        const char* dot;
+        std::string_view name;
+        std::string_view cssClass;
     } cases[] = {
-        {-1, kNoLamp, "#ffffff"},
-        {0, kNoLamp, "#ffffff"},
-        {1, "background-color: #aaaaaa;", "#aaaaaa"},
-        {2, "background-color: #dd99dd;", "#dd99dd"},
-        {3, "background-color: #ff99ff;", "#ff99ff"},
-        {4, "background-color: #99ff99;", "#99ff99"},
-        {5, "background-color: #99ccff;", "#99ccff"},
-        {6, "background-color: #ff9999;", "#ff9999"},
-        {7, "background-color: #ffcc66;", "#ffcc66"},
-        {8, "background: linear-gradient(135deg, #ffb6c1, #ffdfba, #baffc9);", "#ffb6c1"},
-        {9, "background: linear-gradient(135deg, #ffb6c1, #ffdfba, #baffc9);", "#ffdfba"},
-        {10, "background: linear-gradient(135deg, #ffb6c1, #ffdfba, #baffc9);", "#baffc9"},
-        {11, kNoLamp, "#ffffff"},
+        {-1, "NO PLAY", "lamp-noplay"},        {0, "NO PLAY", "lamp-noplay"},
+        {1, "FAILED", "lamp-failed"},          {2, "ASSIST", "lamp-assist"},
+        {3, "LIGHT ASSIST", "lamp-lightassist"}, {4, "EASY", "lamp-easy"},
+        {5, "CLEAR", "lamp-clear"},            {6, "HARD", "lamp-hard"},
+        {7, "EX HARD", "lamp-exhard"},         {8, "FULL COMBO", "lamp-fc"},
+        {9, "PERFECT", "lamp-perfect"},        {10, "MAX", "lamp-max"},
+        {11, "NO PLAY", "lamp-noplay"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lamp);
-        EXPECT_EQ(lampBoxStyle(c.lamp), c.box);
-        EXPECT_EQ(lampDotColour(c.lamp), c.dot);
+        EXPECT_EQ(lampLook(c.lamp).name, c.name);
+        EXPECT_EQ(lampLook(c.lamp).cssClass, c.cssClass);
     }
+}
+
+TEST(LampLooks, BoxAttributesNameTheLampForScreenReadersAndAsATooltip) {
+    std::string text;
+    PageStream page([&](std::string_view bytes) { text.append(bytes); });
+    page.append("<span class=\"lamp-box");
+    appendLampAttributes(page, 8);
+    page.flush();
+    EXPECT_EQ(text, "<span class=\"lamp-box lamp-fc\" role=\"img\" aria-label=\"FULL COMBO\" title=\"FULL COMBO\"");
+}
+
+TEST(ExScore, TheScoreAndItsShareOfTheMaximumOrTheScoreAloneWithoutNotes) {
+    const auto exScore = [](std::int32_t score, std::int32_t notes) {
+        std::string text;
+        PageStream page([&](std::string_view bytes) { text.append(bytes); });
+        appendExScore(page, score, notes);
+        page.flush();
+        return text;
+    };
+    EXPECT_EQ(exScore(1600, 1000), "1600 (80.0%)");
+    EXPECT_EQ(exScore(2000, 1000), "2000 (100.0%)");
+    EXPECT_EQ(exScore(650, 0), "650");
+    EXPECT_EQ(exScore(650, -1), "650");
 }

@@ -71,7 +71,7 @@ TEST(UpdateTimeline, ItemMarkupWithEveryOptionalPart) {
         "oncontextmenu=\"toggleHighlight(this, event)\">\n"
         "            <input type=\"checkbox\" class=\"row-checkbox\" onchange=\"updateRowStyle(this)\">\n"
         "            <div class=\"time-label\">2026/12/13<br>21:05</div>\n"
-        "            <div class=\"timeline-dot\" style=\"background: #99ccff;\"></div>\n"
+        "            <div class=\"timeline-dot lamp-clear\" role=\"img\" aria-label=\"CLEAR\" title=\"CLEAR\"></div>\n"
         "            <div class=\"timeline-content\">\n"
         "                <div class=\"song-info-row\">\n"
         "                    <span class=\"levels\">★5</span>\n"
@@ -162,10 +162,10 @@ TEST(UpdateTimeline, WhichPlaysAreListedAndWhatTheyShow) {
                      .oldScore = 8,
                      .notes = 10},
          all,
-         {"<div class=\"timeline-dot rainbow-dot\" style=\"\"></div>",
-          "<span class=\"lamp-change\"><span class=\"lamp-box\" style=\"background-color: #ff9999;\"></span>→"
-          "<span class=\"lamp-box\" style=\"background: linear-gradient(135deg, #ffb6c1, #ffdfba, "
-          "#baffc9);\"></span></span>",
+         {"<div class=\"timeline-dot lamp-fc\" role=\"img\" aria-label=\"FULL COMBO\" title=\"FULL COMBO\"></div>",
+          "<span class=\"lamp-change\"><span class=\"lamp-box lamp-hard\" role=\"img\" aria-label=\"HARD\" "
+          "title=\"HARD\"></span>→<span class=\"lamp-box lamp-fc\" role=\"img\" aria-label=\"FULL COMBO\" "
+          "title=\"FULL COMBO\"></span></span>",
           "<span class=\"stat-text bp-text\">BP:2</span>",
           "<span class=\"stat-text sc-text\">C / 50.0%</span>"},
          {"diff-minus", "diff-plus"}},
@@ -179,7 +179,9 @@ TEST(UpdateTimeline, WhichPlaysAreListedAndWhatTheyShow) {
         {"assist easy with every lamp option off",
          ReportEntry{.title = "t", .levels = {}, .clear = 2, .oldClear = 1},
          noLamps,
-         {"timeline-item", "<div class=\"timeline-dot\" style=\"background: #dd99dd;\"></div>", "lamp-box"},
+         {"timeline-item",
+          "<div class=\"timeline-dot lamp-assist\" role=\"img\" aria-label=\"ASSIST\" title=\"ASSIST\"></div>",
+          "lamp-box"},
          {}},
         {"first play that failed",
          ReportEntry{.title = "t",
@@ -191,7 +193,7 @@ TEST(UpdateTimeline, WhichPlaysAreListedAndWhatTheyShow) {
                      .oldScore = 0,
                      .notes = 10},
          all,
-         {"<div class=\"timeline-dot\" style=\"background: #aaaaaa;\"></div>",
+         {"<div class=\"timeline-dot lamp-failed\" role=\"img\" aria-label=\"FAILED\" title=\"FAILED\"></div>",
           "<span class=\"lamp-change\"></span>", "BP:50</span>"},
          {"lamp-box", "diff-"}},
         {"unknown bp and notes",

@@ -237,13 +237,18 @@ TEST(ClearStatusPage, OutsideTextsAreEscapedAndEveryBarAddsUpToItsLevel) {
     EXPECT_TRUE(contains(page, "HARD 2 <span class=\"change up\">(+1)</span>"));
     EXPECT_TRUE(contains(page, "EASY 0 <span class=\"change down\">(-1)</span>"));
     // A course the period raised shows at its new lamp.
-    EXPECT_TRUE(contains(page, "<td class=\"title\">段位 &lt;1&gt;</td><td class=\"lamp\"><span class=\"swatch lamp-easy\"></span>EASY"));
-    EXPECT_TRUE(contains(page, "<h2 id=\"table2\">Gone</h2>\n<p class=\"unreadable\">"));
+    EXPECT_TRUE(contains(page, "<td class=\"title\">段位 &lt;1&gt;</td><td class=\"lamp\"><span class=\"swatch lamp-easy\" aria-hidden=\"true\"></span>EASY"));
+    EXPECT_TRUE(contains(page, "<div class=\"table-head\"><h2 id=\"table2\">Gone</h2></div>\n<p class=\"unreadable\">"));
+    // The index at the top leads to each table.
+    EXPECT_TRUE(contains(page, "<li><a href=\"#table1\">&lt;Table&gt; &amp; &quot;co&quot;</a></li>\n"
+                               "    <li><a href=\"#table2\">Gone</a></li>\n"));
+    EXPECT_TRUE(contains(page, "</span></h2><button class=\"table-picture-btn\" type=\"button\""));
     EXPECT_TRUE(contains(page, "( ) 内は 2026/12/15 の更新による増減"));
     EXPECT_TRUE(contains(page, "const pictureName = \"clear.png\";"));
     // The bar's segments are the level's counts.
-    EXPECT_TRUE(contains(page, "<span class=\"segment lamp-hard\" style=\"flex-grow: 2\" data-count=\"2\"></span>"
-                               "<span class=\"segment lamp-noplay\" style=\"flex-grow: 1\" data-count=\"1\"></span>"));
+    EXPECT_TRUE(contains(page,
+                         "<span class=\"segment lamp-hard\" style=\"flex-grow: 2\" data-count=\"2\" title=\"HARD 2\"></span>"
+                         "<span class=\"segment lamp-noplay\" style=\"flex-grow: 1\" data-count=\"1\" title=\"NO PLAY 1\"></span>"));
 }
 
 class ClearStatusRunTest : public ::testing::Test {

@@ -61,9 +61,14 @@ std::string monthGrid(const std::string& page, int year, int month) {
     return block.substr(start + opening.size(), end - start - opening.size());
 }
 
+// `notes` as the square's title shows it, with thousands separators.
+std::string square(const std::string& key, int level, const std::string& notes) {
+    return "<div class=\"day level-" + std::to_string(level) + "\" title=\"" + key + "&#10;ノーツ数: " + notes +
+           "\"></div>";
+}
+
 std::string square(const std::string& key, int level, int value) {
-    return "<div class=\"day level-" + std::to_string(level) + "\" title=\"" + key +
-           "&#10;ノーツ数: " + std::to_string(value) + "\"></div>";
+    return square(key, level, std::to_string(value));
 }
 
 // Every day of 2024 with one note.
@@ -122,12 +127,12 @@ TEST(RenderCalendar, EachYearSaysItsNotesAndItsLongestRunOfPlayDays) {
 }
 
 TEST(RenderCalendar, AYearWithOneDayShowsItAtTheTopLevelAndAQuarterOfItInTheLegend) {
-    const std::string page = pageOf({{"2023-07-14", 1001}});
+    const std::string page = pageOf({{"2023-07-14", 10001}});
     const std::string july = monthGrid(page, 2023, 7);
-    EXPECT_NE(july.find(square("2023-07-14", 4, 1001)), std::string::npos);
+    EXPECT_NE(july.find(square("2023-07-14", 4, "10,001")), std::string::npos);
     EXPECT_NE(july.find(square("2023-07-15", 0, 0)), std::string::npos);
     EXPECT_NE(page.find("<div class=\"legend-wrapper\"><div class=\"legend\"><div class=\"legend-text\">"
-                        "Lv1: 1 ~ 250, Lv2: 251 ~ 500, Lv3: 501 ~ 750, Lv4: >750</div>" +
+                        "Lv1: 1 ~ 2,500, Lv2: 2,501 ~ 5,000, Lv3: 5,001 ~ 7,500, Lv4: >7,500</div>" +
                         std::string(kLegendSquares)),
               std::string::npos);
 }

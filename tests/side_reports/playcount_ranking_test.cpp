@@ -11,6 +11,7 @@
 #include "base/warnings.h"
 #include "config/settings.h"
 #include "report/fragments.h"
+#include "report/report_text.h"
 #include "side_reports/side_report_fixture.h"
 #include "sources/bmz/player_activity.h"
 #include "support/bmz_fixture.h"
@@ -37,7 +38,7 @@ std::string row(int rank, const std::string& levels, const std::string& title, i
            title +
            "</td>\n"
            "                <td>" +
-           std::to_string(count) +
+           formatThousands(count) +
            "</td>\n"
            "            </tr>\n";
 }
@@ -130,6 +131,17 @@ TEST_F(RankingTest, ListsAtMostFiftyChartsMostPlayedFirst) {
     EXPECT_EQ(countOf(body, "            <tr>\n"), 50u);
     EXPECT_EQ(body.rfind(row(1, "", "Unknown Song", 110), 0), 0u);
     EXPECT_NE(body.find(row(50, "", "Unknown Song", 12) + kTail), std::string::npos);
+}
+
+TEST_F(RankingTest, TiedCountsShareARankAndCountsHaveThousandsSeparators) {
+    const BeatorajaInstall install;
+    runSql(install.scoreDb, scoreSql(fakeHash(1), 1234) + scoreSql(fakeHash(2), 20) + scoreSql(fakeHash(3), 20) +
+                                scoreSql(fakeHash(4), 10) + scoreSql(fakeHash(5), 10) + scoreSql(fakeHash(6), 3));
+    ASSERT_FALSE(writeRanking(install.scoreDb, install.songData, {}));
+    EXPECT_EQ(bodyOf(readFileBytes("playcount.html")),
+              row(1, "", "Unknown Song", 1234) + row(2, "", "Unknown Song", 20) + row(2, "", "Unknown Song", 20) +
+                  row(4, "", "Unknown Song", 10) + row(4, "", "Unknown Song", 10) + row(6, "", "Unknown Song", 3) +
+                  kTail);
 }
 
 TEST_F(RankingTest, AnEmptyRankingSucceedsWithoutTouchingTheOlderPage) {

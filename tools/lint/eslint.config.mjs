@@ -20,6 +20,7 @@ const pageScriptNames = {
     searchRows: 'writable',
     showView: 'writable',
     takeScreenshot: 'writable',
+    tellSearchMisses: 'readonly',
     toggleMode: 'readonly',
     uncuttableSpans: 'readonly',
 };
@@ -35,11 +36,12 @@ export default [
         },
     },
     {
-        files: ['src/report/assets/page.js'],
-        languageOptions: { globals: { savePicture: 'readonly' } },
+        // The scripts that stand beside the picture saving script in one script element.
+        files: ['src/report/assets/page.js', 'src/side_reports/assets/clear_status.js'],
+        languageOptions: { globals: { savePicture: 'readonly', closeSaveMenu: 'readonly' } },
     },
     {
-        files: ['src/report/assets/page.js', 'src/report/assets/picture.js'],
+        files: ['src/report/assets/page.js', 'src/report/assets/picture.js', 'src/side_reports/assets/clear_status.js'],
         rules: {
             // Its top-level functions are called from the markup's onclick attributes and from the
             // item-data script; a catch that only falls back names its error all the same.

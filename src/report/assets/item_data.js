@@ -70,7 +70,10 @@
             for (let view = views.find(wantsMore); view; view = views.find(wantsMore)) {
                 drawChunk(view, chunkItems);
             }
-            if (searchQuery !== '') hideSectionsWithoutMatches();
+            if (searchQuery !== '') {
+                hideSectionsWithoutMatches();
+                tellSearchMisses();
+            }
         }
 
         const observer = new IntersectionObserver(function (entries) {

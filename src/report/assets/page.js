@@ -34,6 +34,7 @@
         document.querySelectorAll('.view-btn').forEach(function (button) {
             button.setAttribute('aria-pressed', String(button.dataset.view === id));
         });
+        tellSearchMisses();
     }
 
     function toggleMode() {
@@ -59,7 +60,7 @@
             const counter = section.querySelector('.hidden-count');
             if (!counter) return;
             if (!isEditMode && hiddenRows > 0) {
-                counter.textContent = '+' + hiddenRows + '件';
+                counter.textContent = '+' + hiddenRows.toLocaleString('en-US') + '件';
                 counter.style.display = 'block';
             } else {
                 counter.style.display = 'none';
@@ -69,6 +70,7 @@
             const checkbox = item.querySelector('.row-checkbox');
             item.classList.toggle('hidden-row', !isEditMode && checkbox !== null && checkbox.checked);
         });
+        tellSearchMisses();
     }
 
     function updateRowStyle(checkbox) {
@@ -145,10 +147,14 @@
         return text.normalize('NFKC').toLowerCase();
     }
 
+    // A title matches by any part of it; a level only by a whole label, so that "sl1" finds sl1
+    // alone and not sl10 to sl12.
     function rowMatchesSearch(row) {
-        return ['.levels', '.title'].some(function (part) {
-            const text = row.querySelector(part);
-            return text !== null && searchable(text.textContent).includes(searchQuery);
+        const title = row.querySelector('.title');
+        if (title !== null && searchable(title.textContent).includes(searchQuery)) return true;
+        const levels = row.querySelector('.levels');
+        return levels !== null && searchable(levels.textContent).split(',').some(function (label) {
+            return label.trim() === searchQuery;
         });
     }
 
@@ -197,33 +203,58 @@
         });
     }
 
+    // "該当なし" while a search leaves the view shown without a row to read.
+    function tellSearchMisses() {
+        const none = document.getElementById('searchNone');
+        const view = presentViews()[currentViewIndex];
+        if (!none || !view) return;
+        const readable = document.getElementById(view.id).querySelector(
+            '.section li:not(.items-more):not(.search-miss):not(.hidden-row), .timeline-item:not(.search-miss):not(.hidden-row)');
+        none.hidden = searchQuery === '' || readable !== null;
+    }
+
     function searchRows(query) {
         searchQuery = searchable(query.trim());
         dayStates = new WeakMap();
         filterRows(document.querySelectorAll('.section li:not(.items-more), .timeline-item'));
         hideSectionsWithoutMatches();
+        tellSearchMisses();
     }
 
-    function toggleSaveMenu() {
-        const choices = document.getElementById('saveChoices');
-        const button = document.getElementById('saveBtn');
-        if (!choices || !button) return;
-        choices.hidden = !choices.hidden;
-        button.setAttribute('aria-expanded', String(!choices.hidden));
+    // The score rows' EX scores and rates beside their ranks: `shown`, or the other way than now.
+    function toggleScoreNumbers(shown) {
+        const on = typeof shown === 'boolean' ? shown : !document.body.classList.contains('score-numbers');
+        document.body.classList.toggle('score-numbers', on);
+        const button = document.getElementById('scoreNumbersBtn');
+        if (button) button.setAttribute('aria-pressed', String(on));
+    }
+
+    // The numbers are shown at first where the score rows have room for them with their whole
+    // titles; the button goes where the page has no score rows.
+    function showScoreNumbersWhereRoom() {
+        const button = document.getElementById('scoreNumbersBtn');
+        const section = document.querySelector('.section.score');
+        if (!button) return;
+        if (section === null) {
+            button.remove();
+            return;
+        }
+        toggleScoreNumbers(true);
+        const lists = section.parentElement;
+        lists.style.width = 'max-content';
+        const needed = lists.getBoundingClientRect().width;
+        lists.style.width = '';
+        toggleScoreNumbers(needed <= document.getElementById('diffView').clientWidth);
     }
 
     // Saving as a picture leaves edit mode first, so the picture shows the page as it reads.
     // `form` is 'single', 'split' or 'copy' (see savePicture).
     function takeScreenshot(form) {
-        const choices = document.getElementById('saveChoices');
-        if (choices && !choices.hidden) toggleSaveMenu();
+        closeSaveMenu();
         if (isEditMode) toggleMode();
         const container = document.querySelector('.container');
         if (container) savePicture(container, form);
     }
 
     pruneViewSwitch();
-    if (navigator.clipboard && navigator.clipboard.write && window.ClipboardItem) {
-        const copyButton = document.getElementById('copyPictureBtn');
-        if (copyButton) copyButton.hidden = false;
-    }
+    showScoreNumbersWhereRoom();

@@ -3,10 +3,14 @@
     const maxCanvasArea = 268435456;
     const pictureTooLong = '表示中の内容が長すぎるため、1枚の画像として保存できません。' +
         'レイアウト編集で行を非表示にするか、期間を短くして出力し直してください。';
-    const pictureLibraryMissing = '画像の保存に必要なスクリプトを読み込めませんでした。' +
-        '画像として保存するにはインターネット接続が必要です。接続を確認してから、ページを再読み込みしてください。';
+    const pictureLibraryMissing = '画像の保存に必要なスクリプトを実行できませんでした。' +
+        'ページを再読み込みしてから、もう一度お試しください。';
     const pictureFailed = '画像を作成できませんでした。';
     const pictureName = "@pictureName@";
+    // The page's name and period, heading every piece that does not begin with the page's own heading.
+    const pictureCaption = "@pictureCaption@";
+    // The height of that heading's band, in CSS pixels.
+    const captionHeight = 28;
     const pictureNotCopied = '画像をクリップボードにコピーできませんでした。';
     // Social media shrink or crop taller pictures; a split picture is cut into pieces this tall at most.
     const maxPieceHeight = 2000;
@@ -16,7 +20,7 @@
     // A reason the picture cannot be made that the user is told as it stands.
     class PictureRefusal extends Error {}
 
-    // html2canvas is loaded with "defer": until the document is complete it may still be on its way.
+    // html2canvas stands at the end of the page: until the document is parsed it may not be there yet.
     let documentLoaded = false;
     document.addEventListener('DOMContentLoaded', function () { documentLoaded = true; });
 
@@ -49,10 +53,11 @@
     }
 
     // Twice the page's size where the browser allows it, less for a long view, never under one
-    // pixel per pixel; 0 when even that is too large. html2canvas rounds the element's size up.
-    function pictureScale(bounds) {
+    // pixel per pixel; 0 when even that is too large. html2canvas rounds the element's size up;
+    // `extraHeight` is drawn above it.
+    function pictureScale(bounds, extraHeight) {
         const width = Math.ceil(bounds.width);
-        const height = Math.ceil(bounds.height);
+        const height = Math.ceil(bounds.height) + extraHeight;
         const largest = Math.min(2, maxCanvasSide / width, maxCanvasSide / height,
                                  Math.sqrt(maxCanvasArea / (width * height)));
         const scales = largest > 1 ? [Math.floor(largest * 100) / 100, 1] : [1];
@@ -63,11 +68,14 @@
     }
 
     // html2canvas draws what a closed <details> hides, over the rows below it: in the picture's
-    // copy a closed list is left out, as the reader sees the page.
+    // copy a closed list is left out, as the reader sees the page. The counts of rows hidden by
+    // layout editing and the rows highlighted for reading are the reader's own marks, not the
+    // page's: the copy leaves them out.
     // The copy is drawn in the light colours whatever the reader's setting.
     function preparePictureCopy(copy) {
         copy.documentElement.classList.add('picture-copy');
-        copy.querySelectorAll('details:not([open])').forEach(function (details) { details.remove(); });
+        copy.querySelectorAll('details:not([open]), .hidden-count').forEach(function (element) { element.remove(); });
+        copy.querySelectorAll('.highlighted').forEach(function (row) { row.classList.remove('highlighted'); });
         fitTextsForPicture(copy);
     }
 
@@ -83,10 +91,10 @@
     }
 
     // Where to cut a picture `height` pixels tall, drawn at `scale`, into pieces of at most
-    // maxPieceHeight pixels: as low as possible above each limit, outside every span. A span too
-    // tall for a piece is cut at the limit.
+    // maxPieceHeight pixels with their caption: as low as possible above each limit, outside every
+    // span. A span too tall for a piece is cut at the limit.
     function cutPositions(spans, height, scale) {
-        const reach = maxPieceHeight / scale;
+        const reach = maxPieceHeight / scale - captionHeight;
         const edges = [];
         spans.forEach(function (span) { edges.push(span.top, span.bottom); });
         const clear = function (y) {
@@ -155,27 +163,57 @@
         return characters.slice(0, fitting).join('') + '…';
     }
 
-    // Resolves to the canvas and the spans of the copy it was drawn from (uncuttableSpans).
-    function drawPicture(container) {
+    // `canvas` drawn at `scale` below a band that names the page and its period, and `numbering`
+    // (e.g. "(2/3)") when it is one piece of several.
+    function captioned(canvas, scale, numbering) {
+        const headed = document.createElement('canvas');
+        const band = Math.round(captionHeight * scale);
+        headed.width = canvas.width;
+        headed.height = canvas.height + band;
+        const context = headed.getContext('2d');
+        context.fillStyle = '#f9f9f9';
+        context.fillRect(0, 0, headed.width, band);
+        context.fillStyle = '#555555';
+        context.font = 'bold ' + 14 * scale + 'px Arial, "Liberation Sans", Arimo, Helvetica, sans-serif';
+        context.textBaseline = 'middle';
+        context.fillText(numbering ? pictureCaption + ' ' + numbering : pictureCaption, 8 * scale, band / 2);
+        context.drawImage(canvas, 0, band);
+        return headed;
+    }
+
+    // Resolves to the canvas of `element`, the scale it was drawn at and the spans of the copy it
+    // was drawn from (uncuttableSpans); the picture is laid out as wide as the page's container.
+    // `extraHeight` is room the picture must leave for a caption.
+    function drawPicture(element, extraHeight) {
         return whenDocumentLoaded().then(function () {
-            // Offline, or refused by its integrity check.
+            // The library could not run in this browser.
             if (typeof html2canvas !== 'function') throw new PictureRefusal(pictureLibraryMissing);
-            const scale = pictureScale(container.getBoundingClientRect());
+            const scale = pictureScale(element.getBoundingClientRect(), extraHeight);
             if (scale === 0) throw new PictureRefusal(pictureTooLong);
             let spans = [];
-            return html2canvas(container, {
+            return html2canvas(element, {
                 backgroundColor: '#f9f9f9',
                 scale: scale,
                 scrollY: -window.scrollY,
-                windowWidth: container.scrollWidth,
+                windowWidth: document.querySelector('.container').scrollWidth,
                 useCORS: true,
-                onclone: function (copy, copiedContainer) {
+                onclone: function (copy, copiedElement) {
                     preparePictureCopy(copy);
-                    spans = uncuttableSpans(copiedContainer);
+                    spans = uncuttableSpans(copiedElement);
                 }
             }).then(function (canvas) {
-                return { canvas: canvas, pieces: function () { return cutCanvas(canvas, cutPositions(spans, canvas.height, scale)); } };
+                return { canvas: canvas, scale: scale, spans: spans };
             });
+        });
+    }
+
+    // The pieces of a split picture; each after the first, which begins with the page's own
+    // heading, is headed by the caption and its number (all are when `captionFirst`).
+    function picturePieces(picture, captionFirst) {
+        const pieces = cutCanvas(picture.canvas, cutPositions(picture.spans, picture.canvas.height, picture.scale));
+        return pieces.map(function (piece, index) {
+            if (index === 0 && !captionFirst) return piece;
+            return captioned(piece, picture.scale, pieces.length > 1 ? '(' + (index + 1) + '/' + pieces.length + ')' : '');
         });
     }
 
@@ -196,10 +234,11 @@
         });
     }
 
-    // The download name of piece `number` of a split picture: "name-1.png", "name-2.png", ...
-    function pieceName(number) {
+    // The download name of a part of the page: "name-1.png", "name-2.png" for the pieces of a
+    // split picture, "name-table1.png" for a table of its own.
+    function partPictureName(part) {
         const stem = pictureName.endsWith('.png') ? pictureName.slice(0, -4) : pictureName;
-        return stem + '-' + number + '.png';
+        return stem + '-' + part + '.png';
     }
 
     function offerDownload(png, name) {
@@ -215,7 +254,7 @@
     function offerPieces(pieces) {
         return pieces.reduce(function (previous, piece, index) {
             return previous.then(function () { return pngOf(piece); }).then(function (png) {
-                offerDownload(png, pieceName(index + 1));
+                offerDownload(png, partPictureName(index + 1));
                 return new Promise(function (resolve) { setTimeout(resolve, 250); });
             });
         }, Promise.resolve());
@@ -228,22 +267,47 @@
         });
     }
 
-    // Draws `container` as a PNG picture and, by `form`, offers it as one download ('single', the
-    // default), as numbered pieces cut between rows ('split'), or copies the first of those pieces
-    // to the clipboard ('copy'); a refusal or failure is told in an alert.
-    function savePicture(container, form) {
+    // Draws `element` (a part of the page's container, or all of it) as a PNG picture and, by
+    // `form`, offers it as one download ('single', the default), as numbered pieces cut between
+    // rows ('split'), or copies the first of those pieces to the clipboard ('copy'); a refusal or
+    // failure is told in an alert. A part that does not begin with the page's heading (`part`, the
+    // suffix of its download name) is headed by the caption.
+    function savePicture(element, form, part) {
+        const container = document.querySelector('.container');
+        const captionFirst = part !== undefined;
         container.classList.add('screenshot-mode');
         // Give the layout a moment to settle into the picture's width before it is measured.
         setTimeout(function () {
-            drawPicture(container).then(function (picture) {
+            drawPicture(element, captionFirst ? captionHeight : 0).then(function (picture) {
                 container.classList.remove('screenshot-mode');
-                if (form === 'split') return offerPieces(picture.pieces());
-                if (form === 'copy') return pngOf(picture.pieces()[0]).then(copyToClipboard);
-                return pngOf(picture.canvas).then(function (png) { offerDownload(png, pictureName); });
+                if (form === 'split') return offerPieces(picturePieces(picture, captionFirst));
+                if (form === 'copy') return pngOf(picturePieces(picture, captionFirst)[0]).then(copyToClipboard);
+                const whole = captionFirst ? captioned(picture.canvas, picture.scale, '') : picture.canvas;
+                return pngOf(whole).then(function (png) {
+                    offerDownload(png, captionFirst ? partPictureName(part) : pictureName);
+                });
             }).catch(function (error) {
                 container.classList.remove('screenshot-mode');
                 console.error('Screenshot failed:', error);
                 alert(error instanceof PictureRefusal ? error.message : pictureFailed);
             });
         }, 150);
+    }
+
+    function toggleSaveMenu() {
+        const choices = document.getElementById('saveChoices');
+        const button = document.getElementById('saveBtn');
+        if (!choices || !button) return;
+        choices.hidden = !choices.hidden;
+        button.setAttribute('aria-expanded', String(!choices.hidden));
+    }
+
+    function closeSaveMenu() {
+        const choices = document.getElementById('saveChoices');
+        if (choices && !choices.hidden) toggleSaveMenu();
+    }
+
+    if (navigator.clipboard && navigator.clipboard.write && window.ClipboardItem) {
+        const copyButton = document.getElementById('copyPictureBtn');
+        if (copyButton) copyButton.hidden = false;
     }
