@@ -66,13 +66,12 @@ std::int64_t localDayTime(int year, int month, int day, int hour, int minute, in
     parts.tm_hour = hour;
     parts.tm_min = minute;
     parts.tm_sec = second;
-    parts.tm_isdst = -1;
-    const std::time_t time = std::mktime(&parts);
-    if (time == static_cast<std::time_t>(-1)) {
+    const std::optional<std::int64_t> time = os::timeOfLocalCalendar(parts);
+    if (!time) {
         throw SettingsDateError(SettingsDateError::kUnrepresentableDate,
                                 "設定ファイル(settings.cfg)の日付を扱えません: " + shown);
     }
-    return static_cast<std::int64_t>(time);
+    return *time;
 }
 
 std::tm localCalendar(std::int64_t time) {
