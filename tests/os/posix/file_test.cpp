@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <system_error>
 
 #include <sys/stat.h>
 
@@ -32,4 +34,10 @@ TEST(PosixFile, WhatIsNotARegularFileOpensAtOnceAndSaysSo) {
         ASSERT_TRUE(status);
         EXPECT_FALSE(status->regular);
     }
+}
+
+TEST(PosixFile, AFullDiskAsTheSystemSaysItIsOutOfSpace) {
+    EXPECT_TRUE(os::isOutOfSpace({ENOSPC, std::system_category()}));
+    EXPECT_TRUE(os::isOutOfSpace({EDQUOT, std::system_category()}));
+    EXPECT_FALSE(os::isOutOfSpace({EACCES, std::system_category()}));
 }
