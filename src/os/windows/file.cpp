@@ -32,6 +32,15 @@ std::intptr_t openHandle(const std::filesystem::path& path, DWORD access, DWORD 
 // ERROR_DISK_QUOTA_EXCEEDED, which mingw-w64's headers lack: the user's share of the disk is full.
 constexpr DWORD kDiskQuotaExceeded = 1295;
 
+// Whether Windows may refuse to replace `target` only for the moment: another handle has it open
+// without sharing its deletion (a virus scanner, an indexer, another writer's move a moment
+// before). A folder at that name refuses the same way, for good.
+bool passingRefusal(DWORD code, const std::filesystem::path& target) {
+    if (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) return false;
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 // The largest part one call reads or writes.
 DWORD partOf(std::size_t size) {
     return static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
@@ -128,15 +137,13 @@ void writeToStandardError(std::string_view text) {
 void replaceFile(const std::filesystem::path& source, const std::filesystem::path& target,
                  std::error_code& error) {
     // The file system swaps the name over in one step; write-through returns only once the move
-    // is on the disk. Windows refuses to replace a file while another handle has it open without
-    // sharing its deletion (a virus scanner, an indexer, another writer's move a moment before),
-    // so a refusal is tried again a few times before it counts.
+    // is on the disk. A refusal that may pass is tried again a few times before it counts.
     constexpr int kAttempts = 10;
     constexpr DWORD kPauseMilliseconds = 50;
     for (int attempt = 1;; ++attempt) {
         if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
         const DWORD code = GetLastError();
-        if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) || attempt == kAttempts) {
+        if (!passingRefusal(code, target) || attempt == kAttempts) {
             error = {static_cast<int>(code), std::system_category()};
             return;
         }
