@@ -78,15 +78,23 @@ fetch_source() {
   dpkg-source -x "$deps/src/${name}_${version#*:}.dsc" "$target" >/dev/null
 }
 
-# Builds the installed version of SQLite for Windows with the compile options Debian's own
-# package uses, from the single file its build generates.
-build_sqlite() {
-  local name version
-  read -r name version <<<"$(source_of libsqlite3-dev)"
+# Builds the Debian source package of the installed binary package $1 for Windows, once per
+# version: $2 is the function that builds it, given the package's name and its unpacked source.
+build_source_package() {
+  local binary="$1" builder="$2" name version
+  read -r name version <<<"$(source_of "$binary")"
   local stamp="$prefix/.built-$name-$version"
   [ -f "$stamp" ] && return
-  fetch_source "$name" "$version" libsqlite3-dev
-  local source="$deps/src/$name" work="$deps/build/$name"
+  fetch_source "$name" "$version" "$binary"
+  "$builder" "$name" "$deps/src/$name"
+  touch "$stamp"
+}
+
+# SQLite with the compile options Debian's own package uses, from the single file its build
+# generates.
+build_sqlite() {
+  local name="$1" source="$2"
+  local work="$deps/build/$name"
   rm -rf "$work" && mkdir -p "$work"
   (cd "$work" && "$source/configure" --disable-tcl >/dev/null && make -s sqlite3.c >/dev/null)
   local options
@@ -97,10 +105,10 @@ build_sqlite() {
   rm -f "$prefix/lib/libsqlite3.a"
   "$triplet-gcc-ar-posix" rcs "$prefix/lib/libsqlite3.a" "$work/sqlite3.o"
   cp "$work/sqlite3.h" "$source/src/sqlite3ext.h" "$prefix/include/"
-  touch "$stamp"
 }
 
-# Builds and installs a CMake project for Windows into the prefix: $1 the name, $2 the source.
+# Builds and installs a CMake project for Windows into the prefix: $1 the name, $2 the source,
+# then CMake options of its own.
 build_cmake_project() {
   local name="$1" source="$2"
   shift 2
@@ -112,16 +120,6 @@ build_cmake_project() {
     "${launchers[@]}" "$@" >/dev/null
   cmake --build "$deps/build/$name" --parallel "$(nproc)" >/dev/null
   cmake --install "$deps/build/$name" >/dev/null
-}
-
-build_simdjson() {
-  local name version
-  read -r name version <<<"$(source_of libsimdjson-dev)"
-  local stamp="$prefix/.built-$name-$version"
-  [ -f "$stamp" ] && return
-  fetch_source "$name" "$version" libsimdjson-dev
-  build_cmake_project "$name" "$deps/src/$name"
-  touch "$stamp"
 }
 
 build_googletest() {
@@ -171,8 +169,8 @@ WRAPPER
 }
 
 install_packages
-build_sqlite
-build_simdjson
+build_source_package libsqlite3-dev build_sqlite
+build_source_package libsimdjson-dev build_cmake_project
 build_googletest
 make_wine_prefix
 write_emulator
