@@ -1,57 +1,21 @@
-#include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/application.h"
-#include "base/console_platform.h"
-#include "base/log.h"
+#include "app/dialog_module.h"
 #include "base/platform.h"
-#include "os/folders.h"
-#include "os/loadable_module.h"
-#include "os/utf8_path.h"
+#include "os/command_line.h"
 
 namespace {
 
 constexpr const char* kNoDisplayMessage = "画面を表示できる環境がありません。-instant を付けて起動してください。";
 
-// Qt and the dozens of libraries it brings take most of a start; a run without a display that is
-// not told to draw offscreen shows no window, so it runs without them.
-bool needsQt() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    return !displayUnavailable() || (platform != nullptr && std::string(platform) == "offscreen");
-}
-
-// The dialog module beside the executable (a build tree), else where the install put it.
-std::filesystem::path dialogModulePath() {
-    const std::filesystem::path folder = os::executablePath().parent_path();
-    const std::filesystem::path fileName = os::moduleFileName("lampwright-dialog");
-    const std::filesystem::path beside = folder / fileName;
-    std::error_code error;
-    if (std::filesystem::exists(beside, error)) return beside;
-    return (folder / LAMPWRIGHT_DIALOG_MODULE_FROM_BINARY / fileName).lexically_normal();
-}
-
-using DialogMain = int (*)(int, char**);
-
-int runWithDialogModule(int argc, char** argv) {
-    const std::filesystem::path module = dialogModulePath();
-    const os::ModuleFunction entry = os::loadModuleFunction(module, "lampwrightDialogMain");
-    if (entry.address == nullptr) {
-        const std::string shown = os::utf8FromPath(module);
-        logLine(LogTag::ErrorTitleCase, "Cannot load ", shown, ": ", entry.failure);
-        showError("画面の部品 (" + shown + ") を読み込めませんでした。インストールを確認してください。");
-        return 1;
-    }
-    return reinterpret_cast<DialogMain>(entry.address)(argc, argv);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = os::commandLineArguments(argc, argv);
     if (printRequestedInformation(arguments)) return 0;
-    if (needsQt()) return runWithDialogModule(argc, argv);
+    if (const std::optional<int> exitCode = runInDialogModule(argc, argv)) return *exitCode;
     return runApplication(arguments, [] { showError(kNoDisplayMessage); });
 }

@@ -9,7 +9,6 @@ std::int64_t localMidnightOf(std::int64_t time) {
     parts.tm_hour = 0;
     parts.tm_min = 0;
     parts.tm_sec = 0;
-    // Left to the conversion back, which knows whether midnight itself was summer time.
-    parts.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&parts));
+    // The conversion back knows whether midnight itself was summer time.
+    return os::timeOfLocalCalendar(parts).value_or(-1);
 }

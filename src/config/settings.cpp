@@ -74,12 +74,11 @@ Expected<std::int64_t> localDayTime(int year, int month, int day, int hour, int 
     parts.tm_hour = hour;
     parts.tm_min = minute;
     parts.tm_sec = second;
-    parts.tm_isdst = -1;
-    const std::time_t time = std::mktime(&parts);
-    if (time == static_cast<std::time_t>(-1)) {
+    const std::optional<std::int64_t> time = os::timeOfLocalCalendar(parts);
+    if (!time) {
         return settingsDateFailure(SettingsDateProblem::unrepresentableDate, shown);
     }
-    return static_cast<std::int64_t>(time);
+    return *time;
 }
 
 Expected<std::tm> localCalendar(std::int64_t time) {

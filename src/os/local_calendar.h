@@ -15,4 +15,10 @@ std::optional<std::tm> localCalendar(std::int64_t time);
 // moment.
 std::optional<long> utcOffsetAt(std::int64_t time);
 
+// The moment (seconds since the epoch) of a local date and time of day in the process's time
+// zone, as mktime reads it: a field past its range carries over into the next (the 32nd of
+// January is the 1st of February), and whether the clock then showed daylight saving is worked
+// out, whatever `local.tm_isdst` says; nullopt when the system cannot represent that moment.
+std::optional<std::int64_t> timeOfLocalCalendar(const std::tm& local);
+
 }  // namespace os

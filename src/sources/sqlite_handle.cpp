@@ -48,12 +48,22 @@ bool headerSaysWal(const std::filesystem::path& path) {
     return file.read(header, error) == header.size() && header[18] == 2 && header[19] == 2;
 }
 
-// A URI naming `path` exactly: every byte but the unreserved ones percent-encoded.
+bool isSeparator(char c) {
+    return c == '/' || c == static_cast<char>(std::filesystem::path::preferred_separator);
+}
+
+// A URI naming `path` exactly: every byte but the unreserved ones percent-encoded, each of the
+// system's separators written as "/". After the empty authority of an absolute path comes a "/",
+// the path's own or one before its drive ("file:///C:/...").
 std::string fileUri(const std::filesystem::path& path) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string uri = path.is_absolute() ? "file://" : "file:";
-    for (const unsigned char c : os::utf8FromPath(path)) {
-        if (std::isalnum(c) != 0 || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+    const std::string text = os::utf8FromPath(path);
+    std::string uri = "file:";
+    if (path.is_absolute()) uri += !text.empty() && isSeparator(text.front()) ? "//" : "///";
+    for (const unsigned char c : text) {
+        if (isSeparator(static_cast<char>(c))) {
+            uri += '/';
+        } else if (std::isalnum(c) != 0 || c == '.' || c == '-' || c == '_' || c == '~') {
             uri += static_cast<char>(c);
         } else {
             uri += '%';

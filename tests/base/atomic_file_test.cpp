@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/file_system_faults.h"
+#include "support/system_fixtures.h"
 #include "support/working_folder.h"
 
 TEST(AtomicFile, ReplacesTheTargetOnlyOnCommit) {
@@ -79,11 +79,11 @@ TEST(AtomicFile, FailuresLeaveNoTemporaryFileAndPathsItDidNotCreateAlone) {
 
     std::filesystem::create_directory("folder.html");
     EXPECT_EQ(writeFileAtomically("folder.html", "x"), AtomicFile::Result::RenameFailed);
-    {
+    if (canSetUp(SystemFixture::FileSizeLimit)) {
         const FileSizeLimit full(0);
         EXPECT_EQ(writeFileAtomically("page.html", "y"), AtomicFile::Result::WriteFailed);
     }
-    {
+    if (canSetUp(SystemFixture::RemovedWorkingFolder)) {
         const RemovedWorkingFolder nowhere;
         EXPECT_EQ(writeFileAtomically("page.html", "z"), AtomicFile::Result::OpenFailed);
     }
@@ -104,14 +104,18 @@ TEST(AtomicFile, StaleTemporaryFilesOfKilledRunsAreRemovedAndNothingElse) {
     age(".lwXYZ.tmp", std::chrono::minutes(90));
     age("latest.html", std::chrono::minutes(90));
     std::filesystem::create_directory(".lwaaaaaaaaaaaa.tmp");
-    std::filesystem::create_symlink("latest.html", ".lwbbbbbbbbbbbb.tmp");
+    std::vector<const char*> kept{".lwfedcba987654.tmp", ".lw0123456789ab.tmp.html", ".lwXYZ.tmp", "latest.html",
+                                  ".lwaaaaaaaaaaaa.tmp"};
+    if (canSetUp(SystemFixture::SymbolicLink)) {
+        std::filesystem::create_symlink("latest.html", ".lwbbbbbbbbbbbb.tmp");
+        kept.push_back(".lwbbbbbbbbbbbb.tmp");
+    }
     std::filesystem::last_write_time("latest.html", std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
 
     EXPECT_EQ(removeStaleTemporaryFiles("."), 1);
     EXPECT_FALSE(std::filesystem::exists(".lw0123456789ab.tmp"));
-    for (const char* kept : {".lwfedcba987654.tmp", ".lw0123456789ab.tmp.html", ".lwXYZ.tmp", "latest.html",
-                             ".lwaaaaaaaaaaaa.tmp", ".lwbbbbbbbbbbbb.tmp"}) {
-        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(kept))) << kept;
+    for (const char* name : kept) {
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(name))) << name;
     }
     EXPECT_EQ(removeStaleTemporaryFiles("no such folder"), 0);
 }

@@ -7,6 +7,7 @@
 
 #include "base/file_checks.h"
 #include "base/user_error.h"
+#include "support/system_fixtures.h"
 #include "support/working_folder.h"
 
 TEST(ShortenLongLines, CutsOnlyLongLinesAndNeverInsideACharacter) {
@@ -29,6 +30,7 @@ TEST(CutLongText, KeepsShortTextsAndCutsLongOnesAtACharacterBoundary) {
 }
 
 TEST(ExistsOrThrow, AFailingTestSaysSoInJapaneseWithThePathAndTheSystemsReason) {
+    if (const auto missing = missingFixture(SystemFixture::SymbolicLink)) GTEST_SKIP() << *missing;
     ScopedWorkingFolder folder;
     std::filesystem::create_symlink("loop", "loop");
     EXPECT_FALSE(existsOrThrow("missing"));

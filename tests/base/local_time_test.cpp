@@ -7,7 +7,6 @@
 // On the days daylight saving starts and ends, midnight has another offset from UTC than the
 // afternoon: the start of the day must take midnight's own.
 TEST(LocalTime, MidnightTakesItsOwnOffsetOnTheDaysDaylightSavingChanges) {
-    const ScopedTimeZone berlin("Europe/Berlin");
     struct Case {
         const char* name;
         std::int64_t time;
@@ -22,8 +21,10 @@ TEST(LocalTime, MidnightTakesItsOwnOffsetOnTheDaysDaylightSavingChanges) {
         // 2024-07-01 12:00 CEST, an ordinary summer day.
         {"summer", 1719828000, 1719784800},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(localMidnightOf(c.time), c.midnight);
-    }
+    inTimeZone("Europe/Berlin", [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(localMidnightOf(c.time), c.midnight);
+        }
+    });
 }

@@ -7,9 +7,9 @@
 #include "base/text_encoding.h"
 #include "base/warnings.h"
 #include "support/captured_log.h"
-#include "support/file_system_faults.h"
 #include "support/fixtures.h"
 #include "support/recording_platform.h"
+#include "support/system_fixtures.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -272,6 +272,7 @@ TEST_F(SettingsTest, SaveRefusesAMissingPlayerFolderWithTheBackendsMessage) {
 }
 
 TEST_F(SettingsTest, UnwritableFolderWarnsAndKeepsTheSavedFile) {
+    if (const auto missing = missingFixture(SystemFixture::RemovedWorkingFolder)) GTEST_SKIP() << *missing;
     std::filesystem::create_directories("player");
     writeFileBytes("settings.cfg", "previous");
     {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "os/folders.h"
@@ -27,10 +28,12 @@ TEST(FileStamp, ReplacingAFileUnderTheSameNameChangesItsIdentity) {
 TEST(FileStamp, AWriteChangesTheModificationTime) {
     ScopedWorkingFolder folder;
     writeFileBytes("score.db", "old");
+    // Whole seconds: the C++ library on Windows sets a file's time to the second.
+    const auto written = std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time("score.db"));
+    std::filesystem::last_write_time("score.db", written);
     const std::optional<os::FileStamp> before = os::fileStamp("score.db");
     ASSERT_TRUE(before);
-    const auto later = std::filesystem::last_write_time("score.db") + std::chrono::seconds(5);
-    std::filesystem::last_write_time("score.db", later);
+    std::filesystem::last_write_time("score.db", written + std::chrono::seconds(5));
     const std::optional<os::FileStamp> after = os::fileStamp("score.db");
     ASSERT_TRUE(after);
     EXPECT_EQ(after->modified.seconds, before->modified.seconds + 5);

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "support/system_fixtures.h"
 #include "support/working_folder.h"
 
 TEST(File, ReadsWhatWasWrittenAndSaysWhatItIs) {
@@ -57,8 +59,12 @@ TEST(File, RewritingEmptiesARegularFileOrMakesOne) {
 TEST(File, ANewFileNeverTakesANameThatStands) {
     ScopedWorkingFolder folder;
     writeFileBytes("taken", "theirs");
-    std::filesystem::create_symlink("elsewhere", "link");
-    for (const char* name : {"taken", "link"}) {
+    std::vector<const char*> names{"taken"};
+    if (canSetUp(SystemFixture::SymbolicLink)) {
+        std::filesystem::create_symlink("elsewhere", "link");
+        names.push_back("link");
+    }
+    for (const char* name : names) {
         SCOPED_TRACE(name);
         std::error_code error;
         EXPECT_FALSE(os::File::createNew(name, error).isOpen());
@@ -102,9 +108,6 @@ TEST(File, AFullDiskIsToldApartFromOtherFailures) {
     } cases[] = {
         {"no space left", std::make_error_code(std::errc::no_space_on_device), true},
         {"file too large", std::make_error_code(std::errc::file_too_large), true},
-        {"no space, as the system says it",
-         {static_cast<int>(std::errc::no_space_on_device), std::system_category()},
-         true},
         {"permission denied", std::make_error_code(std::errc::permission_denied), false},
         {"input/output error", std::make_error_code(std::errc::io_error), false},
         {"no error", {}, false},

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/path_text.h"
 #include "support/working_folder.h"
 
 TEST(Utf8Path, AJapaneseNameNamesTheSameFileBothWays) {
@@ -16,7 +17,7 @@ TEST(Utf8Path, AJapaneseNameNamesTheSameFileBothWays) {
     ASSERT_NE(entries, std::filesystem::directory_iterator());
     const std::filesystem::path found = entries->path();
     EXPECT_EQ(os::utf8FromPath(found.filename()), "★12 譜面.bmt");
-    EXPECT_EQ(os::utf8FromPath(found), "難易度表/★12 譜面.bmt");
+    EXPECT_EQ(withSlashes(os::utf8FromPath(found)), "難易度表/★12 譜面.bmt");
     EXPECT_EQ(readFileBytes(found), "table");
 }
 

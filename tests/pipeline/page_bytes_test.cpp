@@ -12,11 +12,13 @@
 
 #include "backends/registry.h"
 #include "base/warnings.h"
+#include "os/utf8_path.h"
 #include "pipeline/report_run.h"
 #include "report/page_frame.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
+#include "support/path_text.h"
 #include "support/recording_platform.h"
 #include "support/working_folder.h"
 #include "tables/course_cache.h"
@@ -172,7 +174,7 @@ protected:
         CapturedLog log;
         runReport(live, run, playerBackend(backend));
         std::string text = log.text();
-        const std::string folderText = folder.path().string();
+        const std::string folderText = withSlashes(os::utf8FromPath(folder.path()));
         for (std::size_t at = text.find(folderText); at != std::string::npos;
              at = text.find(folderText, at)) {
             text.replace(at, folderText.size(), "<folder>");

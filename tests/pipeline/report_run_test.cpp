@@ -9,6 +9,7 @@
 #include "pipeline/report_run_support.h"
 #include "sources/beatoraja/beatoraja_fixture.h"
 #include "support/captured_log.h"
+#include "support/path_text.h"
 #include "support/recording_platform.h"
 #include "support/working_folder.h"
 #include "tables/course_cache.h"
@@ -73,8 +74,7 @@ TEST_F(ReportRunTest, AnInstallationWithMovedSongDatabaseAndTablesGivesAllThreeV
     std::filesystem::create_directories(library);
     std::filesystem::rename(install.songData, library / "songdata.db");
     std::filesystem::rename(install.root / "table", install.root / "table-cache");
-    writeFileBytes(install.root / "config_sys.json", "{\n\"songpath\": \"" +
-                                                         (library / "songdata.db").string() +
+    writeFileBytes(install.root / "config_sys.json", "{\n\"songpath\": \"" + jsonStringOf(library / "songdata.db") +
                                                          "\",\n\"tablepath\": \"table-cache\"\n}");
     std::filesystem::remove("results.db");
     const std::string play =
@@ -112,7 +112,7 @@ TEST_F(ReportRunTest, EachTableIsReadOnceForTheDeltaAndTheFullHistory) {
     writeFileBytes(broken, "not a gzip stream");
     runReport(live, run, playerBackend(backend));
     const std::string text = log.text();
-    const std::string failure = "[ERROR] Exception while processing " + broken + ": inflate failed\n";
+    const std::string failure = "[ERROR] Exception while processing " + withSlashes(broken) + ": inflate failed\n";
     ASSERT_NE(text.find(failure), std::string::npos) << text;
     EXPECT_EQ(text.find(failure), text.rfind(failure)) << text;
     EXPECT_NE(text.find("[INFO] Assembling full history timeline...\n"), std::string::npos);

@@ -12,9 +12,10 @@
 #include "config/settings.h"
 #include "os/utf8_path.h"
 #include "support/captured_log.h"
-#include "support/file_system_faults.h"
+#include "support/path_text.h"
 #include "support/fixtures.h"
 #include "support/recording_platform.h"
+#include "support/system_fixtures.h"
 #include "support/working_folder.h"
 #include "tables/bmz_library.h"
 #include "tables/course_cache.h"
@@ -46,7 +47,7 @@ std::vector<std::string> sorted(std::vector<std::string> texts) {
 std::vector<std::string> listingOrder(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename());
+        names.push_back(os::utf8FromPath(entry.path().filename()));
     return names;
 }
 
@@ -95,9 +96,9 @@ TEST_F(TableSearchTest, ListsEveryNamedBmtFileDirectlyInTheTableFolder) {
 
     EXPECT_EQ(sorted(foundNames()), (std::vector<std::string>{"Satellite", "Satellite", "発狂BMS難易度表"}));
     EXPECT_EQ(sorted(page.lines), sorted(foundNames()));
-    const auto insane =
-        std::find(found.begin(), found.end(), DifficultyTable{"発狂BMS難易度表", "beatoraja/table/c3d4.bmt"});
-    EXPECT_NE(insane, found.end());
+    const std::vector<DifficultyTable> written = withSlashes(found);
+    EXPECT_NE(std::find(written.begin(), written.end(), DifficultyTable{"発狂BMS難易度表", "beatoraja/table/c3d4.bmt"}),
+              written.end());
     EXPECT_EQ(page.clearCount, 1);
     EXPECT_EQ(page.statusTexts, (std::vector<std::string>{kSearching, kDone}));
     EXPECT_EQ(page.redrawCalls, (std::vector<bool>{false, true}));
@@ -209,7 +210,7 @@ TEST_F(TableSearchTest, ReloadTakesTheTrimmedFolderEditUnlessItIsBlank) {
 TEST_F(TableSearchTest, EmptyPlayerFolderSearchesTheWorkingFoldersTableFolder) {
     writeFileBytes("table/t.bmt", gzipBytes(tableJson("Overjoy")));
     searchTables(page, playerBackend(backend), "", SearchButton::Reload, found);
-    EXPECT_EQ(found, (std::vector<DifficultyTable>{{"Overjoy", "table/t.bmt"}}));
+    EXPECT_EQ(withSlashes(found), (std::vector<DifficultyTable>{{"Overjoy", "table/t.bmt"}}));
 }
 
 TEST_F(TableSearchTest, JapaneseTableFolderAndFileNamesAreFoundAndNamedInUtf8) {
@@ -220,9 +221,9 @@ TEST_F(TableSearchTest, JapaneseTableFolderAndFileNamesAreFoundAndNamedInUtf8) {
     searchTables(page, playerBackend(backend), kPlayerFolder, SearchButton::Browse, found);
 
     const std::vector<DifficultyTable> expected = {{"発狂", "beatoraja/難易度表/発狂BMS難易度表.bmt"}};
-    EXPECT_EQ(found, expected);
+    EXPECT_EQ(withSlashes(found), expected);
     // The text the search hands out names the file again when a run reads the table.
-    EXPECT_EQ(playerBackend(backend).usableTables(found), expected);
+    EXPECT_EQ(withSlashes(playerBackend(backend).usableTables(found)), expected);
     EXPECT_TRUE(log.contains("[INFO] table_path: beatoraja/難易度表\n")) << log.text();
     EXPECT_TRUE(log.contains("[ERROR] table name: beatoraja/難易度表/★壊れた表.bmt\n")) << log.text();
     EXPECT_EQ(boxText(), std::string(kTableSearchWarningsHeading) + "・" + kUnreadable +
@@ -236,7 +237,7 @@ TEST_F(TableSearchTest, SearchesTheTableFolderTheInstallationsConfigurationNames
 
     searchTables(page, playerBackend(backend), kPlayerFolder, SearchButton::Reload, found);
 
-    EXPECT_EQ(found,
+    EXPECT_EQ(withSlashes(found),
               (std::vector<DifficultyTable>{{"in the moved folder", "beatoraja/cache/tables/moved.bmt"}}));
     EXPECT_TRUE(log.contains("[INFO] table_path: beatoraja/cache/tables\n")) << log.text();
     EXPECT_EQ(page.status(), kDone);
@@ -290,6 +291,7 @@ TEST_F(TableSearchTest, CoursesOfAllTablesAreCachedOnceEachFirstNameKept) {
 }
 
 TEST_F(TableSearchTest, CourseCacheProblemsAreShownUnderTheirOwnHeading) {
+    if (const auto missing = missingFixture(SystemFixture::FileSizeLimit)) GTEST_SKIP() << *missing;
     writeTable("one.bmt", gzipBytes(tableJson("One", "[" + course("初段", R"({"md5":"aa"})") + "]")));
     {
         const FileSizeLimit full(0);
@@ -390,10 +392,10 @@ TEST_F(BmzTableSearchTest, UnreadableLibraryAsksToCloseBmzAndListsNothing) {
         EXPECT_TRUE(page.lines.empty());
         EXPECT_TRUE(log.contains(c.logged)) << log.text();
         ASSERT_EQ(platform.boxes.size(), 1u);
-        EXPECT_EQ(boxText(), std::string(kTableSearchWarningsHeading) +
-                                 "・BMZの難易度表一覧(library.db)"
-                                 "を読み込めませんでした。BMZを終了してから再読込してください。\n"
-                                 "  bmz/data/library.db\n\n");
+        EXPECT_EQ(withSlashes(boxText()), std::string(kTableSearchWarningsHeading) +
+                                              "・BMZの難易度表一覧(library.db)"
+                                              "を読み込めませんでした。BMZを終了してから再読込してください。\n"
+                                              "  bmz/data/library.db\n\n");
     }
 }
 

@@ -14,9 +14,9 @@
 #include "report/page_stream.h"
 #include "report/timeline_markup.h"
 #include "support/captured_log.h"
-#include "support/file_system_faults.h"
 #include "support/fixtures.h"
 #include "support/level_labels.h"
+#include "support/system_fixtures.h"
 #include "support/update_plays.h"
 #include "support/working_folder.h"
 
@@ -371,7 +371,7 @@ TEST_F(ReportPage, FileIsNamedAfterTheOutputNameWithWindowsLineEnds) {
         UpdateView timeline;
         EXPECT_TRUE(writeReportPage(frame(), {}, LevelNames(), {}, timeline, noHistory).hasValue());
     }
-    const std::string bytes = readFileBytes("更新記録_2026-12-13.html");
+    const std::string bytes = readFileBytes(os::pathFromUtf8("更新記録_2026-12-13.html"));
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.rfind("<!DOCTYPE html>\r\n<html lang=\"ja\">\r\n", 0), 0u);
     EXPECT_EQ(countOf(bytes, "\n"), countOf(bytes, "\r\n"));
@@ -381,6 +381,7 @@ TEST_F(ReportPage, FileIsNamedAfterTheOutputNameWithWindowsLineEnds) {
 }
 
 TEST_F(ReportPage, PictureNameCannotEndItsScriptString) {
+    if (const auto missing = missingFixture(SystemFixture::FileNameWithQuoteAndBackslash)) GTEST_SKIP() << *missing;
     run.outputName = "a\"b\\c<x";
     const std::string page = write();
     EXPECT_NE(page.find("const pictureName = \"a\\\"b\\\\c\\x3cx.png\";"), std::string::npos);
@@ -395,6 +396,7 @@ TEST_F(ReportPage, FolderInPlaceOfThePageIsReportedAndLeftAlone) {
 }
 
 TEST_F(ReportPage, PageThatCannotBeCreatedKeepsThePreviousOne) {
+    if (const auto missing = missingFixture(SystemFixture::RemovedWorkingFolder)) GTEST_SKIP() << *missing;
     writeFileBytes("latest.html", "previous page");
     std::string error;
     {
@@ -407,6 +409,7 @@ TEST_F(ReportPage, PageThatCannotBeCreatedKeepsThePreviousOne) {
 }
 
 TEST_F(ReportPage, FailedWriteKeepsThePreviousPageAndLogsNoSummary) {
+    if (const auto missing = missingFixture(SystemFixture::FileSizeLimit)) GTEST_SKIP() << *missing;
     writeFileBytes("latest.html", "previous page");
     std::string error;
     {
@@ -421,6 +424,7 @@ TEST_F(ReportPage, FailedWriteKeepsThePreviousPageAndLogsNoSummary) {
 }
 
 TEST_F(ReportPage, WriteFailingInTheMiddleOfALongPageKeepsThePreviousOneAndNoTemporaryFile) {
+    if (const auto missing = missingFixture(SystemFixture::FileSizeLimit)) GTEST_SKIP() << *missing;
     // Far more markup than the writer gathers before its first write to the file, in a view short
     // enough to be written as markup.
     TimelinePlay longTitled{"key", everyKindOfUpdate()};

@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "os/local_calendar.h"
 #include "report/page_stream.h"
 #include "support/fixtures.h"
 #include "support/level_labels.h"
@@ -138,17 +140,18 @@ TEST(FormatDateTime, NineteenCharactersOrAWord) {
     EXPECT_EQ(formatDateTime(localTime(2026, 12, 13, 21, 5, 9)), "2026/12/13 21:05:09");
     // The labels are written without strftime; they must read as its "%Y/%m/%d %H:%M:%S" does,
     // across years, day ends and daylight saving.
-    const ScopedTimeZone berlin("Europe/Berlin");
-    for (std::int64_t time = 1; time < (std::int64_t{1} << 31); time += 7777777) {
-        for (const std::int64_t offset : {0, 1, 59, 3599, 86399}) {
-            const auto value = static_cast<std::time_t>(time + offset);
-            std::tm parts{};
-            ASSERT_NE(localtime_r(&value, &parts), nullptr);
-            std::array<char, 64> expected{};
-            const std::size_t length = std::strftime(expected.data(), expected.size(), "%Y/%m/%d %H:%M:%S", &parts);
-            EXPECT_EQ(formatDateTime(time + offset), std::string(expected.data(), length));
+    inTimeZone("Europe/Berlin", [] {
+        for (std::int64_t time = 1; time < (std::int64_t{1} << 31); time += 7777777) {
+            for (const std::int64_t offset : {0, 1, 59, 3599, 86399}) {
+                const std::optional<std::tm> parts = os::localCalendar(time + offset);
+                ASSERT_TRUE(parts);
+                std::array<char, 64> expected{};
+                const std::size_t length =
+                    std::strftime(expected.data(), expected.size(), "%Y/%m/%d %H:%M:%S", &*parts);
+                EXPECT_EQ(formatDateTime(time + offset), std::string(expected.data(), length));
+            }
         }
-    }
+    });
     EXPECT_EQ(formatDateTime(0), "Unknown Time");
     EXPECT_EQ(formatDateTime(-5), "Unknown Time");
 }

@@ -29,21 +29,22 @@ std::string labelFromLocalTime(std::int32_t date, std::string& labelledDay) {
 TEST(TimeLabels, ReadAsTheLocalTimeOfEveryPlayAcrossClockChangesWithOneTextPerKey) {
     for (const char* zone : {"Asia/Tokyo", "Europe/Berlin", "America/Santiago", "Australia/Lord_Howe"}) {
         SCOPED_TRACE(zone);
-        const ScopedTimeZone timeZone(zone);
-        TimeLabels labels;
-        std::string labelledDay;
-        std::map<std::uint64_t, std::string> textOfKey;
-        // Two years in steps of a little over 17 minutes, with undated plays between.
-        for (std::int64_t date = 1'640'000'000; date < 1'703'000'000; date += 1'031) {
-            const auto play = static_cast<std::int32_t>(date);
-            const bool undated = date % 97 == 0;
-            const TimeLabel label = labels.next(undated ? 0 : play);
-            const std::string expected = undated ? "Unknown Time" : labelFromLocalTime(play, labelledDay);
-            ASSERT_EQ(std::string(label.text), expected) << date;
-            ASSERT_EQ(label.key.has_value(), !undated) << date;
-            if (!label.key) continue;
-            const auto [kept, added] = textOfKey.emplace(*label.key, expected);
-            ASSERT_EQ(kept->second, expected) << date;
-        }
+        inTimeZone(zone, [] {
+            TimeLabels labels;
+            std::string labelledDay;
+            std::map<std::uint64_t, std::string> textOfKey;
+            // Two years in steps of a little over 17 minutes, with undated plays between.
+            for (std::int64_t date = 1'640'000'000; date < 1'703'000'000; date += 1'031) {
+                const auto play = static_cast<std::int32_t>(date);
+                const bool undated = date % 97 == 0;
+                const TimeLabel label = labels.next(undated ? 0 : play);
+                const std::string expected = undated ? "Unknown Time" : labelFromLocalTime(play, labelledDay);
+                ASSERT_EQ(std::string(label.text), expected) << date;
+                ASSERT_EQ(label.key.has_value(), !undated) << date;
+                if (!label.key) continue;
+                const auto [kept, added] = textOfKey.emplace(*label.key, expected);
+                ASSERT_EQ(kept->second, expected) << date;
+            }
+        });
     }
 }

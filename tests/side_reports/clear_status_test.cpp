@@ -12,6 +12,7 @@
 #include "backends/registry.h"
 #include "base/user_error.h"
 #include "base/warnings.h"
+#include "os/utf8_path.h"
 #include "side_reports/clear_status_page.h"
 #include "side_reports/side_report_fixture.h"
 #include "sources/beatoraja/clear_standings.h"
@@ -31,14 +32,15 @@ std::string bestSql(const std::string& sha256, std::int32_t mode, std::int32_t c
            ", 0, 1, 0, " + std::to_string(notes) + ", " + std::to_string(bp) + ");";
 }
 
-// A ".bmt" table in the installation's table folder from its folder and course JSON.
-std::filesystem::path writeTable(const BeatorajaInstall& install, const std::string& fileName, const std::string& folders,
-                                 const std::string& courses = "[]") {
+// A ".bmt" table in the installation's table folder from its folder and course JSON; its path as
+// the settings hold it.
+std::string writeTable(const BeatorajaInstall& install, const std::string& fileName, const std::string& folders,
+                       const std::string& courses = "[]") {
     const std::filesystem::path file = install.root / "table" / fileName;
     std::filesystem::create_directories(file.parent_path());
     writeFileBytes(file, gzipBytes("{\"name\": \"" + fileName + "\", \"folder\": " + folders +
                                    ", \"course\": " + courses + "}"));
-    return file;
+    return os::utf8FromPath(file);
 }
 
 const ListedChart* findChart(const ListedLevel& level, const std::string& title) {

@@ -15,6 +15,7 @@
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
+#include "support/path_text.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -308,7 +309,7 @@ TEST_F(CalendarReadTest, WritesThePageOfEachBackendUnderItsOwnName) {
     CapturedLog log;
     EXPECT_TRUE(writeCalendar(install.scoreDb));
     EXPECT_EQ(readFileBytes("calendar.html"), pageOf({{"2024-03-01", 100}}));
-    EXPECT_EQ(log.text(), "[INFO] Loading play history from Database: " + install.scoreDb.string() +
+    EXPECT_EQ(log.text(), "[INFO] Loading play history from Database: " + withSlashes(install.scoreDb.string()) +
                               "\n[INFO] Generating calendar ...\n"
                               "[INFO] Successfully generated calendar. Output path: calendar.html\n");
 

@@ -13,6 +13,7 @@
 #include "support/bmz_fixture.h"
 #include "support/captured_log.h"
 #include "support/recording_platform.h"
+#include "support/system_fixtures.h"
 
 namespace {
 
@@ -201,6 +202,7 @@ TEST_F(SideReportRunsTest, RankingButtonShowsTheStatusTextOfAFailure) {
 }
 
 TEST_F(SideReportRunsTest, RankingButtonCatchesAFailingExistenceTest) {
+    if (const auto missing = missingFixture(SystemFixture::SymbolicLink)) GTEST_SKIP() << *missing;
     std::filesystem::remove(install.songData);
     std::filesystem::create_symlink("songdata.db", install.songData);  // a loop: stat fails with ELOOP
     runRankingButton();

@@ -4,12 +4,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include "base/display_text.h"
 #include "support/fixtures.h"
+#include "support/system_fixtures.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -108,9 +109,13 @@ TEST(SqliteHandle, LongTextsAreCutAndValuesOfMegabytesRefused) {
 // block SQLite's open until a writer came.
 TEST(SqliteHandle, APlayersFileThatIsNoRegularFileIsNotOpened) {
     const ScopedWorkingFolder folder;
-    ASSERT_EQ(::mkfifo("score.db", 0600), 0);
+    std::vector<std::filesystem::path> paths{"songdata.db", deviceFile()};
     std::filesystem::create_directory("songdata.db");
-    for (const char* path : {"score.db", "songdata.db", "/dev/zero"}) {
+    if (canSetUp(SystemFixture::Fifo)) {
+        ASSERT_TRUE(makeFifo("score.db"));
+        paths.push_back("score.db");
+    }
+    for (const std::filesystem::path& path : paths) {
         SqliteConnection db;
         EXPECT_EQ(openSqlite(path, OpenMode::ReadOnly, db), SQLITE_CANTOPEN) << path;
         EXPECT_EQ(db, nullptr);

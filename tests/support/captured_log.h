@@ -4,7 +4,11 @@
 #include <sstream>
 #include <string>
 
-// Sends std::cout and std::cerr into one buffer while it lives, as the log file does.
+#include "support/path_text.h"
+
+// Sends std::cout and std::cerr into one buffer while it lives, as the log file does. Its text,
+// and a fragment looked for in it, write the system's path separators as "/" (withSlashes): the
+// log names the paths the program joined as the system joins them.
 class CapturedLog {
 public:
     CapturedLog() : m_out(std::cout.rdbuf(m_buffer.rdbuf())), m_err(std::cerr.rdbuf(m_buffer.rdbuf())) {}
@@ -15,8 +19,10 @@ public:
     CapturedLog(const CapturedLog&) = delete;
     CapturedLog& operator=(const CapturedLog&) = delete;
 
-    std::string text() const { return m_buffer.str(); }
-    bool contains(const std::string& fragment) const { return text().find(fragment) != std::string::npos; }
+    std::string text() const { return withSlashes(m_buffer.str()); }
+    bool contains(const std::string& fragment) const {
+        return text().find(withSlashes(fragment)) != std::string::npos;
+    }
 
 private:
     std::ostringstream m_buffer;

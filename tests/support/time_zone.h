@@ -1,33 +1,9 @@
 #pragma once
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
-#include <string>
+#include <functional>
 
-// Sets the process's time zone (TZ) while it lives, then puts the one before back.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* current = std::getenv("TZ")) m_previous = current;
-        setZone(zone);
-    }
-    ~ScopedTimeZone() {
-        if (m_previous) {
-            setZone(m_previous->c_str());
-        } else {
-            unsetenv("TZ");
-            tzset();
-        }
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    static void setZone(const char* zone) {
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-
-    std::optional<std::string> m_previous;
-};
+// Runs `body` with the local time in `zone` (a name of the tz database, "Europe/Berlin"), then
+// puts the process's zone back. Where a process cannot change its zone (Windows), a zone other
+// than the one the process started in runs `body` in a child process started in that zone: its
+// failures fail the calling test, and anything it changes stays in the child.
+void inTimeZone(const char* zone, const std::function<void()>& body);

@@ -10,7 +10,7 @@
 
 #include "base/warnings.h"
 #include "support/captured_log.h"
-#include "support/file_system_faults.h"
+#include "support/system_fixtures.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -116,6 +116,8 @@ TEST_F(CourseCacheTest, EveryWriteFailureWarnsAndLeavesThePreviousCache) {
          "段位キャッシュ(course.dat)を更新できませんでした。"},
     };
     for (const Case& c : cases) {
+        if (c.fault == Fault::FolderGone && !canSetUp(SystemFixture::RemovedWorkingFolder)) continue;
+        if (c.fault == Fault::DiskFull && !canSetUp(SystemFixture::FileSizeLimit)) continue;
         SCOPED_TRACE(c.name);
         ScopedWorkingFolder caseFolder;
         const bool placeCache = c.fault != Fault::CacheIsAFolder;

@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include "backends/registry.h"
 #include "base/warnings.h"
@@ -20,6 +15,7 @@
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/level_labels.h"
+#include "support/system_fixtures.h"
 #include "support/working_folder.h"
 #include "tables/bmz_library.h"
 
@@ -38,18 +34,6 @@ std::string folder(const std::string& label, std::initializer_list<const char*> 
     for (const char* md5 : md5s)
         songs += std::string(songs.empty() ? "" : ",") + "{\"title\": \"t\", \"md5\": \"" + md5 + "\"}";
     return "{\"name\": \"" + label + "\", \"songs\": [" + songs + "]}";
-}
-
-// A path that exists but that no process can open as a file, root included.
-void makeSocketFile(const std::string& path) {
-    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(descriptor, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    const int bound = ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::close(descriptor);
-    ASSERT_EQ(bound, 0);
 }
 
 class LevelMatchingTest : public ::testing::Test {
@@ -106,6 +90,10 @@ TEST_F(LevelMatchingTest, UnusableTableGivesEmptyLabelsForThatTableOnly) {
     const std::string empty = "\n  (この表の難易度は空欄として処理します)";
     const std::string notRegular = "通常のファイルではないため読み込めません";
     const std::string tooLarge = "大きすぎるため読み込みません(上限 64 MB)";
+    std::optional<UnopenableFile> unopenable;
+    // Empty where the system cannot make the case.
+    const std::function<void()> makeFifoTable =
+        canSetUp(SystemFixture::Fifo) ? [] { ASSERT_TRUE(makeFifo("table/bad.bmt")); } : std::function<void()>();
     struct Case {
         const char* name;
         std::function<void()> make;
@@ -113,7 +101,7 @@ TEST_F(LevelMatchingTest, UnusableTableGivesEmptyLabelsForThatTableOnly) {
         std::string warning;
     } cases[] = {
         {"deleted file", [] {}, "[WARN] Failed to open table file: table/bad.bmt\n", ""},
-        {"cannot be opened", [] { makeSocketFile("table/bad.bmt"); },
+        {"cannot be opened", [&] { unopenable.emplace("table/bad.bmt"); },
          "[WARN] Failed to open table file: table/bad.bmt\n",
          "難易度表ファイルを開けませんでした: 壊れた表\n  table/bad.bmt" + empty},
         {"not gzip", [] { writeFileBytes("table/bad.bmt", levelTable(folder("x", {"aa"}))); },
@@ -128,7 +116,7 @@ TEST_F(LevelMatchingTest, UnusableTableGivesEmptyLabelsForThatTableOnly) {
          "難易度表の解析に失敗しました: 壊れた表\n  table/bad.bmt" + empty},
         {"no folder member",
          [] { writeFileBytes("table/bad.bmt", gzipBytes("{\"name\": \"courses only\"}")); }, "", ""},
-        {"a FIFO, which would wait for a writer forever", [] { ASSERT_EQ(mkfifo("table/bad.bmt", 0600), 0); },
+        {"a FIFO, which would wait for a writer forever", makeFifoTable,
          "[ERROR] Exception while processing table/bad.bmt: " + notRegular + "\n",
          "難易度表の処理中にエラーが発生しました: 壊れた表\n  table/bad.bmt\n  " + notRegular + empty},
         {"a directory", [] { std::filesystem::create_directories("table/bad.bmt"); },
@@ -141,7 +129,9 @@ TEST_F(LevelMatchingTest, UnusableTableGivesEmptyLabelsForThatTableOnly) {
          "難易度表の処理中にエラーが発生しました: 壊れた表\n  table/bad.bmt\n  " + tooLarge + empty},
     };
     for (const Case& c : cases) {
+        if (!c.make) continue;
         SCOPED_TRACE(c.name);
+        unopenable.reset();
         std::filesystem::remove_all("table");
         writeFileBytes("table/good.bmt", gzipBytes(levelTable(folder("sl0", {"aa"}))));
         c.make();

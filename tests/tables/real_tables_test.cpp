@@ -18,6 +18,7 @@
 #include "config/settings.h"
 #include "pipeline/table_search_run.h"
 #include "support/captured_log.h"
+#include "support/path_text.h"
 #include "support/fixtures.h"
 #include "support/level_labels.h"
 #include "support/recording_platform.h"
@@ -259,8 +260,8 @@ TEST_F(RealTablesTest, SearchListsEveryTableAndCachesEachDistinctCourseOnce) {
     searchTables(page, playerBackend(Backend::beatoraja), "beatoraja/player/player1", SearchButton::Reload, found);
 
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-    EXPECT_EQ(found, (std::vector<DifficultyTable>{selected(kNgInsane), selected(kOverjoy),
-                                                   selected(kSatellite), selected(kInsane)}));
+    EXPECT_EQ(withSlashes(found), (std::vector<DifficultyTable>{selected(kNgInsane), selected(kOverjoy),
+                                                                selected(kSatellite), selected(kInsane)}));
     EXPECT_EQ(page.status(), "難易度表の検索が完了しました");
     EXPECT_TRUE(platform.boxes.empty());
     // Satellite's 13 courses and the 36 distinct md5 chains among New Generation's 60.

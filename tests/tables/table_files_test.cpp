@@ -2,16 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <system_error>
-
-#include <sys/stat.h>
+#include <vector>
 
 #include "backends/registry.h"
 #include "config/settings.h"
 #include "support/captured_log.h"
 #include "support/fixtures.h"
 #include "support/level_labels.h"
+#include "support/system_fixtures.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -76,9 +77,13 @@ TEST(ReadTableFile, ReadsRegularFilesOnlyAndNeverWaits) {
     EXPECT_EQ(read.bytes, "bytes");
     EXPECT_EQ(readTableFile("missing.bmt").outcome, WholeFile::NotOpened);
 
-    ASSERT_EQ(mkfifo("fifo.bmt", 0600), 0);
+    std::vector<std::filesystem::path> notRegular{"folder.bmt", deviceFile()};
     std::filesystem::create_directory("folder.bmt");
-    for (const char* path : {"fifo.bmt", "folder.bmt", "/dev/zero"}) {
+    if (canSetUp(SystemFixture::Fifo)) {
+        ASSERT_TRUE(makeFifo("fifo.bmt"));
+        notRegular.push_back("fifo.bmt");
+    }
+    for (const std::filesystem::path& path : notRegular) {
         SCOPED_TRACE(path);
         const WholeFile refused = readTableFile(path);
         EXPECT_EQ(refused.outcome, WholeFile::Refused);

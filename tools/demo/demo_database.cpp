@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include "os/utf8_path.h"
+
 namespace {
 
 void check(int result, sqlite3* db, std::string_view what) {
@@ -17,7 +19,7 @@ void check(int result, sqlite3* db, std::string_view what) {
 
 DemoDatabase::DemoDatabase(const std::filesystem::path& file, const std::string& schema) {
     std::filesystem::remove(file);
-    check(openSqlite(file, OpenMode::ReadWriteCreate, m_db), m_db.get(), file.string());
+    check(openSqlite(file, OpenMode::ReadWriteCreate, m_db), m_db.get(), os::utf8FromPath(file));
     execute(schema, "schema");
     execute("PRAGMA synchronous = OFF; BEGIN;", "begin");
 }

@@ -50,8 +50,7 @@ std::int64_t localMidnight(const std::tm& today, int daysBack) {
     day.tm_hour = 0;
     day.tm_min = 0;
     day.tm_sec = 0;
-    day.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&day));
+    return os::timeOfLocalCalendar(day).value_or(-1);
 }
 
 // Judgements that give back an EX score (2 per PGREAT, 1 per GREAT) and a BP count, as far as

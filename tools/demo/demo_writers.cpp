@@ -10,6 +10,7 @@
 #include "base/atomic_file.h"
 #include "demo_database.h"
 #include "gzip/gzip_bytes.h"
+#include "os/utf8_path.h"
 #include "sources/beatoraja/beatoraja_schema.h"
 #include "tables/course_cache.h"
 
@@ -197,7 +198,7 @@ std::string tableJson(const DemoTable& table, const std::vector<DemoChart>& cata
 
 void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
     if (writeFileAtomically(file, bytes) != AtomicFile::Result::Committed) {
-        throw std::runtime_error("cannot write " + file.string());
+        throw std::runtime_error("cannot write " + os::utf8FromPath(file));
     }
 }
 
@@ -351,7 +352,7 @@ std::vector<DifficultyTable> writeTableFiles(const std::filesystem::path& folder
         // beatoraja names the file after the SHA-256 of the table's URL.
         const std::filesystem::path file = folder / (randomHex(random, 64) + ".bmt");
         writeBytes(file, gzipBytes(tableJson(table, catalog)));
-        written.push_back({table.name, file.string()});
+        written.push_back({table.name, os::utf8FromPath(file)});
     }
     return written;
 }
@@ -371,7 +372,7 @@ void writeDemoCourseCache(const std::vector<DemoTable>& tables, const std::vecto
 
 void writeSettingsFile(const DemoSettings& demo, Backend backend) {
     Settings record = defaultSettings();
-    record.playerFolder = demo.playerFolder.string();
+    record.playerFolder = os::utf8FromPath(demo.playerFolder);
     record.tables = demo.tables;
     record.referenceMode = demo.referenceMode;
     record.openOutput = demo.openOutput;

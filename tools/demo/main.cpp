@@ -23,12 +23,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backends/registry.h"
 #include "demo_bmz.h"
 #include "demo_catalog.h"
 #include "demo_plays.h"
 #include "demo_writers.h"
+#include "os/command_line.h"
+#include "os/utf8_path.h"
 
 namespace {
 
@@ -91,12 +94,12 @@ std::optional<Backend> parseBackend(std::string_view text) {
     return std::nullopt;
 }
 
-std::optional<Options> parseOptions(int argc, char** argv) {
+std::optional<Options> parseOptions(const std::vector<std::string>& arguments) {
     Options options;
-    for (int index = 1; index < argc; ++index) {
-        const std::string_view argument = argv[index];
-        const bool hasValue = index + 1 < argc;
-        const std::string_view value = hasValue ? argv[index + 1] : "";
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string_view argument = arguments[index];
+        const bool hasValue = index + 1 < arguments.size();
+        const std::string_view value = hasValue ? std::string_view(arguments[index + 1]) : "";
         bool valid = true;
         if (argument == "--heavy") {
             options.songs = 200'000;
@@ -122,7 +125,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             continue;
         } else if (!argument.starts_with("--")) {
             if (!options.folder.empty()) return std::nullopt;
-            options.folder = argument;
+            options.folder = os::pathFromUtf8(argument);
             continue;
         } else if (!hasValue) {
             return std::nullopt;
@@ -160,7 +163,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 void prepareFolder(const std::filesystem::path& folder) {
     if (std::filesystem::exists(folder) && !std::filesystem::is_empty(folder)) {
         if (!std::filesystem::exists(folder / kMarker)) {
-            throw std::runtime_error(folder.string() + " holds other files; choose an empty or new folder");
+            throw std::runtime_error(os::utf8FromPath(folder) + " holds other files; choose an empty or new folder");
         }
         std::filesystem::remove_all(folder);
     }
@@ -192,7 +195,7 @@ InstallationLayout layoutOf(const Options& options, const std::filesystem::path&
     if (!options.movedData) return {beatoraja / "songdata.db", beatoraja / "table", "", ""};
     const std::filesystem::path songData = root / "bms-library" / "songdata.db";
     std::filesystem::create_directories(songData.parent_path());
-    return {songData, beatoraja / "table-cache", songData.string(), "table-cache"};
+    return {songData, beatoraja / "table-cache", os::utf8FromPath(songData), "table-cache"};
 }
 
 void writeBeatoraja(const Options& options, const std::filesystem::path& root, const DemoWorld& world,
@@ -251,7 +254,7 @@ void generate(const Options& options) {
     world.catalog = makeCatalog(options.songs, random);
     world.tables = makeTables(world.catalog, options.tables, tableScale, random);
 
-    std::cout << "Demo installation in " << root.string() << ": " << world.catalog.size() << " charts, "
+    std::cout << "Demo installation in " << os::utf8FromPath(root) << ": " << world.catalog.size() << " charts, "
               << world.tables.size() << " tables, " << options.days << " days of play\n";
     writeBeatoraja(options, root, world, random);
     writeBmz(options, root, world, random);
@@ -261,13 +264,14 @@ void generate(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> arguments = os::commandLineArguments(argc, argv);
     // Asked-for usage is an answer, not an error: standard output and status 0.
-    if (std::any_of(argv + 1, argv + argc,
+    if (std::any_of(arguments.begin(), arguments.end(),
                     [](std::string_view argument) { return argument == "--help" || argument == "-h"; })) {
         std::cout << kUsage;
         return 0;
     }
-    const std::optional<Options> options = parseOptions(argc, argv);
+    const std::optional<Options> options = parseOptions(arguments);
     if (!options) {
         std::cerr << kUsage;
         return 2;

@@ -139,10 +139,10 @@ void replaceFile(const std::filesystem::path& source, const std::filesystem::pat
 }
 
 bool isOutOfSpace(const std::error_code& error) {
-    // The system's codes and the standard's portable ones meet in the generic condition.
-    const std::error_condition condition = error.default_error_condition();
-    if (condition.category() != std::generic_category()) return false;
-    const int number = condition.value();
+    // The system's codes and the standard's portable ones are both errno values (the generic
+    // condition of a system code knows only those the standard names, not EDQUOT).
+    if (error.category() != std::system_category() && error.category() != std::generic_category()) return false;
+    const int number = error.value();
     return number == ENOSPC || number == EDQUOT || number == EFBIG;
 }
 

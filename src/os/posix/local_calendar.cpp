@@ -15,4 +15,12 @@ std::optional<long> utcOffsetAt(std::int64_t time) {
     return parts->tm_gmtoff;
 }
 
+std::optional<std::int64_t> timeOfLocalCalendar(const std::tm& local) {
+    std::tm parts = local;
+    parts.tm_isdst = -1;
+    const std::time_t time = std::mktime(&parts);
+    if (time == static_cast<std::time_t>(-1)) return std::nullopt;
+    return static_cast<std::int64_t>(time);
+}
+
 }  // namespace os

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <system_error>
 
 #include <sys/stat.h>
 
@@ -56,4 +58,10 @@ TEST(PosixFile, RewritingRefusesLinksFifosAndDevicesAndLeavesThemAlone) {
     EXPECT_EQ(readFileBytes("players-file"), "theirs");
     EXPECT_TRUE(std::filesystem::is_symlink("link"));
     EXPECT_TRUE(std::filesystem::is_fifo("fifo"));
+}
+
+TEST(PosixFile, AFullDiskAsTheSystemSaysItIsOutOfSpace) {
+    EXPECT_TRUE(os::isOutOfSpace({ENOSPC, std::system_category()}));
+    EXPECT_TRUE(os::isOutOfSpace({EDQUOT, std::system_category()}));
+    EXPECT_FALSE(os::isOutOfSpace({EACCES, std::system_category()}));
 }

@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "os/utf8_path.h"
 #include "support/captured_log.h"
+#include "support/path_text.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -22,7 +24,7 @@ protected:
 }  // namespace
 
 TEST_F(InstallationConfigTest, ConfiguredPathsResolveAgainstTheInstallationRootUnlessAbsolute) {
-    const std::string elsewhere = (folder.path() / "library" / "songdata.db").string();
+    const std::filesystem::path elsewhere = folder.path() / "library" / "songdata.db";
     struct Case {
         const char* name;
         std::optional<std::string> configSys;  // nullopt: no config_sys.json
@@ -34,7 +36,7 @@ TEST_F(InstallationConfigTest, ConfiguredPathsResolveAgainstTheInstallationRootU
         {"relative paths", "{\"songpath\": \"db/songs.db\", \"tablepath\": \"tables\"}", std::nullopt,
          root / "db/songs.db", root / "tables"},
         {"absolute song path, relative table path",
-         "{\n\"playerpath\": \"player\",\n\"songpath\": \"" + elsewhere +
+         "{\n\"playerpath\": \"player\",\n\"songpath\": \"" + jsonStringOf(elsewhere) +
              "\",\n\"tablepath\": \"../tables\"\n}",
          std::nullopt, elsewhere, root / "../tables"},
         {"keys absent", "{\"playerpath\": \"player\", \"bmsroot\": [\"D:/BMS\"]}", std::nullopt,
@@ -82,7 +84,7 @@ TEST_F(InstallationConfigTest, AnUnreadableConfigurationGivesTheDefaultsAndOneLo
         EXPECT_EQ(paths.songDatabase, root / "songdata.db");
         EXPECT_EQ(paths.tableFolder, root / "table");
         const std::string text = log.text();
-        EXPECT_TRUE(text.starts_with("[WARN] Cannot read " + (root / "config_sys.json").string() + " ("))
+        EXPECT_TRUE(text.starts_with("[WARN] Cannot read " + withSlashes(os::utf8FromPath(root / "config_sys.json")) + " ("))
             << text;
         EXPECT_TRUE(text.ends_with("); using beatoraja's default paths\n")) << text;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
@@ -93,5 +95,6 @@ TEST_F(InstallationConfigTest, AFolderInPlaceOfTheConfigurationCountsAsUnreadabl
     std::filesystem::create_directories(root / "config_sys.json");
     CapturedLog log;
     EXPECT_EQ(readInstallationPaths(playerFolder).songDatabase, root / "songdata.db");
-    EXPECT_TRUE(log.contains("[WARN] Cannot read " + (root / "config_sys.json").string())) << log.text();
+    EXPECT_TRUE(log.contains("[WARN] Cannot read " + withSlashes(os::utf8FromPath(root / "config_sys.json"))))
+        << log.text();
 }

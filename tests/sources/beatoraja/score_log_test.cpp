@@ -63,12 +63,13 @@ TEST_F(ScoreLogTest, APlayAfter2038LandsOnItsOwnDay) {
 // The day summer time ends: the newest play is in winter time, the day's midnight in summer time,
 // and the play just after midnight belongs to the day.
 TEST_F(ScoreLogTest, MidnightStartsAtTheDaysOwnMidnightWhenDaylightSavingChanges) {
-    const ScopedTimeZone berlin("Europe/Berlin");
-    const std::int64_t midnight = 1729980000;  // 2024-10-27 00:00 CEST
-    runSql(install.scoreLog, logSql({chart, midnight - 60}) + logSql({chart, midnight + 1800}) +
-                                 logSql({chart, 1730037600}));  // 00:30 CEST, 15:00 CET
-    EXPECT_EQ(datesRead(), (std::vector<std::int64_t>{midnight + 1800, 1730037600}));
-    EXPECT_EQ(period.start, midnight);
+    inTimeZone("Europe/Berlin", [&] {
+        const std::int64_t midnight = 1729980000;  // 2024-10-27 00:00 CEST
+        runSql(install.scoreLog, logSql({chart, midnight - 60}) + logSql({chart, midnight + 1800}) +
+                                     logSql({chart, 1730037600}));  // 00:30 CEST, 15:00 CET
+        EXPECT_EQ(datesRead(), (std::vector<std::int64_t>{midnight + 1800, 1730037600}));
+        EXPECT_EQ(period.start, midnight);
+    });
 }
 
 TEST_F(ScoreLogTest, EachReferenceModeReadsItsPeriod) {

@@ -224,7 +224,6 @@ TEST_F(BmzDatabaseTest, MidnightWindowStartsOnTheDayOfTheLastLocalPlay) {
 }
 
 TEST_F(BmzDatabaseTest, MidnightWindowStartsAtTheDaysOwnMidnightWhenDaylightSavingChanges) {
-    const ScopedTimeZone berlin("Europe/Berlin");
     struct Case {
         const char* name;
         std::int64_t lastPlay;
@@ -233,17 +232,19 @@ TEST_F(BmzDatabaseTest, MidnightWindowStartsAtTheDaysOwnMidnightWhenDaylightSavi
         {"summer time ends", 1730037600, 1729980000},    // 2024-10-27 15:00 CET; 00:00 CEST
         {"summer time starts", 1711890000, 1711839600},  // 2024-03-31 15:00 CEST; 00:00 CET
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove("score.db");
-        SqliteConnection db = openScoreDb(chartPlay(c.lastPlay, "Local", 0));
-        period = {};
-        period.mode = ReferenceMode::Midnight;
-        TimeWindow window{1, 2, true};
-        ASSERT_TRUE(windowOf(db.get(), window));
-        EXPECT_EQ(window.start, c.midnight);
-        EXPECT_EQ(period.start, c.midnight);
-    }
+    inTimeZone("Europe/Berlin", [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::filesystem::remove("score.db");
+            SqliteConnection db = openScoreDb(chartPlay(c.lastPlay, "Local", 0));
+            period = {};
+            period.mode = ReferenceMode::Midnight;
+            TimeWindow window{1, 2, true};
+            ASSERT_TRUE(windowOf(db.get(), window));
+            EXPECT_EQ(window.start, c.midnight);
+            EXPECT_EQ(period.start, c.midnight);
+        }
+    });
 }
 
 TEST_F(BmzDatabaseTest, MidnightWindowTakesTheStartTheRunFoundWhole) {
