@@ -12,7 +12,8 @@
 // of a path with "\"): one expectation then holds, on every system, for the texts of the paths
 // the program joined.
 inline std::string withSlashes(std::string text) {
-    std::replace(text.begin(), text.end(), static_cast<char>(std::filesystem::path::preferred_separator), '/');
+    std::replace(text.begin(), text.end(), static_cast<char>(std::filesystem::path::preferred_separator),
+                 '/');
     return text;
 }
 

@@ -11,10 +11,10 @@
 // saying why.
 
 enum class SystemFixture {
-    Fifo,                  // a FIFO in a folder, which a plain open for reading waits on
-    FileSizeLimit,         // writes failing as on a full disk
-    RemovedWorkingFolder,  // a working folder that has been removed
-    SymbolicLink,          // a symbolic link
+    Fifo,                           // a FIFO in a folder, which a plain open for reading waits on
+    FileSizeLimit,                  // writes failing as on a full disk
+    RemovedWorkingFolder,           // a working folder that has been removed
+    SymbolicLink,                   // a symbolic link
     FileNameWithQuoteAndBackslash,  // a file name holding '"', '\\' and '<'
 };
 

@@ -166,7 +166,8 @@ void replaceFile(const std::filesystem::path& source, const std::filesystem::pat
     constexpr int kAttempts = 10;
     constexpr DWORD kPauseMilliseconds = 50;
     for (int attempt = 1;; ++attempt) {
-        if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+        if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return;
         const DWORD code = GetLastError();
         if (!passingRefusal(code, target) || attempt == kAttempts) {
             error = {static_cast<int>(code), std::system_category()};

@@ -24,7 +24,8 @@ FileTime fileTimeOf(std::int64_t ticks) {
 }
 
 std::int64_t ticksOf(const FILETIME& time) {
-    return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                     time.dwLowDateTime);
 }
 
 std::uint64_t joined(DWORD high, DWORD low) {
@@ -63,8 +64,7 @@ std::optional<FileStamp> fileStamp(const std::filesystem::path& path) {
         !GetFileInformationByHandleEx(file.handle(), FileBasicInfo, &times, sizeof times))
         return std::nullopt;
     return FileStamp{static_cast<std::int64_t>(joined(information.nFileSizeHigh, information.nFileSizeLow)),
-                     fileTimeOf(ticksOf(information.ftLastWriteTime)),
-                     fileTimeOf(times.ChangeTime.QuadPart),
+                     fileTimeOf(ticksOf(information.ftLastWriteTime)), fileTimeOf(times.ChangeTime.QuadPart),
                      joined(information.nFileIndexHigh, information.nFileIndexLow),
                      information.dwVolumeSerialNumber};
 }

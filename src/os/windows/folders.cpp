@@ -3,7 +3,9 @@
 #include <random>
 #include <string>
 
+// windows.h first: the shell's header needs its types.
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include "os/utf8_path.h"

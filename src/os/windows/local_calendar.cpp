@@ -52,7 +52,6 @@ std::optional<TIME_ZONE_INFORMATION> rulesOfYear(int year) {
     return kept;
 }
 
-
 SYSTEMTIME systemTimeOf(sys_seconds time) {
     const sys_days day = std::chrono::floor<std::chrono::days>(time);
     const std::chrono::year_month_day date(day);
@@ -81,7 +80,8 @@ std::optional<sys_seconds> representableTime(std::int64_t time) {
     // The limits in seconds keep the calendar's own year from overflowing.
     constexpr sys_seconds kFirst = sys_days(kFirstYear / std::chrono::January / 1);
     constexpr sys_seconds kEnd = sys_days((kLastYear + std::chrono::years(1)) / std::chrono::January / 1);
-    if (time < kFirst.time_since_epoch().count() || time >= kEnd.time_since_epoch().count()) return std::nullopt;
+    if (time < kFirst.time_since_epoch().count() || time >= kEnd.time_since_epoch().count())
+        return std::nullopt;
     return sys_seconds(std::chrono::seconds(time));
 }
 
@@ -146,8 +146,8 @@ std::optional<std::int64_t> timeOfLocalCalendar(const std::tm& local) {
     if (months < static_cast<int>(kFirstYear - std::chrono::years(1)) * 12LL ||
         months >= static_cast<int>(kLastYear + std::chrono::years(2)) * 12LL)
         return std::nullopt;
-    const std::chrono::year_month month =
-        std::chrono::year(static_cast<int>(months / 12)) / std::chrono::month(static_cast<unsigned>(months % 12) + 1);
+    const std::chrono::year_month month = std::chrono::year(static_cast<int>(months / 12)) /
+                                          std::chrono::month(static_cast<unsigned>(months % 12) + 1);
     const sys_seconds clock = sys_days(month / 1) + std::chrono::days(local.tm_mday - 1) +
                               std::chrono::hours(local.tm_hour) + std::chrono::minutes(local.tm_min) +
                               std::chrono::seconds(local.tm_sec);

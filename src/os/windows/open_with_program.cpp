@@ -1,6 +1,8 @@
 #include "os/open_with_program.h"
 
+// windows.h first: the shell's header needs its types.
 #include <windows.h>
+
 #include <shellapi.h>
 
 namespace os {

@@ -18,7 +18,8 @@ std::filesystem::path pathFromUtf8(std::string_view utf8) {
 }
 
 std::string utf8FromPath(const std::filesystem::path& path) {
-    return windows::codePageFromWide(kUtf8, path.native(), windows::Unconvertible::Replace).value_or(std::string());
+    return windows::codePageFromWide(kUtf8, path.native(), windows::Unconvertible::Replace)
+        .value_or(std::string());
 }
 
 }  // namespace os

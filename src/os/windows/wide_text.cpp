@@ -14,7 +14,8 @@ bool fitsInInt(std::size_t size) {
 
 }  // namespace
 
-std::optional<std::wstring> wideFromCodePage(unsigned codePage, std::string_view text, Unconvertible unconvertible) {
+std::optional<std::wstring> wideFromCodePage(unsigned codePage, std::string_view text,
+                                             Unconvertible unconvertible) {
     if (text.empty()) return std::wstring();
     if (!fitsInInt(text.size())) return std::nullopt;
     const DWORD flags = unconvertible == Unconvertible::Fail ? MB_ERR_INVALID_CHARS : 0;
@@ -27,7 +28,8 @@ std::optional<std::wstring> wideFromCodePage(unsigned codePage, std::string_view
     return wide;
 }
 
-std::optional<std::string> codePageFromWide(unsigned codePage, std::wstring_view wide, Unconvertible unconvertible) {
+std::optional<std::string> codePageFromWide(unsigned codePage, std::wstring_view wide,
+                                            Unconvertible unconvertible) {
     if (wide.empty()) return std::string();
     if (!fitsInInt(wide.size())) return std::nullopt;
     // UTF-8 fails on an unpaired surrogate only when told to; another code page puts its default
@@ -43,8 +45,8 @@ std::optional<std::string> codePageFromWide(unsigned codePage, std::wstring_view
         WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, nullptr, defaultUsed);
     if (needed <= 0 || usedDefault) return std::nullopt;
     std::string text(static_cast<std::size_t>(needed), '\0');
-    if (WideCharToMultiByte(codePage, flags, wide.data(), length, text.data(), needed, nullptr, defaultUsed) !=
-            needed ||
+    if (WideCharToMultiByte(codePage, flags, wide.data(), length, text.data(), needed, nullptr,
+                            defaultUsed) != needed ||
         usedDefault)
         return std::nullopt;
     return text;

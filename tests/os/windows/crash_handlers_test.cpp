@@ -52,7 +52,8 @@ TEST(CrashHandlersDeathTest, AnUnhandledExceptionIsLoggedAndToldWithItsCode) {
         },
         ::testing::ExitedWithCode(static_cast<int>(EXCEPTION_INT_DIVIDE_BY_ZERO)),
         "\\[致命的なエラー\\] 予期せぬ致命的なエラーが発生しました \\(コード 0xC0000094\\)");
-    EXPECT_NE(readFileBytes("ravelmark.log").find("[INFO] before the crash\n[FATAL] Unhandled exception. code=0xc0000094\n"),
+    EXPECT_NE(readFileBytes("ravelmark.log")
+                  .find("[INFO] before the crash\n[FATAL] Unhandled exception. code=0xc0000094\n"),
               std::string::npos);
 }
 
@@ -67,7 +68,8 @@ TEST(CrashHandlersDeathTest, AnAbortIsLoggedAndToldAsAFatalApplicationExit) {
             std::abort();
         },
         ::testing::ExitedWithCode(3), "\\(コード 0x40000015\\)");
-    EXPECT_NE(readFileBytes("ravelmark.log").find("[FATAL] Unhandled exception. code=0x40000015\n"), std::string::npos);
+    EXPECT_NE(readFileBytes("ravelmark.log").find("[FATAL] Unhandled exception. code=0x40000015\n"),
+              std::string::npos);
 }
 
 TEST(CrashHandlersDeathTest, TerminateIsLoggedAndAborts) {

@@ -6,16 +6,16 @@
 
 std::optional<std::string_view> missingFixture(SystemFixture fixture) {
     switch (fixture) {
-    case SystemFixture::Fifo:
-        return "Windows keeps its named pipes out of the file system's folders";
-    case SystemFixture::FileSizeLimit:
-        return "Windows has no limit on the size of the files a process writes";
-    case SystemFixture::RemovedWorkingFolder:
-        return "Windows does not remove a folder that is a process's working folder";
-    case SystemFixture::SymbolicLink:
-        return "a symbolic link on Windows takes a privilege, and this C++ library cannot make one";
-    case SystemFixture::FileNameWithQuoteAndBackslash:
-        return "a Windows file name cannot hold '\"', '\\' or '<'";
+        case SystemFixture::Fifo:
+            return "Windows keeps its named pipes out of the file system's folders";
+        case SystemFixture::FileSizeLimit:
+            return "Windows has no limit on the size of the files a process writes";
+        case SystemFixture::RemovedWorkingFolder:
+            return "Windows does not remove a folder that is a process's working folder";
+        case SystemFixture::SymbolicLink:
+            return "a symbolic link on Windows takes a privilege, and this C++ library cannot make one";
+        case SystemFixture::FileNameWithQuoteAndBackslash:
+            return "a Windows file name cannot hold '\"', '\\' or '<'";
     }
     return std::nullopt;
 }

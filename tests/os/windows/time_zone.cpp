@@ -37,7 +37,8 @@ void inTimeZone(const char* zone, const std::function<void()>& body) {
         return;
     }
     if (!aPassRunsIn(zone)) {
-        ADD_FAILURE() << "No pass of the Windows tests runs in " << zone << ": add it to the test zones of tests/CMakeLists.txt";
+        ADD_FAILURE() << "No pass of the Windows tests runs in " << zone
+                      << ": add it to the test zones of tests/CMakeLists.txt";
         return;
     }
     std::printf("A case is skipped: this process keeps the zone it started in, %s; the pass in %s runs it.\n",
